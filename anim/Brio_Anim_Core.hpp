@@ -1,0 +1,48 @@
+#pragma once
+// The animation core: finds the animation Blueprint library on the engine
+// tick and answers Brio_Anim_CPP_GetResponse with "CPPResponse".
+#include <cstddef>
+
+#include "mod/host.hpp"
+
+class Brio_Core;
+
+namespace Brio_Anim {
+
+// Other mods read this object through Get_Brio_Anim_CORE: its field order
+// and widths are an interface.
+class Brio_Anim_Core {
+public:
+    RC::StringType FunctionLibraryPath =
+        STR("/Game/Mods/Brio_Anim/Brio_Anim_FunctionLibrary.Brio_Anim_FunctionLibrary_C");
+    RC::Unreal::UObject* FunctionLibrary = nullptr;
+    RC::Unreal::UFunction* GetResponseFunction = nullptr;
+    MLoaf::Host::HookIds GetResponseHookIds{0, 0};
+    Brio_Core* Core = nullptr;
+    bool bComponentsValid = false;
+    float ScanElapsed = 0.0f;
+
+    void initialize(Brio_Core* InCore);
+    RC::Unreal::UFunction* GetFunc_Brio_Anim_CPP_GetResponse();
+    bool RegisterHook_Brio_Anim_CPP_GetResponse(bool bForce);
+};
+
+static_assert(sizeof(RC::StringType) == 32, "the standard library's string is 32 bytes");
+static_assert(offsetof(Brio_Anim_Core, FunctionLibraryPath) == 0);
+static_assert(offsetof(Brio_Anim_Core, FunctionLibrary) == 32);
+static_assert(offsetof(Brio_Anim_Core, GetResponseFunction) == 40);
+static_assert(offsetof(Brio_Anim_Core, GetResponseHookIds) == 48);
+static_assert(offsetof(Brio_Anim_Core, Core) == 56);
+static_assert(offsetof(Brio_Anim_Core, bComponentsValid) == 64);
+static_assert(offsetof(Brio_Anim_Core, ScanElapsed) == 68);
+static_assert(sizeof(Brio_Anim_Core) == 72);
+
+// The animation core instance.
+extern Brio_Anim_Core AnimCore;
+
+void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine* Engine,
+                      float DeltaSeconds, bool bIdleMode);
+void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
+void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
+
+} // namespace Brio_Anim

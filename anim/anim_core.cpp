@@ -1,0 +1,62 @@
+#include "anim/Brio_Anim_Core.hpp"
+#include "mod/log.hpp"
+
+namespace Brio_Anim {
+
+void Brio_Anim_Core::initialize(Brio_Core* InCore)
+{
+    Core = InCore;
+    RC::Unreal::Hook::FCallbackOptions options{false, false, STR("Brio_Anim_Core"), STR("Brio_Anim_EngineBPScan")};
+    RC::Unreal::Hook::RegisterEngineTickPreCallback(&AnimEngineBPScan, std::move(options));
+    MLoaf::LogMessage(RC::StringType(STR("Brio_Anim_Core initialize has been ran.")), false);
+}
+
+void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*,
+                      float DeltaSeconds, bool)
+{
+    Brio_Anim_Core& core = AnimCore;
+    core.ScanElapsed += DeltaSeconds;
+    if (!(static_cast<double>(core.ScanElapsed) >= 0.2))
+        return;
+    core.ScanElapsed = 0.0f;
+    if (!core.FunctionLibrary)
+        core.FunctionLibrary =
+            RC::Unreal::UObjectGlobals::FindObject(nullptr, nullptr, core.FunctionLibraryPath.c_str(), false, nullptr);
+    if (!core.FunctionLibrary)
+        return;
+    if (!core.GetFunc_Brio_Anim_CPP_GetResponse())
+        return;
+    core.bComponentsValid = true;
+    MLoaf::LogMessage(RC::StringType(STR("Brio_Anim : BP Components Valid!")), false);
+    IterationData.RemoveSelf();
+}
+
+RC::Unreal::UFunction* Brio_Anim_Core::GetFunc_Brio_Anim_CPP_GetResponse()
+{
+    if (GetResponseFunction)
+        return GetResponseFunction;
+    {
+        RC::StringType path = FunctionLibraryPath + STR(":Brio_Anim_CPP_GetResponse");
+        GetResponseFunction = static_cast<RC::Unreal::UFunction*>(
+            RC::Unreal::UObjectGlobals::FindObject(nullptr, nullptr, path.c_str(), false, nullptr));
+    }
+    if (GetResponseFunction)
+        RegisterHook_Brio_Anim_CPP_GetResponse(false);
+    return GetResponseFunction;
+}
+
+// The bool argument and result carry no meaning: the result tells whether
+// this call registered the hook.
+bool Brio_Anim_Core::RegisterHook_Brio_Anim_CPP_GetResponse(bool)
+{
+    if (GetResponseHookIds != MLoaf::Host::HookIds{0, 0})
+        return false;
+    RC::Unreal::UFunction* function = GetFunc_Brio_Anim_CPP_GetResponse();
+    if (!function)
+        return false;
+    GetResponseHookIds =
+        RC::Unreal::UObjectGlobals::RegisterHook(function, &GetResponseHandler, &GetResponsePostCallback, nullptr);
+    return true;
+}
+
+} // namespace Brio_Anim

@@ -1,0 +1,27 @@
+#include <stdexcept>
+
+#include "anim/Brio_Anim_Core.hpp"
+#include "core/Brio_Core.hpp"
+#include "mod/log.hpp"
+
+namespace Brio_Anim {
+
+void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) {}
+
+void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*)
+{
+    auto* response = static_cast<RC::Unreal::FString*>(Context.TheStack.Locals());
+    // The answer never depends on the incoming text: a text the converter
+    // rejects gets one line of its own and is answered all the same.
+    try {
+        std::string text = Brio_Core::FStringToUtf8(RC::Unreal::FString(*response));
+        MLoaf::LogMessage(std::move(text), false);
+    } catch (const std::range_error&) {
+        MLoaf::LogMessage(
+            RC::StringType(STR("Brio_Anim : GetResponse : Response text is not valid UTF-16, not logged")), false);
+    }
+    RC::Unreal::FString answer = Brio_Core::WideToFString(RC::StringType(STR("CPPResponse")));
+    *response = answer;
+}
+
+} // namespace Brio_Anim

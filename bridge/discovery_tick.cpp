@@ -1,0 +1,87 @@
+#include "bridge/MapleLoaf.hpp"
+#include "core/Brio_Core.hpp"
+#include "mod/log.hpp"
+
+namespace MLoaf {
+
+void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) {}
+
+void EngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*, float DeltaSeconds,
+                  bool)
+{
+    MapleLoaf& bridge = Bridge;
+    bridge.ScanElapsed += DeltaSeconds;
+    if (!(static_cast<double>(bridge.ScanElapsed) >= 0.2))
+        return;
+    bridge.ScanElapsed = 0.0f;
+
+    bool found = true;
+    if (!bridge.FunctionLibrary)
+        bridge.FunctionLibrary =
+            RC::Unreal::UObjectGlobals::FindObject(nullptr, nullptr, bridge.FunctionLibraryPath.c_str(), false, nullptr);
+    if (!bridge.FunctionLibrary)
+        found = false;
+    else if (!bridge.GetFunc_MLoaf_CPP_RegisterProxy())
+        found = false;
+    else if (!bridge.GetFunc_MLoaf_CPP_DestroyedProxy())
+        found = false;
+
+    if (!found) {
+        LogMessage(RC::StringType(STR("MapleLoaf C++ Tools not yet initiated")), false);
+        return;
+    }
+    bridge.bInitiated = true;
+    // Static: Core may be null.
+    Brio_Core::LogMessage(RC::StringType(STR("MapleLoaf C++ Tools initiated!")), false);
+    IterationData.RemoveSelf();
+}
+
+RC::Unreal::UFunction* MapleLoaf::GetFunc_MLoaf_CPP_RegisterProxy()
+{
+    if (RegisterProxyFunction)
+        return RegisterProxyFunction;
+    {
+        RC::StringType path = FunctionLibraryPath + STR(":MLoaf_CPP_RegisterProxy");
+        RegisterProxyFunction = static_cast<RC::Unreal::UFunction*>(
+            RC::Unreal::UObjectGlobals::FindObject(nullptr, nullptr, path.c_str(), false, nullptr));
+    }
+    if (RegisterProxyFunction)
+        RegisterHook_MLoaf_CPP_RegisterProxy(false);
+    return RegisterProxyFunction;
+}
+
+RC::Unreal::UFunction* MapleLoaf::GetFunc_MLoaf_CPP_DestroyedProxy()
+{
+    if (DestroyedProxyFunction)
+        return DestroyedProxyFunction;
+    {
+        RC::StringType path = FunctionLibraryPath + STR(":MLoaf_CPP_DestroyedProxy");
+        DestroyedProxyFunction = static_cast<RC::Unreal::UFunction*>(
+            RC::Unreal::UObjectGlobals::FindObject(nullptr, nullptr, path.c_str(), false, nullptr));
+    }
+    if (DestroyedProxyFunction)
+        RegisterHook_MLoaf_CPP_DestroyedProxy(false);
+    return DestroyedProxyFunction;
+}
+
+// The bool argument and result carry no meaning: the result tells whether
+// this call registered the hook.
+bool MapleLoaf::RegisterHook_MLoaf_CPP_RegisterProxy(bool)
+{
+    if (RegisterProxyHookIds != Host::HookIds{0, 0} || !RegisterProxyFunction)
+        return false;
+    RegisterProxyHookIds = RC::Unreal::UObjectGlobals::RegisterHook(RegisterProxyFunction, &Hook_MLoaf_CPP_RegisterProxy,
+                                                                    &EmptyPostCallback, nullptr);
+    return true;
+}
+
+bool MapleLoaf::RegisterHook_MLoaf_CPP_DestroyedProxy(bool)
+{
+    if (DestroyedProxyHookIds != Host::HookIds{0, 0} || !DestroyedProxyFunction)
+        return false;
+    DestroyedProxyHookIds = RC::Unreal::UObjectGlobals::RegisterHook(
+        DestroyedProxyFunction, &Hook_MLoaf_CPP_DestroyedProxy, &EmptyPostCallback, nullptr);
+    return true;
+}
+
+} // namespace MLoaf

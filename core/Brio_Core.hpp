@@ -1,0 +1,42 @@
+#pragma once
+// The shared core class of the Brio mod family. Its log and text operations
+// are static and read no instance, so they act alike whichever Brio_Core
+// pointer they are called through, null included.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "mod/host.hpp"
+
+class Brio_Core {
+public:
+    static void LogMessage(RC::StringType message, bool useLevelTwo);
+    static void LogMessage(std::string message, bool useLevelTwo);
+    // UTF-8 of the characters up to the first U+0000; std::range_error
+    // ("bad conversion") for malformed UTF-16.
+    static std::string FStringToUtf8(RC::Unreal::FString text);
+    // An FString of the characters up to the first U+0000.
+    static RC::Unreal::FString WideToFString(RC::StringType text);
+
+    // Instance contents, read by other mods through Get_Brio_CORE.
+    std::uint64_t FirstMember = 0;
+    RC::StringType FunctionLibraryPath = STR("/Game/Mods/Brio/Brio_FunctionLibrary.Brio_FunctionLibrary_C");
+    std::uint64_t Words[23] = {};
+    bool bFlag = false;
+    std::int32_t ValueA = 0;
+    float Interval = 0.1f;
+    std::int32_t ValueB = 0;
+};
+
+static_assert(sizeof(RC::StringType) == 32, "the standard library's string is 32 bytes");
+static_assert(offsetof(Brio_Core, FirstMember) == 0);
+static_assert(offsetof(Brio_Core, FunctionLibraryPath) == 8);
+static_assert(offsetof(Brio_Core, Words) == 40);
+static_assert(offsetof(Brio_Core, bFlag) == 224);
+static_assert(offsetof(Brio_Core, ValueA) == 228);
+static_assert(offsetof(Brio_Core, Interval) == 232);
+static_assert(offsetof(Brio_Core, ValueB) == 236);
+static_assert(sizeof(Brio_Core) == 240);
+
+// This library's shared core instance.
+extern Brio_Core SharedCore;

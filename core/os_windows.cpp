@@ -1,0 +1,63 @@
+#include "core/os.hpp"
+
+#include <climits>
+#include <clocale>
+#include <locale.h>
+#include <system_error>
+
+#include <windows.h>
+
+
+namespace Brio::Os {
+namespace {
+// UTF-8 when the runtime's current locale is UTF-8; else the code page the
+// process's file functions use.
+UINT FileApiCodePage()
+{
+    if (___lc_codepage_func() == CP_UTF8)
+        return CP_UTF8;
+    return AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+}
+
+[[noreturn]] void Fail(DWORD code)
+{
+    throw std::system_error(static_cast<int>(code), std::system_category(), "file-API path conversion");
+}
+} // namespace
+
+void* FindLoadedModule(const std::string& path)
+{
+    return GetModuleHandleA(path.c_str());
+}
+
+void* FindExport(void* module, const char* name)
+{
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
+}
+
+std::string ToFileApiPath(const RC::StringType& path)
+{
+    if (path.empty())
+        return {};
+    if (path.size() > static_cast<std::size_t>(INT_MAX))
+        Fail(ERROR_NO_UNICODE_TRANSLATION);
+    UINT cp = FileApiCodePage();
+    int units = static_cast<int>(path.size());
+    // Exact: no best-fit mapping, no default character.
+    DWORD flags = cp == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultOut = cp == CP_UTF8 ? nullptr : &usedDefault;
+    int bytes = WideCharToMultiByte(cp, flags, path.data(), units, nullptr, 0, nullptr, usedDefaultOut);
+    if (bytes <= 0)
+        Fail(GetLastError());
+    if (usedDefault)
+        Fail(ERROR_NO_UNICODE_TRANSLATION);
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    if (WideCharToMultiByte(cp, flags, path.data(), units, out.data(), bytes, nullptr, usedDefaultOut) != bytes)
+        Fail(GetLastError());
+    if (usedDefault)
+        Fail(ERROR_NO_UNICODE_TRANSLATION);
+    return out;
+}
+
+} // namespace Brio::Os

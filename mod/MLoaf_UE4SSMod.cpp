@@ -1,0 +1,36 @@
+#include "mod/MLoaf_UE4SSMod.hpp"
+
+#include "anim/Brio_Anim_Core.hpp"
+#include "bridge/MapleLoaf.hpp"
+#include "core/sibling_link.hpp"
+#include "mod/log.hpp"
+
+namespace MLoaf {
+
+MLoaf_UE4SSMod::MLoaf_UE4SSMod()
+{
+    ModName = STR("MLoaf_AnimFramework");
+    ModVersion = STR("0.2.2 TEST");
+    ModDescription = STR("Maple Loaf - Animation Framework for Wildmere");
+    ModAuthors = STR("Maple Loaf");
+}
+
+// Hooks and tick callbacks stay registered; the library-wide objects outlive this object.
+MLoaf_UE4SSMod::~MLoaf_UE4SSMod() = default;
+
+void MLoaf_UE4SSMod::on_unreal_init()
+{
+    Brio_Anim::AnimCore.initialize(Bridge.Core);
+    {
+        RC::Unreal::Hook::FCallbackOptions options{false, false, STR("MLoaf"), STR("MLoaf_EngineBPScan")};
+        RC::Unreal::Hook::RegisterEngineTickPreCallback(&EngineBPScan, std::move(options));
+    }
+    LogMessage(RC::StringType(STR("MapleLoaf Started on C++ Side!")), false);
+}
+
+void MLoaf_UE4SSMod::on_cpp_mods_loaded()
+{
+    Brio::LinkSiblingCore();
+}
+
+} // namespace MLoaf

@@ -1,0 +1,37 @@
+#pragma once
+// The one adapter through which the mod reaches its host. Everything else in
+// the mod includes this header, never the host's headers directly.
+#include <ue4ss/chars.hpp>
+#include <ue4ss/mod.hpp>
+#include <ue4ss/output.hpp>
+#include <ue4ss/program.hpp>
+#include <ue4ss/unreal.hpp>
+
+namespace MLoaf::Host {
+
+using HookIds = std::pair<RC::Unreal::int32, RC::Unreal::int32>;
+
+// The folder a native mod record was loaded from.
+inline RC::StringType ModFolder(const RC::CppMod& mod)
+{
+#if defined(_WIN32)
+    return mod.get_path().wstring();
+#else
+    auto text = mod.get_path().u16string();
+    return RC::StringType(text.begin(), text.end());
+#endif
+}
+
+// Beyond the core operations: a data table's row structure, and a member of a
+// structure found by name. Either may be null.
+inline RC::Unreal::UScriptStruct* RowStructOf(const RC::Unreal::UDataTable* table)
+{
+    return table ? table->GetRowStruct() : nullptr;
+}
+
+inline RC::Unreal::FProperty* FindPropertyByName(const RC::Unreal::UStruct* layout, const RC::CharType* name)
+{
+    return layout ? layout->FindProperty(RC::Unreal::FName(name)) : nullptr;
+}
+
+} // namespace MLoaf::Host

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The main job: builds the native target and plays the default story with the
+# stand-in host, printing the host log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset linux >/dev/null
+cmake --build --preset linux --target ue4ss_sim_host mloaf_mod
+exec build/linux/bin/ue4ss-sim run "$@"

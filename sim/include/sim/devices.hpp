@@ -1,0 +1,72 @@
+#pragma once
+// Output devices of the stand-in host.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ue4ss/output.hpp"
+
+namespace sim {
+
+// Lenient UTF-16 to UTF-8 for display: an unpaired surrogate becomes U+FFFD.
+RC_UE4SS_API std::string to_display_utf8(RC::StringViewType text);
+RC_UE4SS_API RC::StringType from_utf8(std::string_view text);
+
+// Text put before each received text (e.g. the simulated time); empty for none.
+using PrefixFn = std::function<std::string()>;
+
+// Writes each received text to a stdio stream as UTF-8.
+class RC_UE4SS_API ConsoleDevice : public RC::Output::OutputDevice {
+public:
+    explicit ConsoleDevice(std::FILE* stream = stdout, PrefixFn prefix = {});
+    bool has_optional_arg() const override { return true; }
+    void receive(RC::StringViewType text) const override;
+    void receive_with_optional_arg(RC::StringViewType text, std::int32_t level) const override;
+
+private:
+    void write(RC::StringViewType text) const;
+    std::FILE* m_stream;
+    PrefixFn m_prefix;
+};
+
+// Appends each received text to a file as UTF-8.
+class RC_UE4SS_API FileDevice : public RC::Output::OutputDevice {
+public:
+    explicit FileDevice(const std::filesystem::path& path, PrefixFn prefix = {});
+    ~FileDevice() override;
+    bool ok() const { return m_file != nullptr; }
+    bool has_optional_arg() const override { return true; }
+    void receive(RC::StringViewType text) const override;
+    void receive_with_optional_arg(RC::StringViewType text, std::int32_t level) const override;
+
+private:
+    std::FILE* m_file;
+    PrefixFn m_prefix;
+};
+
+// Records each received text with its level, or no level when it had none.
+class RC_UE4SS_API CaptureDevice : public RC::Output::OutputDevice {
+public:
+    struct Entry {
+        RC::StringType text;
+        std::optional<std::int32_t> level;
+        bool operator==(const Entry&) const = default;
+    };
+
+    explicit CaptureDevice(bool takes_level = true) : m_takes_level(takes_level) {}
+    bool has_optional_arg() const override { return m_takes_level; }
+    void receive(RC::StringViewType text) const override;
+    void receive_with_optional_arg(RC::StringViewType text, std::int32_t level) const override;
+
+    const std::vector<Entry>& entries() const { return m_entries; }
+    void clear() { m_entries.clear(); }
+
+private:
+    bool m_takes_level;
+    mutable std::vector<Entry> m_entries;
+};
+
+} // namespace sim

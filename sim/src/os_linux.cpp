@@ -1,0 +1,66 @@
+#include "os.hpp"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+namespace sim::os {
+
+void* load_library(const std::filesystem::path& path)
+{
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* find_symbol(void* library, const char* name)
+{
+    return dlsym(library, name);
+}
+
+bool free_library(void* library)
+{
+    return dlclose(library) == 0;
+}
+
+CodeRange library_range(void* library)
+{
+    link_map* map = nullptr;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map)
+        return {};
+    struct Query {
+        ElfW(Addr) base;
+        CodeRange range;
+    } query{map->l_addr, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* q = static_cast<Query*>(data);
+            if (info->dlpi_addr != q->base)
+                return 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const auto& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD)
+                    continue;
+                auto lo = info->dlpi_addr + ph.p_vaddr;
+                auto hi = lo + ph.p_memsz;
+                if (q->range.begin == 0 || lo < q->range.begin)
+                    q->range.begin = lo;
+                if (hi > q->range.end)
+                    q->range.end = hi;
+            }
+            return 1;
+        },
+        &query);
+    return query.range;
+}
+
+std::string last_error()
+{
+    const char* error = dlerror();
+    return error ? error : "unknown error";
+}
+
+std::filesystem::path executable_dir()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+} // namespace sim::os

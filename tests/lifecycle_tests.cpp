@@ -1,0 +1,97 @@
+// The mod's lifecycle as the host drives it, with the built library loaded from a Mods folder.
+#include <gtest/gtest.h>
+
+#include "support/mod_session.hpp"
+
+using mloaf_test::Line;
+using mloaf_test::ModSession;
+
+namespace {
+using StartMod = RC::CppUserModBase* (*)();
+using UninstallMod = void (*)(RC::CppUserModBase*);
+const std::string kMod = "MLoaf_AnimFramework";
+} // namespace
+
+TEST(Lifecycle, StartModHandsOverTheMetadataAndLogsOneLine)
+{
+    ModSession session;
+    auto& loader = session.load();
+    ASSERT_EQ(loader.mods().size(), 1u);
+    const RC::CppMod& record = *loader.mods()[0];
+    EXPECT_EQ(record.get_name(), STR("MLoaf_AnimFramework"));
+    ASSERT_NE(record.mod_object(), nullptr);
+    EXPECT_EQ(record.mod_object()->ModName, STR("MLoaf_AnimFramework"));
+    EXPECT_EQ(record.mod_object()->ModVersion, STR("0.2.2 TEST"));
+    EXPECT_EQ(record.mod_object()->ModDescription, STR("Maple Loaf - Animation Framework for Wildmere"));
+    EXPECT_FALSE(record.mod_object()->ModAuthors.empty());
+    EXPECT_EQ(session.entries(), (std::vector{Line(STR("Maple Loaf C++ Side Initialized!"))}));
+}
+
+TEST(Lifecycle, StartModThenUninstallModAtOnceLogsOnlyTheStartLine)
+{
+    ModSession session;
+    session.load();
+    ASSERT_TRUE(session.loader().uninstall(STR("MLoaf_AnimFramework")));
+    session.shutdown();
+    EXPECT_EQ(session.entries(), (std::vector{Line(STR("Maple Loaf C++ Side Initialized!"))}));
+    EXPECT_TRUE(session.world().tick_callbacks().empty());
+}
+
+TEST(Lifecycle, UninstallModIgnoresANullPointer)
+{
+    ModSession session;
+    session.load();
+    auto uninstall = session.symbol<UninstallMod>(kMod, "uninstall_mod");
+    ASSERT_NE(uninstall, nullptr);
+    uninstall(nullptr);
+    EXPECT_EQ(session.entries().size(), 1u);
+}
+
+TEST(Lifecycle, EngineReadyLogsTheAnimationCoreThenTheBridgeAndRegistersTwoTickCallbacks)
+{
+    ModSession session;
+    session.load();
+    session.clear_log();
+    session.notify(sim::Notification::UnrealInit);
+    EXPECT_EQ(session.entries(), (std::vector{Line(STR("Brio_Anim_Core initialize has been ran.")),
+                                              Line(STR("MapleLoaf Started on C++ Side!"))}));
+    auto ticks = session.world().tick_callbacks();
+    ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_EQ(ticks[0].owner, STR("Brio_Anim_Core"));
+    EXPECT_EQ(ticks[0].name, STR("Brio_Anim_EngineBPScan"));
+    EXPECT_EQ(ticks[1].owner, STR("MLoaf"));
+    EXPECT_EQ(ticks[1].name, STR("MLoaf_EngineBPScan"));
+}
+
+TEST(Lifecycle, EachEngineReadyNotificationRepeatsTheWholeSequence)
+{
+    ModSession session;
+    session.load();
+    session.clear_log();
+    session.notify(sim::Notification::UnrealInit);
+    session.notify(sim::Notification::UnrealInit);
+    EXPECT_EQ(session.entries().size(), 4u);
+    EXPECT_EQ(session.world().tick_callbacks().size(), 4u);
+}
+
+TEST(Lifecycle, TickCallbacksKeepRunningAfterUninstallMod)
+{
+    ModSession session;
+    session.load();
+    session.notify(sim::Notification::UnrealInit);
+    session.loader().uninstall(STR("MLoaf_AnimFramework"));
+    session.clear_log();
+    session.world().tick(0.25f);
+    EXPECT_EQ(session.entries(), (std::vector{Line(STR("MapleLoaf C++ Tools not yet initiated"))}));
+}
+
+TEST(Lifecycle, OtherNotificationsKeepTheBaseBehaviourAndLogNothing)
+{
+    ModSession session;
+    session.load();
+    session.clear_log();
+    for (auto n : {sim::Notification::Update, sim::Notification::UiInit, sim::Notification::ProgramStart})
+        session.notify(n);
+    EXPECT_TRUE(session.entries().empty());
+    EXPECT_TRUE(session.world().tick_callbacks().empty());
+}
