@@ -55,6 +55,8 @@ def main():
     rows = []
 
     def row(what, a, b, goal=None, ok=None):
+        if a not in t or b not in t:  # filtered out
+            return
         ratio = t[a] / t[b]
         verdict = ""
         if goal:
