@@ -21,10 +21,10 @@ void LinkSiblingCore()
                           false);
         return;
     }
-    RC::StringType path = JoinModulePath(MLoaf::Host::ModFolder(*sibling), STR("dlls/main.dll"));
     std::string narrow;
     try {
-        narrow = Os::ToFileApiPath(path);
+        // Reading the record's folder as UTF-16 can fail too where paths are bytes.
+        narrow = Os::ToFileApiPath(JoinModulePath(MLoaf::Host::ModFolder(*sibling), STR("dlls/main.dll")));
     } catch (const std::system_error&) {
         // A path the file functions cannot take names no module we could find.
         MLoaf::LogMessage(RC::StringType(STR("Brio_Core : Link : Trellis module path cannot be converted to the "

@@ -224,6 +224,25 @@ TEST(SiblingLink, AFolderPathTheCodePageCannotHoldStopsTheLinkWithOneLine)
         EXPECT_TRUE(s.session.loader().errors().empty());
     }
 }
+#else
+TEST(SiblingLink, AFolderPathThatIsNotUtf8StopsTheLinkWithOneLine)
+{
+    // File names here are UTF-8; these bytes have no UTF-16 form.
+    const std::pair<const char*, std::string> cases[] = {
+        {"a byte that never starts UTF-8", std::string("Trellis\xFF")},
+        {"a truncated sequence", std::string("Trellis\xE2\x82")},
+    };
+    for (const auto& [name, folder_name] : cases) {
+        SCOPED_TRACE(name);
+        Sibling s;
+        s.Relocate(s.session.mods_dir().parent_path() / folder_name);
+        EXPECT_EQ(s.Link(), (std::vector{Line(kUnconvertible)}));
+        EXPECT_EQ(s.TrellisCoreCalls(), 0);
+        s.EngineReady();
+        EXPECT_EQ(s.AnimCopyOfCore(), nullptr);
+        EXPECT_TRUE(s.session.loader().errors().empty());
+    }
+}
 #endif
 
 TEST(SiblingLink, TheAnimationCoreKeepsTheCoreThatEngineReadyFoundWhicheverNotificationComesFirst)
