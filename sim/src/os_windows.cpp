@@ -56,7 +56,7 @@ bool process_exiting()
 {
     using Query = BOOLEAN(WINAPI*)();
     static const auto query =
-        reinterpret_cast<Query>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlDllShutdownInProgress"));
+        reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlDllShutdownInProgress")));
     return query && query();
 }
 
