@@ -43,11 +43,13 @@ void LinkSiblingCore()
                           false);
         return;
     }
-    RC::StringType path = JoinModulePath(MLoaf::Host::ModFolder(*sibling), STR("dlls/main.dll"));
     std::string narrow;
     try {
+        // Reading the folder converts it on some targets (a Linux path that is not
+        // UTF-8 raises a filesystem_error); both conversions end the link alike.
+        RC::StringType path = JoinModulePath(MLoaf::Host::ModFolder(*sibling), STR("dlls/main.dll"));
         narrow = Os::ToFileApiPath(path);
-    } catch (const std::system_error& error) {
+    } catch (const std::system_error&) {
         MLoaf::LogMessage(RC::StringType(STR("Brio_Core : Link : Trellis module path cannot be converted to the "
                                              "file-API code page; not linked")),
                           false);
