@@ -23,8 +23,10 @@ void LinkSiblingCore()
     }
     std::string narrow;
     try {
-        // Reading the record's folder as UTF-16 can fail too where paths are bytes.
-        narrow = Os::ToFileApiPath(JoinModulePath(MLoaf::Host::ModFolder(*sibling), STR("dlls/main.dll")));
+        // Reading the folder converts it on some targets (a Linux path that is not
+        // UTF-8 raises a filesystem_error); both conversions end the link alike.
+        RC::StringType path = JoinModulePath(MLoaf::Host::ModFolder(*sibling), STR("dlls/main.dll"));
+        narrow = Os::ToFileApiPath(path);
     } catch (const std::system_error&) {
         // A path the file functions cannot take names no module we could find.
         MLoaf::LogMessage(RC::StringType(STR("Brio_Core : Link : Trellis module path cannot be converted to the "

@@ -11,6 +11,16 @@ cmake --preset linux
 cmake --build --preset linux -j "$jobs"
 ctest --preset linux
 
+echo "== Linux: AddressSanitizer + UndefinedBehaviorSanitizer build and test"
+cmake --preset linux-asan
+cmake --build --preset linux-asan -j "$jobs"
+ctest --preset linux-asan
+
+echo "== Linux: fuzz smoke (clang, libFuzzer)"
+cmake --preset linux-fuzz
+cmake --build --preset linux-fuzz -j "$jobs"
+ctest --preset linux-fuzz
+
 echo "== Windows: build and test under Wine"
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
