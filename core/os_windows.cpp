@@ -10,12 +10,13 @@
 namespace Brio::Os {
 namespace {
 // UTF-8 when the runtime's current locale is UTF-8; else the code page the
-// process's file functions use.
+// process's file functions use, as a number: a system whose ANSI or OEM code
+// page is itself UTF-8 needs UTF-8's conversion flags.
 UINT FileApiCodePage()
 {
     if (___lc_codepage_func() == CP_UTF8)
         return CP_UTF8;
-    return AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+    return AreFileApisANSI() ? GetACP() : GetOEMCP();
 }
 
 [[noreturn]] void Fail(DWORD code)
