@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-
 namespace Brio::Os {
 namespace {
 // UTF-8 when the runtime's current locale is UTF-8; else the code page the
@@ -40,7 +39,7 @@ std::string ToFileApiPath(const RC::StringType& path)
     if (path.empty())
         return {};
     if (path.size() > static_cast<std::size_t>(INT_MAX))
-        Fail(ERROR_NO_UNICODE_TRANSLATION);
+        throw std::system_error(std::make_error_code(std::errc::value_too_large), "file-API path conversion");
     UINT cp = FileApiCodePage();
     int units = static_cast<int>(path.size());
     // Exact: no best-fit mapping, no default character.

@@ -17,8 +17,9 @@ cmake --build --preset windows -j "$jobs"
 export WINEPREFIX="$PWD/build/windows/wine-prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# One wineserver for the whole run; the prefix is created before tests start in parallel.
-wineboot -i >/dev/null 2>&1 || true
-wineserver -p
-trap 'wineserver -k || true' EXIT
+# One persistent wineserver for the whole run; the prefix is created once,
+# before tests start in parallel.
+wineserver -p 2>/dev/null || true
+trap 'wineserver -k 2>/dev/null || true' EXIT
+cmake/wine-run.sh build/windows/bin/ue4ss-sim.exe --help >/dev/null
 ctest --preset windows

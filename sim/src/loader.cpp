@@ -98,17 +98,8 @@ bool ModLoader::start(const RC::StringType& name)
     }
     if (mod->is_started())
         return true;
-    if (!mod->library_handle()) {
-        auto path = mod->get_path() / "dlls" / "main.dll";
-        void* library = os::load_library(path);
-        if (!library) {
-            error("could not load " + path.string() + ": " + os::last_error());
-            return false;
-        }
-        mod->set_library(library);
-        auto range = os::library_range(library);
-        m_live.push_back({library, {range.begin, range.end}});
-    }
+    if (!mod->library_handle() && !load_library(name))
+        return false;
     auto start_mod = reinterpret_cast<StartMod>(os::find_symbol(mod->library_handle(), "start_mod"));
     if (!start_mod) {
         error("mod " + utf8(name) + " has no start_mod export");
@@ -124,6 +115,36 @@ bool ModLoader::start(const RC::StringType& name)
     if (!mod->is_started())
         error("mod " + utf8(name) + ": start_mod returned null");
     return mod->is_started();
+}
+
+bool ModLoader::load_library(const RC::StringType& name)
+{
+    auto* mod = record(name);
+    if (!mod) {
+        error("no mod named " + utf8(name));
+        return false;
+    }
+    if (mod->library_handle())
+        return true;
+    auto path = mod->get_path() / "dlls" / "main.dll";
+    void* library = os::load_library(path);
+    if (!library) {
+        error("could not load " + path.string() + ": " + os::last_error());
+        return false;
+    }
+    mod->set_library(library);
+    auto range = os::library_range(library);
+    m_live.push_back({library, {range.begin, range.end}});
+    return true;
+}
+
+bool ModLoader::relocate(const RC::StringType& name, std::filesystem::path folder)
+{
+    auto* mod = record(name);
+    if (!mod)
+        return false;
+    mod->set_path(std::move(folder));
+    return true;
 }
 
 void ModLoader::notify(Notification notification)

@@ -156,6 +156,7 @@ void World::reset()
     m_by_path.clear();
     m_loaded.clear();
     m_lookups.clear();
+    m_function_lookups.clear();
     m_violations.clear();
     while (!m_objects.empty())
         m_objects.pop_back(); // reverse creation order: tables before their row structs
@@ -300,6 +301,15 @@ UObject* World::find_object(const RC::CharType* path)
         return nullptr;
     m_lookups.emplace_back(path);
     return find_loaded(path);
+}
+
+UFunction* World::find_function(const UObject* object, const RC::CharType* short_name)
+{
+    if (!object || !short_name)
+        return nullptr;
+    m_function_lookups.push_back({object, StringType(short_name)});
+    UClass* cls = object->GetClassPrivate();
+    return cls ? cls->FindFunctionByName(FName(short_name)) : nullptr;
 }
 
 bool World::may_call(const void* code, const char* what)

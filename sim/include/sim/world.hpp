@@ -72,6 +72,12 @@ struct HookInfo {
     std::pair<std::int32_t, std::int32_t> ids;
 };
 
+// One GetFunctionByName asked of an object.
+struct FunctionLookup {
+    const UObject* object;
+    StringType name;
+};
+
 struct TickCallbackInfo {
     std::uint64_t handle;
     StringType owner;
@@ -109,7 +115,13 @@ public:
 
     // Every FindObject path asked, in order (cleared by clear_lookups).
     const std::vector<StringType>& lookups() const { return m_lookups; }
-    void clear_lookups() { m_lookups.clear(); }
+    // Every GetFunctionByName asked, in order (cleared by clear_lookups too).
+    const std::vector<FunctionLookup>& function_lookups() const { return m_function_lookups; }
+    void clear_lookups()
+    {
+        m_lookups.clear();
+        m_function_lookups.clear();
+    }
     std::vector<HookInfo> hooks() const;
     std::size_t hook_count(const UFunction* function) const;
     std::vector<TickCallbackInfo> tick_callbacks() const;
@@ -120,6 +132,7 @@ public:
 
     // Entry points of the host API (ue4ss/unreal.hpp).
     UObject* find_object(const RC::CharType* path);
+    UFunction* find_function(const UObject* object, const RC::CharType* short_name);
     std::pair<std::int32_t, std::int32_t> register_hook(UFunction* function, RC::Unreal::UnrealScriptFunctionCallable pre,
                                                         RC::Unreal::UnrealScriptFunctionCallable post, void* custom);
     bool unregister_hook(UFunction* function, std::pair<std::int32_t, std::int32_t> ids);
@@ -153,6 +166,7 @@ private:
     std::map<const UFunction*, std::vector<HookEntry>> m_hooks;
     std::vector<TickEntry> m_ticks;
     std::vector<StringType> m_lookups;
+    std::vector<FunctionLookup> m_function_lookups;
     std::vector<std::string> m_violations;
     CodeCheck m_code_check;
     UEngine* m_engine = nullptr;
