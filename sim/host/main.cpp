@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "help.hpp"
+#include "log_devices.hpp"
 #include "scenario/default_story.hpp"
 #include "scenario/reader.hpp"
 #include "scenario/report.hpp"
@@ -107,14 +109,19 @@ int run(const Options& options)
         return 0;
     }
 
+    auto clock = [&runner] { return clock_prefix(runner); };
     if (!options.quiet)
-        runner.add_device(std::make_unique<sim::ConsoleDevice>(
-            stdout, options.time ? sim::PrefixFn([&runner] { return clock_prefix(runner); }) : sim::PrefixFn()));
+        runner.add_device(std::make_unique<ue4ss_sim::StreamDevice>(stdout, false,
+                                                                     options.time ? clock : std::function<std::string()>()));
     if (!options.log.empty()) {
-        auto file = std::make_unique<sim::FileDevice>(options.log, [&runner] { return clock_prefix(runner); });
-        if (!file->ok())
+#if defined(_WIN32)
+        std::FILE* file = _wfopen(options.log.c_str(), L"wb");
+#else
+        std::FILE* file = std::fopen(options.log.c_str(), "wb");
+#endif
+        if (!file)
             return usage_error("cannot write the log file " + options.log.string());
-        runner.add_device(std::move(file));
+        runner.add_device(std::make_unique<ue4ss_sim::StreamDevice>(file, true, clock));
     }
     std::vector<sc::ScenarioResult> results;
     for (const auto& s : scenarios) {

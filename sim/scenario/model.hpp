@@ -46,6 +46,9 @@ struct ModSpec {
     std::string name;
     std::optional<std::string> fixture; // library from <fixtures>/<fixture>/main.dll
     bool enabled = true;
+    // false: the host records the mod as started, but no library is loaded
+    // from the folder its record names.
+    bool library_loaded = true;
     std::string where;
 };
 

@@ -143,7 +143,7 @@ private:
         std::set<std::string> names;
         for (std::size_t i = 0; i < list.size(); ++i) {
             Node n = list.at(i);
-            n.expect_keys({"name", "fixture", "enabled"});
+            n.expect_keys({"name", "fixture", "enabled", "libraryLoaded"});
             ModSpec mod;
             mod.name = n.at("name").nonempty_str();
             if (mod.name.find_first_of("/\\:") != std::string::npos || mod.name == "." || mod.name == "..")
@@ -158,6 +158,11 @@ private:
             }
             if (n.has("enabled"))
                 mod.enabled = n.at("enabled").boolean();
+            if (n.has("libraryLoaded")) {
+                mod.library_loaded = n.at("libraryLoaded").boolean();
+                if (!mod.library_loaded && !mod.enabled)
+                    n.at("libraryLoaded").fail("a mod that is not enabled is never loaded; leave out \"libraryLoaded\"");
+            }
             mod.where = n.where();
             mods.push_back(std::move(mod));
         }

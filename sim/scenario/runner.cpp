@@ -61,7 +61,10 @@ public:
         m_run.loader = m_loader.get();
         world.set_code_check([loader = m_loader.get()](const void* code) { return loader->is_live_code(code); });
         m_now = 0;
-        bool ok = step("at 0.000 s: loading the mods", [&] { m_loader->load_mods(); });
+        bool ok = step("at 0.000 s: loading the mods", [&] {
+            m_loader->load_mods();
+            relocate_unloaded();
+        });
         for (auto n : m_scenario.notifications)
             ok = ok && step(at_time(0) + "notification " + to_string(n), [&] { m_loader->notify(n); });
         if (ok)
@@ -89,6 +92,23 @@ private:
             m_run.add(what, "/", false, "an exception of unknown type reached the host\n");
         }
         return false;
+    }
+
+    // Points the records of "libraryLoaded": false mods at a copy of their
+    // folder whose library the host never loaded.
+    void relocate_unloaded()
+    {
+        if (!m_scenario.mods)
+            return;
+        for (const auto& mod : *m_scenario.mods) {
+            if (mod.library_loaded)
+                continue;
+            fs::path from = m_root / "Mods" / mod.name;
+            fs::path to = m_root / "NotLoaded" / mod.name;
+            fs::create_directories(to / "dlls");
+            fs::copy_file(from / "dlls" / "main.dll", to / "dlls" / "main.dll");
+            m_loader->relocate(from_utf8(mod.name), to);
+        }
     }
 
     void build_world()
@@ -161,7 +181,8 @@ private:
                     return false;
             if (frame == deltas.size())
                 break;
-            if (!step(at_time(time) + "engine tick", [&] { world.tick(deltas[frame]); }))
+            m_now = time + deltas[frame]; // the tick sees the time its delta ends at
+            if (!step(at_time(m_now) + "engine tick", [&] { world.tick(deltas[frame]); }))
                 return false;
             time += deltas[frame];
         }
