@@ -45,10 +45,10 @@ std::string diff_exact(const Entries& expected, const Entries& actual)
             out += "  " + show_entry(expected[i]) + "\n";
             ++i;
             ++j;
-        } else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) {
-            out += "+ " + show_entry(actual[j++]) + "\n";
-        } else {
+        } else if (i < n && (j == m || lcs[i + 1][j] >= lcs[i][j + 1])) {
             out += "- " + show_entry(expected[i++]) + "\n";
+        } else {
+            out += "+ " + show_entry(actual[j++]) + "\n";
         }
     }
     return out;
