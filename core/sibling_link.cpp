@@ -21,9 +21,11 @@ void LinkSiblingCore()
                           false);
         return;
     }
-    RC::StringType path = JoinModulePath(MLoaf::Host::ModFolder(*sibling), STR("dlls/main.dll"));
     std::string narrow;
     try {
+        // Reading the folder converts it on some targets (a Linux path that is not
+        // UTF-8 raises a filesystem_error); both conversions end the link alike.
+        RC::StringType path = JoinModulePath(MLoaf::Host::ModFolder(*sibling), STR("dlls/main.dll"));
         narrow = Os::ToFileApiPath(path);
     } catch (const std::system_error&) {
         // A path the file functions cannot take names no module we could find.

@@ -5,6 +5,7 @@
 
 #include "os.hpp"
 #include "sim/devices.hpp"
+#include "sim/world.hpp"
 
 namespace sim {
 namespace {
@@ -15,6 +16,18 @@ using UninstallMod = void (*)(RC::CppUserModBase*);
 std::string utf8(const RC::StringType& text)
 {
     return to_display_utf8(text);
+}
+
+std::string to_hex(const void* address)
+{
+    static const char digits[] = "0123456789abcdef";
+    auto a = reinterpret_cast<std::uintptr_t>(address);
+    std::string out;
+    do {
+        out.insert(out.begin(), digits[a & 0xF]);
+        a >>= 4;
+    } while (a);
+    return "0x" + out;
 }
 } // namespace
 
@@ -43,13 +56,22 @@ const char* to_string(Notification notification)
 ModLoader::ModLoader(std::filesystem::path mods_dir) : m_mods_dir(std::move(mods_dir))
 {
     g_active = this;
+    // The world refuses, and this loader reports, every call into a library it has unloaded.
+    World::get().set_code_check([this](const void* code) {
+        if (is_live_code(code))
+            return true;
+        error("refused a call into an unloaded library (code at " + to_hex(code) + ")");
+        return false;
+    });
 }
 
 ModLoader::~ModLoader()
 {
     shutdown();
-    if (g_active == this)
+    if (g_active == this) {
         g_active = nullptr;
+        World::get().set_code_check({});
+    }
 }
 
 ModLoader* ModLoader::active()
@@ -133,6 +155,7 @@ bool ModLoader::load_library(const RC::StringType& name)
         return false;
     }
     mod->set_library(library);
+    os::watch_exit();
     auto range = os::library_range(library);
     m_live.push_back({library, {range.begin, range.end}});
     return true;

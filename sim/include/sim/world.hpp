@@ -141,6 +141,7 @@ public:
 
 private:
     World();
+    ~World(); // objects go in reverse creation order, as in reset()
     template <typename T>
     T* adopt(std::unique_ptr<T> object, StringViewType path, bool loaded);
     void lay_out(UStruct& layout, const std::vector<PropertySpec>& members);
