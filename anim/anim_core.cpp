@@ -7,7 +7,7 @@ void Brio_Anim_Core::initialize(Brio_Core* InCore)
 {
     Core = InCore;
     RC::Unreal::Hook::FCallbackOptions options{false, false, STR("Brio_Anim_Core"), STR("Brio_Anim_EngineBPScan")};
-    RC::Unreal::Hook::RegisterEngineTickPreCallback(&AnimEngineBPScan, std::move(options));
+    MLoaf::Host::RegisterEngineTickPreCallback(&AnimEngineBPScan, std::move(options));
     MLoaf::LogMessage(RC::StringType(STR("Brio_Anim_Core initialize has been ran.")), false);
 }
 
@@ -55,7 +55,7 @@ bool Brio_Anim_Core::RegisterHook_Brio_Anim_CPP_GetResponse(bool)
     if (!function)
         return false;
     GetResponseHookIds =
-        RC::Unreal::UObjectGlobals::RegisterHook(function, &GetResponseHandler, &GetResponsePostCallback, nullptr);
+        MLoaf::Host::RegisterHook(function, &GetResponseHandler, &GetResponsePostCallback, nullptr);
     return true;
 }
 

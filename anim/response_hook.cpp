@@ -1,3 +1,4 @@
+#include <optional>
 #include <stdexcept>
 
 #include "anim/Brio_Anim_Core.hpp"
@@ -13,13 +14,16 @@ void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context
     auto* response = static_cast<RC::Unreal::FString*>(Context.TheStack.Locals());
     // The answer never depends on the incoming text: a text the converter
     // rejects gets one line of its own and is answered all the same.
+    std::optional<std::string> text;
     try {
-        std::string text = Brio_Core::FStringToUtf8(RC::Unreal::FString(*response));
-        MLoaf::LogMessage(std::move(text), false);
+        text = Brio_Core::FStringToUtf8(RC::Unreal::FString(*response));
     } catch (const std::range_error&) {
+    }
+    if (text)
+        MLoaf::LogMessage(std::move(*text), false);
+    else
         MLoaf::LogMessage(
             RC::StringType(STR("Brio_Anim : GetResponse : Response text is not valid UTF-16, not logged")), false);
-    }
     RC::Unreal::FString answer = Brio_Core::WideToFString(RC::StringType(STR("CPPResponse")));
     *response = answer;
 }

@@ -70,7 +70,7 @@ bool MapleLoaf::RegisterHook_MLoaf_CPP_RegisterProxy(bool)
 {
     if (RegisterProxyHookIds != Host::HookIds{0, 0} || !RegisterProxyFunction)
         return false;
-    RegisterProxyHookIds = RC::Unreal::UObjectGlobals::RegisterHook(RegisterProxyFunction, &Hook_MLoaf_CPP_RegisterProxy,
+    RegisterProxyHookIds = Host::RegisterHook(RegisterProxyFunction, &Hook_MLoaf_CPP_RegisterProxy,
                                                                     &EmptyPostCallback, nullptr);
     return true;
 }
@@ -79,7 +79,7 @@ bool MapleLoaf::RegisterHook_MLoaf_CPP_DestroyedProxy(bool)
 {
     if (DestroyedProxyHookIds != Host::HookIds{0, 0} || !DestroyedProxyFunction)
         return false;
-    DestroyedProxyHookIds = RC::Unreal::UObjectGlobals::RegisterHook(
+    DestroyedProxyHookIds = Host::RegisterHook(
         DestroyedProxyFunction, &Hook_MLoaf_CPP_DestroyedProxy, &EmptyPostCallback, nullptr);
     return true;
 }

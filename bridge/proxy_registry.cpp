@@ -60,7 +60,7 @@ bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)
         Brio_Core::LogMessage(std::string("MLoaf : Hook : MLoaf_CPP_SetZukenIndex : Function is nullptr"), false);
         return true;
     }
-    SetZukenIndexHookIds = RC::Unreal::UObjectGlobals::RegisterHook(function, &Hook_MLoaf_CPP_SetZukenIndex,
+    SetZukenIndexHookIds = Host::RegisterHook(function, &Hook_MLoaf_CPP_SetZukenIndex,
                                                                     &EmptyPostCallback, nullptr);
     return true;
 }

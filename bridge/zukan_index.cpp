@@ -42,10 +42,11 @@ void Hook_MLoaf_CPP_SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContex
     std::string closing;
     if (!table) {
         closing = "MLoaf : Proxy : MLoaf_CPP_SetZukenIndex : Passed DataTable from BPs is nullptr";
-    } else if (!RowsHoldZukanIndex(table)) {
-        closing = "MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Table Rows Have No int32 ZukanIndex At Offset 52, Not Changed!";
     } else if (std::uint8_t* row = table->FindRowUnchecked(rowName); !row) {
         closing = "MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Table Row Not Found?";
+    } else if (!RowsHoldZukanIndex(table)) {
+        // Another row structure: a store at offset 52 would corrupt it.
+        closing = "MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Table Rows Have No int32 ZukanIndex At Offset 52, Not Changed!";
     } else {
         std::int32_t oldIndex = 0;
         std::memcpy(&oldIndex, row + kZukanIndexRowOffset, sizeof oldIndex);

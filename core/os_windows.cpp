@@ -7,16 +7,16 @@
 
 #include <windows.h>
 
-
 namespace Brio::Os {
 namespace {
 // UTF-8 when the runtime's current locale is UTF-8; else the code page the
-// process's file functions use.
+// process's file functions use, as a number: a system whose ANSI or OEM code
+// page is itself UTF-8 needs UTF-8's conversion flags.
 UINT FileApiCodePage()
 {
     if (___lc_codepage_func() == CP_UTF8)
         return CP_UTF8;
-    return AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+    return AreFileApisANSI() ? GetACP() : GetOEMCP();
 }
 
 [[noreturn]] void Fail(DWORD code)
@@ -40,7 +40,7 @@ std::string ToFileApiPath(const RC::StringType& path)
     if (path.empty())
         return {};
     if (path.size() > static_cast<std::size_t>(INT_MAX))
-        Fail(ERROR_NO_UNICODE_TRANSLATION);
+        throw std::system_error(std::make_error_code(std::errc::value_too_large), "file-API path conversion");
     UINT cp = FileApiCodePage();
     int units = static_cast<int>(path.size());
     // Exact: no best-fit mapping, no default character.

@@ -4,36 +4,14 @@
 
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
+#include "core/module_path.hpp"
 #include "core/os.hpp"
 #include "mod/log.hpp"
 
 namespace Brio {
 namespace {
 using GetCoreFn = Brio_Core* (*)();
-
-bool IsSeparator(RC::CharType c)
-{
-    return c == STR('\\') || c == STR('/');
-}
-
-bool IsDriveOnly(const RC::StringType& path)
-{
-    return path.size() == 2 && path[1] == STR(':') &&
-           ((path[0] >= STR('A') && path[0] <= STR('Z')) || (path[0] >= STR('a') && path[0] <= STR('z')));
-}
 } // namespace
-
-RC::StringType JoinModulePath(const RC::StringType& folder, const RC::StringType& relative)
-{
-    RC::StringType joined = folder;
-    if (!folder.empty() && !IsSeparator(folder.back()) && !IsDriveOnly(folder))
-        joined.push_back(STR('\\'));
-    joined += relative;
-    for (auto& c : joined)
-        if (c == STR('/'))
-            c = STR('\\');
-    return joined;
-}
 
 void LinkSiblingCore()
 {
@@ -43,11 +21,14 @@ void LinkSiblingCore()
                           false);
         return;
     }
-    RC::StringType path = JoinModulePath(MLoaf::Host::ModFolder(*sibling), STR("dlls/main.dll"));
     std::string narrow;
     try {
+        // Reading the folder converts it on some targets (a Linux path that is not
+        // UTF-8 raises a filesystem_error); both conversions end the link alike.
+        RC::StringType path = JoinModulePath(MLoaf::Host::ModFolder(*sibling), STR("dlls/main.dll"));
         narrow = Os::ToFileApiPath(path);
-    } catch (const std::system_error& error) {
+    } catch (const std::system_error&) {
+        // A path the file functions cannot take names no module we could find.
         MLoaf::LogMessage(RC::StringType(STR("Brio_Core : Link : Trellis module path cannot be converted to the "
                                              "file-API code page; not linked")),
                           false);
@@ -61,7 +42,7 @@ void LinkSiblingCore()
         return;
     RC::Output::send(STR("Get_Brio_CORE called from MapleLoaf"));
     MLoaf::Bridge.Core = getCore();
-    // Static: Core may be null.
+    // Static: reads nothing of Core, which may be null.
     Brio_Core::LogMessage(RC::StringType(STR("Sending message through Brio_Core via MapleLoaf")), false);
 }
 

@@ -15,7 +15,8 @@ MLoaf_UE4SSMod::MLoaf_UE4SSMod()
     ModAuthors = STR("Maple Loaf");
 }
 
-// Hooks and tick callbacks stay registered; the library-wide objects outlive this object.
+// Hooks and tick callbacks stay registered (until the library is unloaded);
+// the library-wide objects outlive this object.
 MLoaf_UE4SSMod::~MLoaf_UE4SSMod() = default;
 
 void MLoaf_UE4SSMod::on_unreal_init()
@@ -23,7 +24,7 @@ void MLoaf_UE4SSMod::on_unreal_init()
     Brio_Anim::AnimCore.initialize(Bridge.Core);
     {
         RC::Unreal::Hook::FCallbackOptions options{false, false, STR("MLoaf"), STR("MLoaf_EngineBPScan")};
-        RC::Unreal::Hook::RegisterEngineTickPreCallback(&EngineBPScan, std::move(options));
+        Host::RegisterEngineTickPreCallback(&EngineBPScan, std::move(options));
     }
     LogMessage(RC::StringType(STR("MapleLoaf Started on C++ Side!")), false);
 }

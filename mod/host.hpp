@@ -7,6 +7,8 @@
 #include <ue4ss/program.hpp>
 #include <ue4ss/unreal.hpp>
 
+#include <cstdint>
+
 namespace MLoaf::Host {
 
 using HookIds = std::pair<RC::Unreal::int32, RC::Unreal::int32>;
@@ -32,6 +34,25 @@ inline RC::Unreal::UScriptStruct* RowStructOf(const RC::Unreal::UDataTable* tabl
 inline RC::Unreal::FProperty* FindPropertyByName(const RC::Unreal::UStruct* layout, const RC::CharType* name)
 {
     return layout ? layout->FindProperty(RC::Unreal::FName(name)) : nullptr;
+}
+
+// Registrations with the host. The library keeps every hook and engine-tick
+// callback it registers (mod/host_registrations.cpp) so that it can remove
+// them before its code is unloaded. The bridge and the animation core register
+// only through these two.
+HookIds RegisterHook(RC::Unreal::UFunction* function, RC::Unreal::UnrealScriptFunctionCallable pre,
+                     RC::Unreal::UnrealScriptFunctionCallable post, void* customData);
+std::uint64_t RegisterEngineTickPreCallback(RC::Unreal::Hook::EngineTickCallback callback,
+                                            RC::Unreal::Hook::FCallbackOptions&& options);
+
+inline bool UnregisterHook(RC::Unreal::UFunction* function, HookIds ids)
+{
+    return RC::Unreal::UObjectGlobals::UnregisterHook(function, ids);
+}
+
+inline bool UnregisterEngineTickPreCallback(std::uint64_t handle)
+{
+    return RC::Unreal::Hook::UnregisterEngineTickPreCallback(handle);
 }
 
 } // namespace MLoaf::Host

@@ -11,14 +11,21 @@ cmake --preset linux
 cmake --build --preset linux -j "$jobs"
 ctest --preset linux
 
+echo "== Linux: AddressSanitizer + UndefinedBehaviorSanitizer build and test"
+cmake --preset linux-asan
+cmake --build --preset linux-asan -j "$jobs"
+ctest --preset linux-asan
+
+echo "== Linux: fuzz smoke (clang, libFuzzer)"
+cmake --preset linux-fuzz
+cmake --build --preset linux-fuzz -j "$jobs"
+ctest --preset linux-fuzz
+
 echo "== Windows: build and test under Wine"
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 export WINEPREFIX="$PWD/build/windows/wine-prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-# One wineserver for the whole run; the prefix is created before tests start in parallel.
-wineboot -i >/dev/null 2>&1 || true
-wineserver -p
-trap 'wineserver -k || true' EXIT
+# One Wine session for the whole run, booted before tests start in parallel.
+bash scripts/wine-session.sh start
+trap 'bash scripts/wine-session.sh stop' EXIT
 ctest --preset windows

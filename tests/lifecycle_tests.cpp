@@ -1,7 +1,7 @@
 // The mod's lifecycle as the host drives it, with the built library loaded from a Mods folder.
 #include <gtest/gtest.h>
 
-#include "support/mod_session.hpp"
+#include "support/bridge_world.hpp"
 
 using mloaf_test::Line;
 using mloaf_test::ModSession;
@@ -94,4 +94,34 @@ TEST(Lifecycle, OtherNotificationsKeepTheBaseBehaviourAndLogNothing)
         session.notify(n);
     EXPECT_TRUE(session.entries().empty());
     EXPECT_TRUE(session.world().tick_callbacks().empty());
+}
+
+TEST(Lifecycle, BlueprintHooksKeepWorkingOnTheLibraryWideObjectsAfterUninstallMod)
+{
+    ModSession session;
+    auto library = mloaf_test::StartBridge(session);
+    auto& world = session.world();
+    auto* proxy_class = mloaf_test::CreateProxyClass(world, STR("/Game/Mods/MapleLoaf/BP_MLoafProxy.BP_MLoafProxy_C"));
+    auto* proxy = world.create_object(proxy_class, STR("/Game/Maps/Wildmere.Wildmere:PersistentLevel.Proxy_A"));
+    ASSERT_TRUE(session.loader().uninstall(STR("MLoaf_AnimFramework")));
+    session.clear_log();
+
+    // The register-proxy hook still runs and still records into the bridge.
+    EXPECT_EQ(mloaf_test::CallWithProxy(world, library.register_proxy, proxy), nullptr);
+    auto* row_struct = mloaf_test::CreateZukanRowStruct(world, STR("/Game/Data/Zukan/S_ZukanRow.S_ZukanRow"));
+    auto* table = mloaf_test::CreateZukanTable(world, STR("/Game/Data/Zukan/DT_Zukan.DT_Zukan"), row_struct,
+                                               {{STR("Wisp"), 12}});
+    mloaf_test::CallSetZukenIndex(world, proxy, table, STR("Wisp"), 34);
+    EXPECT_EQ(session.entries(),
+              (std::vector{Line(STR("QTRX : Register Proxy")), Line(STR("MLoaf : Register Proxy : Proxy Found?")),
+                           Line(STR("MLoaf : Proxy : MLoaf_CPP_SetZukenIndex Hook Triggered!")),
+                           Line(STR("ZukanIndex Before : 12")), Line(STR("ZukanIndex After : 34")),
+                           Line(STR("MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Change Zuken Attempted!"))}));
+    EXPECT_EQ(mloaf_test::ReadZukanIndex(table, STR("Wisp")), 34);
+
+    // The same proxy again is the stored one: no second lookup.
+    world.clear_lookups();
+    mloaf_test::CallWithProxy(world, library.register_proxy, proxy);
+    EXPECT_TRUE(world.function_lookups().empty());
+    EXPECT_TRUE(session.loader().errors().empty());
 }

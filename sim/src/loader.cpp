@@ -5,6 +5,7 @@
 
 #include "os.hpp"
 #include "sim/devices.hpp"
+#include "sim/world.hpp"
 
 namespace sim {
 namespace {
@@ -15,6 +16,18 @@ using UninstallMod = void (*)(RC::CppUserModBase*);
 std::string utf8(const RC::StringType& text)
 {
     return to_display_utf8(text);
+}
+
+std::string to_hex(const void* address)
+{
+    static const char digits[] = "0123456789abcdef";
+    auto a = reinterpret_cast<std::uintptr_t>(address);
+    std::string out;
+    do {
+        out.insert(out.begin(), digits[a & 0xF]);
+        a >>= 4;
+    } while (a);
+    return "0x" + out;
 }
 } // namespace
 
@@ -43,13 +56,22 @@ const char* to_string(Notification notification)
 ModLoader::ModLoader(std::filesystem::path mods_dir) : m_mods_dir(std::move(mods_dir))
 {
     g_active = this;
+    // The world refuses, and this loader reports, every call into a library it has unloaded.
+    World::get().set_code_check([this](const void* code) {
+        if (is_live_code(code))
+            return true;
+        error("refused a call into an unloaded library (code at " + to_hex(code) + ")");
+        return false;
+    });
 }
 
 ModLoader::~ModLoader()
 {
     shutdown();
-    if (g_active == this)
+    if (g_active == this) {
         g_active = nullptr;
+        World::get().set_code_check({});
+    }
 }
 
 ModLoader* ModLoader::active()
@@ -98,17 +120,8 @@ bool ModLoader::start(const RC::StringType& name)
     }
     if (mod->is_started())
         return true;
-    if (!mod->library_handle()) {
-        auto path = mod->get_path() / "dlls" / "main.dll";
-        void* library = os::load_library(path);
-        if (!library) {
-            error("could not load " + path.string() + ": " + os::last_error());
-            return false;
-        }
-        mod->set_library(library);
-        auto range = os::library_range(library);
-        m_live.push_back({library, {range.begin, range.end}});
-    }
+    if (!mod->library_handle() && !load_library(name))
+        return false;
     auto start_mod = reinterpret_cast<StartMod>(os::find_symbol(mod->library_handle(), "start_mod"));
     if (!start_mod) {
         error("mod " + utf8(name) + " has no start_mod export");
@@ -124,6 +137,37 @@ bool ModLoader::start(const RC::StringType& name)
     if (!mod->is_started())
         error("mod " + utf8(name) + ": start_mod returned null");
     return mod->is_started();
+}
+
+bool ModLoader::load_library(const RC::StringType& name)
+{
+    auto* mod = record(name);
+    if (!mod) {
+        error("no mod named " + utf8(name));
+        return false;
+    }
+    if (mod->library_handle())
+        return true;
+    auto path = mod->get_path() / "dlls" / "main.dll";
+    void* library = os::load_library(path);
+    if (!library) {
+        error("could not load " + path.string() + ": " + os::last_error());
+        return false;
+    }
+    mod->set_library(library);
+    os::watch_exit();
+    auto range = os::library_range(library);
+    m_live.push_back({library, {range.begin, range.end}});
+    return true;
+}
+
+bool ModLoader::relocate(const RC::StringType& name, std::filesystem::path folder)
+{
+    auto* mod = record(name);
+    if (!mod)
+        return false;
+    mod->set_path(std::move(folder));
+    return true;
 }
 
 void ModLoader::notify(Notification notification)

@@ -19,9 +19,7 @@ StringType UObject::GetPathName() const
 
 UFunction* UObject::GetFunctionByName(const CharType* ShortName) const
 {
-    if (!m_class || !ShortName)
-        return nullptr;
-    return m_class->FindFunctionByName(FName(ShortName));
+    return sim::World::get().find_function(this, ShortName);
 }
 
 FProperty::FProperty(FName name, Kind kind, int32 offset) : m_name(name), m_kind(kind), m_offset(offset) {}

@@ -25,5 +25,10 @@ CodeRange library_range(void* library);
 std::string last_error();
 // Folder of the running executable.
 std::filesystem::path executable_dir();
+// Called after each library load: lets process_exiting() see the process exit
+// begin before the loaded libraries' own teardown.
+void watch_exit();
+// True once the process has begun to exit.
+bool process_exiting();
 
 } // namespace sim::os

@@ -1,5 +1,7 @@
 #include "os.hpp"
 
+#include <cstdlib>
+
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
@@ -61,6 +63,26 @@ std::string last_error()
 std::filesystem::path executable_dir()
 {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+namespace {
+bool g_exiting = false;
+void mark_exiting()
+{
+    g_exiting = true;
+}
+} // namespace
+
+// Exit handlers run newest first: one registered after a library's load runs
+// before that library's static objects are destroyed at exit.
+void watch_exit()
+{
+    std::atexit(&mark_exiting);
+}
+
+bool process_exiting()
+{
+    return g_exiting;
 }
 
 } // namespace sim::os

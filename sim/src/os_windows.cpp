@@ -46,4 +46,18 @@ std::filesystem::path executable_dir()
     return std::filesystem::path(std::wstring(buffer, n)).parent_path();
 }
 
+void watch_exit()
+{
+    // Windows knows by itself: libraries are detached at exit with the loader's
+    // shutdown flag set.
+}
+
+bool process_exiting()
+{
+    using Query = BOOLEAN(WINAPI*)();
+    static const auto query =
+        reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlDllShutdownInProgress")));
+    return query && query();
+}
+
 } // namespace sim::os

@@ -1,10 +1,13 @@
 #include "sim/world.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
+#include "os.hpp"
 #include "sim/devices.hpp"
 
 namespace sim {
@@ -148,6 +151,12 @@ World::World()
     reset();
 }
 
+World::~World()
+{
+    while (!m_objects.empty())
+        m_objects.pop_back();
+}
+
 void World::reset()
 {
     m_hooks.clear();
@@ -156,6 +165,7 @@ void World::reset()
     m_by_path.clear();
     m_loaded.clear();
     m_lookups.clear();
+    m_function_lookups.clear();
     m_violations.clear();
     while (!m_objects.empty())
         m_objects.pop_back(); // reverse creation order: tables before their row structs
@@ -302,6 +312,15 @@ UObject* World::find_object(const RC::CharType* path)
     return find_loaded(path);
 }
 
+UFunction* World::find_function(const UObject* object, const RC::CharType* short_name)
+{
+    if (!object || !short_name)
+        return nullptr;
+    m_function_lookups.push_back({object, StringType(short_name)});
+    UClass* cls = object->GetClassPrivate();
+    return cls ? cls->FindFunctionByName(FName(short_name)) : nullptr;
+}
+
 bool World::may_call(const void* code, const char* what)
 {
     if (!m_code_check || m_code_check(code))
@@ -424,6 +443,19 @@ std::vector<TickCallbackInfo> World::tick_callbacks() const
 
 } // namespace sim
 
+namespace {
+// A mod that registers or unregisters while the process exits calls into a
+// host that is shutting down: refused, reported, and the exit fails.
+bool refuse_during_exit(const char* operation)
+{
+    if (!sim::os::process_exiting())
+        return false;
+    std::fprintf(stderr, "ue4ss-sim: error: a mod called %s while the host was shutting down\n", operation);
+    std::fflush(nullptr);
+    std::_Exit(3);
+}
+} // namespace
+
 namespace RC::Unreal {
 
 UObject* UObjectGlobals::FindObject(UClass*, UObject*, const CharType* Name, bool, void*)
@@ -436,21 +468,29 @@ std::pair<CallbackId, CallbackId> UObjectGlobals::RegisterHook(UFunction* Functi
                                                                UnrealScriptFunctionCallable PostCallback,
                                                                void* CustomData)
 {
+    if (refuse_during_exit("RegisterHook"))
+        return {0, 0};
     return sim::World::get().register_hook(Function, PreCallback, PostCallback, CustomData);
 }
 
 bool UObjectGlobals::UnregisterHook(UFunction* Function, std::pair<CallbackId, CallbackId> Ids)
 {
+    if (refuse_during_exit("UnregisterHook"))
+        return false;
     return sim::World::get().unregister_hook(Function, Ids);
 }
 
 uint64 Hook::RegisterEngineTickPreCallback(EngineTickCallback Callback, FCallbackOptions&& Options)
 {
+    if (refuse_during_exit("RegisterEngineTickPreCallback"))
+        return 0;
     return sim::World::get().register_tick(Callback, std::move(Options));
 }
 
 bool Hook::UnregisterEngineTickPreCallback(uint64 Handle)
 {
+    if (refuse_during_exit("UnregisterEngineTickPreCallback"))
+        return false;
     return sim::World::get().unregister_tick(Handle);
 }
 

@@ -3,6 +3,7 @@
 // mod libraries, a capturing default device, and the stand-in's loader.
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,3 +68,8 @@ Entry Line(RC::StringViewType text, int level = 1);
 Entry Raw(RC::StringViewType text, std::optional<int> level = std::nullopt);
 
 } // namespace mloaf_test
+
+namespace sim {
+// Readable failure output for captured entries (found by GoogleTest through ADL).
+void PrintTo(const CaptureDevice::Entry& entry, std::ostream* os);
+} // namespace sim

@@ -34,6 +34,12 @@ public:
     bool load_mods();
     // Loads and starts one recorded mod. False on failure.
     bool start(const RC::StringType& name);
+    // Loads one recorded mod's library without calling start_mod. False on failure.
+    bool load_library(const RC::StringType& name);
+    // Points a mod's record at another folder, e.g. the same folder spelled
+    // differently, or one whose library was never loaded. A library already
+    // loaded stays loaded from where it was. False if there is no such mod.
+    bool relocate(const RC::StringType& name, std::filesystem::path folder);
     // Sends a notification to every started mod, in load order.
     void notify(Notification notification);
     // uninstall_mod on the mod object; the library stays loaded.

@@ -72,6 +72,12 @@ struct HookInfo {
     std::pair<std::int32_t, std::int32_t> ids;
 };
 
+// One GetFunctionByName asked of an object.
+struct FunctionLookup {
+    const UObject* object;
+    StringType name;
+};
+
 struct TickCallbackInfo {
     std::uint64_t handle;
     StringType owner;
@@ -110,7 +116,13 @@ public:
 
     // Every FindObject path asked, in order (cleared by clear_lookups).
     const std::vector<StringType>& lookups() const { return m_lookups; }
-    void clear_lookups() { m_lookups.clear(); }
+    // Every GetFunctionByName asked, in order (cleared by clear_lookups too).
+    const std::vector<FunctionLookup>& function_lookups() const { return m_function_lookups; }
+    void clear_lookups()
+    {
+        m_lookups.clear();
+        m_function_lookups.clear();
+    }
     std::vector<HookInfo> hooks() const;
     std::size_t hook_count(const UFunction* function) const;
     std::vector<TickCallbackInfo> tick_callbacks() const;
@@ -121,6 +133,7 @@ public:
 
     // Entry points of the host API (ue4ss/unreal.hpp).
     UObject* find_object(const RC::CharType* path);
+    UFunction* find_function(const UObject* object, const RC::CharType* short_name);
     std::pair<std::int32_t, std::int32_t> register_hook(UFunction* function, RC::Unreal::UnrealScriptFunctionCallable pre,
                                                         RC::Unreal::UnrealScriptFunctionCallable post, void* custom);
     bool unregister_hook(UFunction* function, std::pair<std::int32_t, std::int32_t> ids);
@@ -129,6 +142,7 @@ public:
 
 private:
     World();
+    ~World(); // objects go in reverse creation order, as in reset()
     template <typename T>
     T* adopt(std::unique_ptr<T> object, StringViewType path, bool loaded);
     void lay_out(UStruct& layout, const std::vector<PropertySpec>& members);
@@ -155,6 +169,7 @@ private:
     std::vector<TickEntry> m_ticks;
     std::vector<std::uint64_t> m_tick_handles; // reused by tick(): a frame allocates nothing
     std::vector<StringType> m_lookups;
+    std::vector<FunctionLookup> m_function_lookups;
     std::vector<std::string> m_violations;
     CodeCheck m_code_check;
     UEngine* m_engine = nullptr;

@@ -29,6 +29,7 @@ public:
     void set_mod_object(CppUserModBase* mod) { m_mod = mod; }
     void set_installed(bool installed) { m_installed = installed; }
     void set_started(bool started) { m_started = started; }
+    void set_path(std::filesystem::path folder) { m_folder = std::move(folder); }
 
 private:
     StringType m_name;

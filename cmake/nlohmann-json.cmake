@@ -1,0 +1,20 @@
+# nlohmann-json (Debian's nlohmann-json3-dev, header-only) as the target
+# mloaf_nlohmann_json. The cross build sees only the nlohmann folder, through a
+# build-tree include directory, never the host's /usr/include as a whole.
+if(TARGET mloaf_nlohmann_json)
+  return()
+endif()
+add_library(mloaf_nlohmann_json INTERFACE)
+if(CMAKE_CROSSCOMPILING)
+  set(json_root /usr/include/nlohmann)
+  if(NOT EXISTS ${json_root}/json.hpp)
+    message(FATAL_ERROR "nlohmann/json.hpp not found in /usr/include; install nlohmann-json3-dev")
+  endif()
+  set(json_include ${CMAKE_BINARY_DIR}/nlohmann-include)
+  file(MAKE_DIRECTORY ${json_include})
+  file(CREATE_LINK ${json_root} ${json_include}/nlohmann SYMBOLIC)
+  target_include_directories(mloaf_nlohmann_json SYSTEM INTERFACE ${json_include})
+else()
+  find_package(nlohmann_json 3 REQUIRED)
+  target_link_libraries(mloaf_nlohmann_json INTERFACE nlohmann_json::nlohmann_json)
+endif()

@@ -1,0 +1,13 @@
+#pragma once
+// The sibling's module path, written the Windows way.
+#include "mod/host.hpp"
+
+namespace Brio {
+
+// <folder> joined with <relative> as a Windows path join (one backslash
+// between them unless the folder is empty, already ends in a separator or is
+// a drive letter and its colon alone), then every forward slash turned into
+// a backslash.
+RC::StringType JoinModulePath(const RC::StringType& folder, const RC::StringType& relative);
+
+} // namespace Brio

@@ -1,0 +1,79 @@
+// Fuzz target: the UTF-16 to UTF-8 converter and Brio_Core::FStringToUtf8.
+// Input: UTF-16 code units, two bytes each (native order).
+//
+// Checked for every input: well-formed text converts, and the bytes decode
+// back to exactly the input; ill-formed text raises range_error "bad
+// conversion" and nothing else; FStringToUtf8 converts the units up to the
+// first U+0000, whatever follows it.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "core/Brio_Core.hpp"
+#include "mod/utf8_converter.hpp"
+#include "sim/devices.hpp"
+
+namespace {
+bool WellFormed(const RC::StringType& units)
+{
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        auto u = static_cast<char16_t>(units[i]);
+        if (u >= 0xDC00 && u <= 0xDFFF)
+            return false;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 == units.size())
+                return false;
+            auto next = static_cast<char16_t>(units[i + 1]);
+            if (next < 0xDC00 || next > 0xDFFF)
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// The converter's result for these units, or false when it rejected them.
+bool Convert(const RC::StringType& units, std::string& out)
+{
+    try {
+        out = MLoaf::SharedUtf8Converter().to_bytes(units.data(), units.size());
+        return true;
+    } catch (const std::range_error& e) {
+        Check(std::strcmp(e.what(), "bad conversion") == 0);
+        return false;
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    RC::StringType units(size / 2, RC::CharType{});
+    std::memcpy(units.data(), data, units.size() * 2);
+
+    std::string out;
+    bool converted = Convert(units, out);
+    Check(converted == WellFormed(units));
+    if (converted) {
+        Check(sim::from_utf8(out) == units);
+        Check(sim::to_display_utf8(units) == out);
+        Check(out.size() >= units.size() && out.size() <= units.size() * 3);
+    }
+
+    RC::StringType cut = units.substr(0, units.find(RC::CharType{0}));
+    std::string expected;
+    bool cut_converts = Convert(cut, expected);
+    try {
+        std::string got = Brio_Core::FStringToUtf8(RC::Unreal::FString::FromCodeUnits(units));
+        Check(cut_converts && got == expected);
+    } catch (const std::range_error&) {
+        Check(!cut_converts);
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "help.hpp"
+
+namespace ue4ss_sim {
+
+const char* help_text()
+{
+    return R"(ue4ss-sim: runs native UE4SS mods without the game, through simulated game sessions.
+
+usage:
+  ue4ss-sim run [options] [SCENARIO ...]   play scenarios (none: the built-in default story)
+  ue4ss-sim check [options] SCENARIO ...   read and check scenario files only; nothing runs
+  ue4ss-sim default-story                  print the default story's scenario file
+  ue4ss-sim --help                         this text
+
+SCENARIO is a .json file, or a folder whose *.json files are played in name order
+(files ending in .schema.json are skipped).
+
+options:
+  --mods DIR       Mods folder holding the mod to run, as DIR/MLoaf_AnimFramework/dlls/main.dll
+                   (default: the Mods folder beside the program's folder). A scenario without
+                   a "mods" list runs every mod folder of DIR as it is.
+  --fixtures DIR   fixture mod libraries, as DIR/<Name>/main.dll (default: the fixtures folder
+                   beside the program's folder); a scenario names them in "mods".
+  --log FILE       also write the host log to FILE (default: UE4SS.log beside the program)
+  --time           put the simulated time before each log text on the console, e.g. [   2.017]
+  --quiet          do not print the host log on the console; only the report
+
+Each scenario runs in a fresh world with a fresh copy of its mods, laid out in a temporary
+Mods folder. The mods are loaded (start_mod), sent their notifications, then the clock runs
+frame by frame: before each frame's engine tick, the timeline's events due by then run.
+
+scenario file, in short (full documentation: docs/scenarios.md; JSON Schema:
+docs/scenario.schema.json):
+  {
+    "name": "...", "description": "...",
+    "mods": [ {"name": "MLoaf_AnimFramework"},
+              {"name": "Trellis", "fixture": "Trellis", "enabled": true} ],
+    "notifications": ["on_unreal_init", "on_cpp_mods_loaded"],        (sent at 0 s, in order)
+    "clock": {"delta": 0.0166667 | "fps": 60, "frames": 600 | "seconds": 10}  or  {"deltas": [...]},
+    "structs": [ {"name": "ZukanRow", "path": "/Game/...", "members": [
+                   {"name": "ZukanIndex", "type": "int32", "offset": 52}]} ],
+    "classes": [ {"path": "/Game/Mods/.../X_C", "load": "start" | "never" | 2.5,
+                  "functions": [ {"name": "F", "params": [{"name": "P", "type": "object"}]} ]} ],
+    "tables":  [ {"path": "/Game/...", "rowStruct": "ZukanRow", "load": ...,
+                  "rows": [ {"name": "Row_01", "values": {"ZukanIndex": 12}} ]} ],
+    "objects": [ {"path": "/Game/...", "class": "Proxy_C", "load": ...} ],
+    "timeline": [ {"at": 3.0 | "frame": 180, one of:
+        "notify": "on_cpp_mods_loaded",   "load": NAME,   "unload": NAME,
+        "startMod": MOD,  "uninstallMod": MOD,  "unloadMod": MOD,
+        "call": {"function": "Class:F" | "F", "self": NAME, "args": {"P": VALUE},
+                 "expect": {"log": ..., "after": {"P": VALUE}, "bodySaw": {"P": VALUE}}},
+        "expect": EXPECTATIONS } ],
+    "expect": EXPECTATIONS                                            (checked at the end)
+  }
+  types: int32 int64 float bool byte name string object. A NAME is an object's "name", or
+  by default the last part of its path; a function is "Class:Function". VALUE: a number,
+  true/false, a string, null (no object), an object's name, or {"utf16": [55296, "text"]}
+  for any UTF-16 code units (unpaired surrogates included).
+  EXPECTATIONS: {"log": [LINE ...] | {"exact": [...]} | {"subsequence": [...]},
+                 "rows": [{"table": NAME, "row": "Row_01", "values": {...}}],
+                 "exports": [{"mod": MOD, "export": "Get_Brio_Anim_CORE" | "Get_Brio_CORE",
+                              "fields": {"bComponentsValid": true, ...}}],
+                 "tickCallbacks": ["owner/name", ...], "hooks": {"Class:F": 1}}
+  LINE: "text" (a line: the text, a line feed, level 1) or
+        {"text": ..., "level": 1 | 2 | null, "lineFeed": false}.
+  A log expectation covers the lines since the previous one; in a call, the call's lines.
+
+exit status: 0 every expectation held; 1 one or more failed; 2 unusable input
+(bad arguments, a bad scenario file, a missing mod library): then nothing runs.
+)";
+}
+
+} // namespace ue4ss_sim

@@ -1,0 +1,26 @@
+#pragma once
+// Field layouts of the objects the mod exports to other mods, as another mod
+// reads them: Get_Brio_Anim_CORE (the animation core) and Get_Brio_CORE (the
+// shared core).
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace sim::scenario {
+
+enum class FieldKind { WString, Pointer, HookIds, Bool, Float, Int32, UInt64, Words };
+
+struct ExportedField {
+    const char* name;
+    FieldKind kind;
+    std::size_t offset;
+};
+
+// The fields behind an export, or null for an export without a known layout.
+const std::vector<ExportedField>* exported_layout(std::string_view export_name);
+// "Get_Brio_Anim_CORE, Get_Brio_CORE", for messages.
+const char* exported_layout_names();
+// Number of words in a Words field.
+constexpr std::size_t kWordsCount = 23;
+
+} // namespace sim::scenario

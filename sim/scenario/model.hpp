@@ -1,0 +1,184 @@
+#pragma once
+// A scenario as the reader hands it to the runner: every reference checked,
+// every value typed by the member it is for. `where` fields hold the JSON path
+// of the item in its file, for messages.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "sim/devices.hpp"
+#include "sim/loader.hpp"
+#include "sim/world.hpp"
+
+namespace sim::scenario {
+
+using Kind = RC::Unreal::FProperty::Kind;
+
+// A value written in a scenario for a member of a known kind. An object
+// member holds a reference by name (empty for null) instead of a pointer.
+struct Literal {
+    Kind kind = Kind::Int32;
+    Value value;            // everything but objects
+    std::string object_ref; // objects: the referenced name, empty for null
+    std::string where;
+};
+
+struct Member {
+    std::string name;
+    Kind kind = Kind::Int32;
+    std::int32_t offset = -1; // -1: next aligned offset
+};
+
+struct NamedLiteral {
+    std::string member;
+    Literal literal;
+};
+
+// When an object becomes findable: at the start, at a time, or never (until an event loads it).
+struct LoadTime {
+    enum class When { Start, At, Never } when = When::Start;
+    double seconds = 0;
+};
+
+struct ModSpec {
+    std::string name;
+    std::optional<std::string> fixture; // library from <fixtures>/<fixture>/main.dll
+    bool enabled = true;
+    // false: the host records the mod as started, but no library is loaded
+    // from the folder its record names.
+    bool library_loaded = true;
+    std::string where;
+};
+
+struct FunctionSpec {
+    std::string name;
+    std::vector<Member> params;
+};
+
+struct ClassSpec {
+    std::string name;
+    std::string path;
+    std::vector<FunctionSpec> functions;
+    LoadTime load;
+};
+
+struct StructSpec {
+    std::string name;
+    std::string path;
+    std::vector<Member> members;
+};
+
+struct RowSpec {
+    std::string name;
+    std::vector<NamedLiteral> values;
+};
+
+struct TableSpec {
+    std::string name;
+    std::string path;
+    std::string row_struct; // a StructSpec name
+    std::vector<RowSpec> rows;
+    LoadTime load;
+};
+
+struct ObjectSpec {
+    std::string name;
+    std::string path;
+    std::string cls; // a ClassSpec name
+    LoadTime load;
+};
+
+// Log expectations compare whole received texts: the message, its line feed and its level.
+struct LogExpect {
+    bool exact = true; // otherwise the lines must appear as a subsequence
+    std::vector<CaptureDevice::Entry> lines;
+    std::string where;
+};
+
+struct RowExpect {
+    std::string table;
+    std::string row;
+    std::vector<NamedLiteral> values;
+    std::string where;
+};
+
+// A field of an object that a mod exports.
+struct FieldExpect {
+    enum class Form { Text, Null, Object, SharedCoreOf, NotNull, HookIds, HookRegistered, HookUnregistered, Bool, Float, Int, Words };
+    std::string field;
+    Form form = Form::Null;
+    RC::StringType text;
+    std::string ref; // Object: a scenario name; SharedCoreOf: a mod name
+    std::int64_t ints[2] = {0, 0};
+    bool flag = false;
+    double number = 0;
+    std::vector<std::uint64_t> words;
+    std::string where;
+};
+
+struct ExportExpect {
+    std::string mod;
+    std::string export_name; // Get_Brio_Anim_CORE or Get_Brio_CORE
+    std::vector<FieldExpect> fields;
+    std::string where;
+};
+
+struct TickExpect {
+    std::vector<std::string> callbacks; // "owner/name", in registration order
+    std::string where;
+};
+
+struct HookCountExpect {
+    std::string function; // "Class:Function"
+    std::int64_t count = 0;
+    std::string where;
+};
+
+struct Expectations {
+    std::optional<LogExpect> log;
+    std::vector<RowExpect> rows;
+    std::vector<ExportExpect> exports;
+    std::optional<TickExpect> ticks;
+    std::vector<HookCountExpect> hooks;
+};
+
+struct CallSpec {
+    std::string cls;      // ClassSpec name owning the function
+    std::string function; // function name
+    std::string self;     // object the function is called on; empty for none
+    std::vector<NamedLiteral> args;
+    Expectations expect;  // its log covers the lines of this call only
+    std::vector<NamedLiteral> after;    // parameter values after the call
+    std::vector<NamedLiteral> body_saw; // parameter values the function's body saw
+};
+
+struct Event {
+    enum class Type { Notify, LoadObject, UnloadObject, Call, StartMod, UninstallMod, UnloadMod, Expect };
+    Type type = Type::Expect;
+    std::size_t frame = 0; // runs before that frame's tick; the frame count: after the last tick
+    double time = 0;       // simulated seconds when it runs
+    Notification notification = Notification::UnrealInit;
+    std::string target; // object or mod name
+    CallSpec call;
+    Expectations expect;
+    std::string where;
+};
+
+struct Scenario {
+    std::string file; // as given on the command line, or "<default story>"
+    std::string name;
+    std::string description;
+    std::optional<std::vector<ModSpec>> mods; // none: every mod of the Mods folder
+    std::vector<Notification> notifications{Notification::UnrealInit, Notification::CppModsLoaded};
+    std::vector<float> deltas; // one per frame
+    std::vector<StructSpec> structs;
+    std::vector<ClassSpec> classes;
+    std::vector<TableSpec> tables;
+    std::vector<ObjectSpec> objects;
+    std::vector<Event> timeline; // in the order they run
+    Expectations expect;         // checked after the last frame
+};
+
+} // namespace sim::scenario

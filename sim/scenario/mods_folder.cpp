@@ -1,0 +1,68 @@
+#include "scenario/mods_folder.hpp"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace sim::scenario {
+namespace {
+namespace fs = std::filesystem;
+
+fs::path library_of(const ModSpec& mod, const LibrarySources& sources)
+{
+    if (mod.fixture)
+        return sources.fixtures_dir / *mod.fixture / "main.dll";
+    return sources.mods_dir / mod.name / "dlls" / "main.dll";
+}
+
+void place(const fs::path& library, const fs::path& folder, bool enabled)
+{
+    fs::create_directories(folder / "dlls");
+    fs::copy_file(library, folder / "dlls" / "main.dll", fs::copy_options::overwrite_existing);
+    if (enabled)
+        std::ofstream(folder / "enabled.txt").flush();
+}
+} // namespace
+
+std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSpec>>& mods, const LibrarySources& sources)
+{
+    std::vector<std::string> out;
+    std::error_code ec;
+    fs::path own = sources.mods_dir / kModName / "dlls" / "main.dll";
+    if (!fs::is_regular_file(own, ec))
+        out.push_back("the Mods folder " + sources.mods_dir.string() + " holds no " + kModName + " mod (expected " +
+                      own.string() + ")");
+    if (mods)
+        for (const auto& mod : *mods) {
+            fs::path library = library_of(mod, sources);
+            if (library != own && !fs::is_regular_file(library, ec))
+                out.push_back(mod.where + ": the library of mod \"" + mod.name + "\" is missing: " + library.string() +
+                              (mod.fixture ? " (fixture libraries are built into <build>/fixtures)" : ""));
+        }
+    return out;
+}
+
+void lay_out_mods(const std::optional<std::vector<ModSpec>>& mods, const LibrarySources& sources, const fs::path& target)
+{
+    fs::create_directories(target);
+    if (mods) {
+        for (const auto& mod : *mods)
+            place(library_of(mod, sources), target / mod.name, mod.enabled);
+        return;
+    }
+    for (const auto& entry : fs::directory_iterator(sources.mods_dir)) {
+        if (!entry.is_directory())
+            continue;
+        fs::path folder = target / entry.path().filename();
+        fs::path library = entry.path() / "dlls" / "main.dll";
+        bool enabled = fs::exists(entry.path() / "enabled.txt");
+        if (fs::is_regular_file(library)) {
+            place(library, folder, enabled);
+        } else {
+            fs::create_directories(folder);
+            if (enabled)
+                std::ofstream(folder / "enabled.txt").flush();
+        }
+    }
+}
+
+} // namespace sim::scenario

@@ -1,0 +1,26 @@
+#pragma once
+// Reads scenario files (JSON) into checked scenarios.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "scenario/model.hpp"
+
+namespace sim::scenario {
+
+// An unusable scenario. what() names the file, the place (line and column,
+// or the JSON path) and what was expected.
+class ReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// `label` names the source in messages (normally the file name).
+Scenario read_scenario(std::string_view text, const std::string& label);
+Scenario read_scenario_file(const std::filesystem::path& file);
+
+// Longest run the reader accepts, in frames.
+constexpr std::size_t kMaxFrames = 10'000'000;
+
+} // namespace sim::scenario

@@ -1,0 +1,26 @@
+#pragma once
+// What running a scenario found: one entry per expectation.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace sim::scenario {
+
+struct Check {
+    std::string what;   // e.g. "at 3.000 s: row DT_Zukan/Row_01 ZukanIndex"
+    std::string where;  // JSON path in the scenario file
+    bool passed = false;
+    std::string detail; // expected and actual values, or a diff
+};
+
+struct ScenarioResult {
+    std::string name;
+    std::string file;
+    std::vector<Check> checks;
+
+    std::size_t passed() const;
+    std::size_t failed() const;
+    bool ok() const { return failed() == 0; }
+};
+
+} // namespace sim::scenario

@@ -1,0 +1,319 @@
+#include "scenario/runner.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include "scenario/run_context.hpp"
+
+namespace sim::scenario {
+namespace {
+namespace fs = std::filesystem;
+
+std::string at_time(double seconds)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "at %.3f s: ", seconds);
+    return buf;
+}
+
+fs::path fresh_folder(const fs::path& base)
+{
+    static std::atomic<int> counter{0};
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    fs::path dir = (base.empty() ? fs::temp_directory_path() : base) /
+                   ("ue4ss-sim-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Everything one scenario run owns; torn down in reverse.
+class Play {
+public:
+    Play(const Scenario& scenario, const RunOptions& options, CaptureDevice& capture, double& now, ScenarioResult& result)
+        : m_scenario(scenario), m_options(options), m_now(now)
+    {
+        m_run.scenario = &scenario;
+        m_run.capture = &capture;
+        m_run.result = &result;
+    }
+
+    ~Play()
+    {
+        World::get().set_code_check({});
+        World::get().reset();
+        std::error_code ec;
+        if (!m_root.empty())
+            fs::remove_all(m_root, ec);
+    }
+
+    void run()
+    {
+        auto& world = World::get();
+        world.reset();
+        m_root = fresh_folder(m_options.work_dir);
+        fs::path mods = m_root / "Mods";
+        if (!step("at 0.000 s: laying out the Mods folder", [&] { lay_out_mods(m_scenario.mods, m_options.sources, mods); }))
+            return;
+        build_world();
+        m_loader = std::make_unique<ModLoader>(mods);
+        m_run.loader = m_loader.get();
+        world.set_code_check([loader = m_loader.get()](const void* code) { return loader->is_live_code(code); });
+        m_now = 0;
+        bool ok = step("at 0.000 s: loading the mods", [&] {
+            m_loader->load_mods();
+            relocate_unloaded();
+        });
+        for (auto n : m_scenario.notifications)
+            ok = ok && step(at_time(0) + "notification " + to_string(n), [&] { m_loader->notify(n); });
+        if (ok)
+            ok = play_frames();
+        if (ok) {
+            std::size_t end = m_run.capture->entries().size();
+            check_expectations(m_run, m_scenario.expect, "at the end: ", m_run.log_mark, end);
+        }
+        step("at the end: unloading the mods", [&] { m_loader->shutdown(); });
+        host_checks();
+        m_run.loader = nullptr;
+        m_loader.reset();
+    }
+
+private:
+    template <typename Fn>
+    bool step(const std::string& what, Fn fn)
+    {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            m_run.add(what, "/", false, std::string("an exception reached the host: ") + e.what() + "\n");
+        } catch (...) {
+            m_run.add(what, "/", false, "an exception of unknown type reached the host\n");
+        }
+        return false;
+    }
+
+    // Points the records of "libraryLoaded": false mods at a copy of their
+    // folder whose library the host never loaded.
+    void relocate_unloaded()
+    {
+        if (!m_scenario.mods)
+            return;
+        for (const auto& mod : *m_scenario.mods) {
+            if (mod.library_loaded)
+                continue;
+            fs::path from = m_root / "Mods" / mod.name;
+            fs::path to = m_root / "NotLoaded" / mod.name;
+            fs::create_directories(to / "dlls");
+            fs::copy_file(from / "dlls" / "main.dll", to / "dlls" / "main.dll");
+            m_loader->relocate(from_utf8(mod.name), to);
+        }
+    }
+
+    void build_world()
+    {
+        auto& world = World::get();
+        auto loaded = [](const LoadTime& l) { return l.when == LoadTime::When::Start; };
+        auto wide = [](const std::string& s) { return from_utf8(s); };
+        auto specs = [&](const std::vector<Member>& members) {
+            std::vector<PropertySpec> out;
+            for (const auto& m : members)
+                out.push_back({wide(m.name), m.kind, m.offset});
+            return out;
+        };
+        for (const auto& s : m_scenario.structs)
+            m_run.objects[s.name] = world.create_struct(wide(s.path), specs(s.members));
+        for (const auto& c : m_scenario.classes) {
+            UClass* cls = world.create_class(wide(c.path), loaded(c.load));
+            m_run.objects[c.name] = cls;
+            for (const auto& f : c.functions) {
+                UFunction* fn = world.add_function(cls, wide(f.name), specs(f.params));
+                world.set_body(fn, [this](UObject*, ParamBlock& params) { record_body(params); });
+                m_run.objects[c.name + ":" + f.name] = fn;
+            }
+        }
+        for (const auto& t : m_scenario.tables)
+            m_run.objects[t.name] = world.create_table(
+                wide(t.path), static_cast<UScriptStruct*>(m_run.objects.at(t.row_struct)), loaded(t.load));
+        for (const auto& o : m_scenario.objects)
+            m_run.objects[o.name] =
+                world.create_object(static_cast<UClass*>(m_run.objects.at(o.cls)), wide(o.path), loaded(o.load));
+        // Rows last: their values may refer to any object.
+        for (const auto& t : m_scenario.tables) {
+            auto* table = static_cast<UDataTable*>(m_run.objects.at(t.name));
+            for (const auto& r : t.rows) {
+                std::uint8_t* row = world.add_row(table, wide(r.name));
+                for (const auto& v : r.values)
+                    write_property(*table->GetRowStruct()->FindProperty(FName(wide(v.member))), row,
+                                   value_of(v.literal));
+            }
+        }
+    }
+
+    Value value_of(const Literal& literal) const
+    {
+        if (literal.kind == Kind::Object)
+            return m_run.object(literal.object_ref);
+        return literal.value;
+    }
+
+    void record_body(ParamBlock& params)
+    {
+        if (!m_seen)
+            return;
+        m_seen->clear();
+        for (const auto& p : params.function().GetProperties())
+            (*m_seen)[to_display_utf8(p->GetName())] = read_property(*p, params.data());
+    }
+
+    bool play_frames()
+    {
+        auto& world = World::get();
+        const auto& deltas = m_scenario.deltas;
+        const auto& events = m_scenario.timeline;
+        std::size_t next = 0;
+        double time = 0;
+        for (std::size_t frame = 0; frame <= deltas.size(); ++frame) {
+            m_now = time;
+            while (next < events.size() && events[next].frame == frame)
+                if (!play(events[next++]))
+                    return false;
+            if (frame == deltas.size())
+                break;
+            m_now = time + deltas[frame]; // the tick sees the time its delta ends at
+            if (!step(at_time(m_now) + "engine tick", [&] { world.tick(deltas[frame]); }))
+                return false;
+            time += deltas[frame];
+        }
+        m_now = time;
+        return true;
+    }
+
+    bool play(const Event& e)
+    {
+        std::string context = at_time(e.time);
+        auto& world = World::get();
+        switch (e.type) {
+        case Event::Type::Notify:
+            return step(context + "notification " + to_string(e.notification), [&] { m_loader->notify(e.notification); });
+        case Event::Type::LoadObject:
+            world.set_loaded(m_run.object(e.target), true);
+            return true;
+        case Event::Type::UnloadObject:
+            world.set_loaded(m_run.object(e.target), false);
+            return true;
+        case Event::Type::StartMod:
+            return step(context + "starting mod " + e.target, [&] { m_loader->start(from_utf8(e.target)); });
+        case Event::Type::UninstallMod:
+            return step(context + "uninstalling mod " + e.target, [&] { m_loader->uninstall(from_utf8(e.target)); });
+        case Event::Type::UnloadMod:
+            return step(context + "unloading mod " + e.target, [&] { m_loader->unload(from_utf8(e.target)); });
+        case Event::Type::Expect: {
+            std::size_t end = m_run.capture->entries().size();
+            check_expectations(m_run, e.expect, context, m_run.log_mark, end);
+            if (e.expect.log)
+                m_run.log_mark = end;
+            return true;
+        }
+        case Event::Type::Call:
+            return call(e.call, context);
+        }
+        return true;
+    }
+
+    bool call(const CallSpec& c, const std::string& context)
+    {
+        auto* fn = static_cast<UFunction*>(m_run.object(c.cls + ":" + c.function));
+        std::string what = context + "call of " + c.cls + ":" + c.function;
+        ParamBlock params(*fn);
+        for (const auto& a : c.args)
+            params.set(from_utf8(a.member), value_of(a.literal));
+        std::map<std::string, Value> seen;
+        m_seen = &seen;
+        std::size_t begin = m_run.capture->entries().size();
+        bool ok = step(what, [&] { World::get().call(fn, m_run.object(c.self), params); });
+        m_seen = nullptr;
+        if (!ok)
+            return false;
+        std::size_t end = m_run.capture->entries().size();
+        check_expectations(m_run, c.expect, what + ": ", begin, end);
+        check_params(m_run, c.after, [&](const std::string& name) { return params.get(from_utf8(name)); },
+                     what + ": parameter after the call:");
+        check_params(m_run, c.body_saw, [&](const std::string& name) { return seen[name]; },
+                     what + ": parameter as the body saw it:");
+        return true;
+    }
+
+    // The host's own verdicts: no errors reported, no call into unloaded code.
+    void host_checks()
+    {
+        std::string errors;
+        for (const auto& e : m_loader->errors())
+            errors += "  " + e + "\n";
+        m_run.add("the host reported no errors", "/", errors.empty(), "the host reported:\n" + errors);
+        const auto& violations = World::get().violations();
+        std::string shown;
+        for (std::size_t i = 0; i < violations.size() && i < 5; ++i)
+            shown += "  " + violations[i] + "\n";
+        if (violations.size() > 5)
+            shown += "  ... " + std::to_string(violations.size() - 5) + " more\n";
+        m_run.add("no call into code of an unloaded library", "/", violations.empty(),
+                  std::to_string(violations.size()) + " refused:\n" + shown);
+    }
+
+    const Scenario& m_scenario;
+    const RunOptions& m_options;
+    double& m_now;
+    RunContext m_run;
+    fs::path m_root;
+    std::unique_ptr<ModLoader> m_loader;
+    std::map<std::string, Value>* m_seen = nullptr;
+};
+
+} // namespace
+
+Runner::Runner(RunOptions options) : m_options(std::move(options))
+{
+    auto& devices = RC::Output::DefaultTargets::get_default_devices_ref();
+    m_saved = std::move(devices);
+    devices.clear();
+    auto capture = std::make_unique<CaptureDevice>();
+    m_capture = capture.get();
+    devices.push_back(std::move(capture));
+}
+
+Runner::~Runner()
+{
+    RC::Output::DefaultTargets::get_default_devices_ref() = std::move(m_saved);
+}
+
+void Runner::add_device(std::unique_ptr<RC::Output::OutputDevice> device)
+{
+    auto& devices = RC::Output::DefaultTargets::get_default_devices_ref();
+    devices.insert(devices.end() - 1, std::move(device));
+}
+
+std::vector<std::string> Runner::preflight(const Scenario& scenario) const
+{
+    std::vector<std::string> out;
+    for (auto& m : missing_libraries(scenario.mods, m_options.sources))
+        out.push_back(scenario.file + ": " + m);
+    return out;
+}
+
+ScenarioResult Runner::run(const Scenario& scenario)
+{
+    ScenarioResult result;
+    result.name = scenario.name;
+    result.file = scenario.file;
+    m_capture->clear();
+    {
+        Play play(scenario, m_options, *m_capture, m_now, result);
+        play.run();
+    }
+    m_now = 0;
+    return result;
+}
+
+} // namespace sim::scenario

@@ -1,0 +1,42 @@
+#pragma once
+// Plays scenarios through the stand-in host: a fresh Mods folder and world per
+// scenario, the mods loaded as the host loads them, the clock, the timeline,
+// and every expectation checked.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "scenario/model.hpp"
+#include "scenario/mods_folder.hpp"
+#include "scenario/result.hpp"
+
+namespace sim::scenario {
+
+struct RunOptions {
+    LibrarySources sources;
+    std::filesystem::path work_dir; // per-scenario Mods folders go below it; empty: the system's temp folder
+};
+
+class Runner {
+public:
+    explicit Runner(RunOptions options);
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+    ~Runner(); // restores the default device list
+
+    // A device that receives the host log besides the runner's own capture (console, file).
+    void add_device(std::unique_ptr<RC::Output::OutputDevice> device);
+    // Problems that make the scenario unusable (missing libraries); empty if none.
+    std::vector<std::string> preflight(const Scenario& scenario) const;
+    ScenarioResult run(const Scenario& scenario);
+    // Simulated seconds of the scenario being played.
+    double now() const { return m_now; }
+
+private:
+    RunOptions m_options;
+    RC::Output::DeviceList m_saved;
+    CaptureDevice* m_capture = nullptr;
+    double m_now = 0;
+};
+
+} // namespace sim::scenario

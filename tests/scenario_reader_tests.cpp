@@ -1,0 +1,103 @@
+// The scenario reader: what it accepts, and the message of every kind of unusable file.
+#include <gtest/gtest.h>
+
+#include "scenario/reader.hpp"
+
+namespace sc = sim::scenario;
+
+namespace {
+std::string ErrorOf(const std::string& text)
+{
+    try {
+        sc::read_scenario(text, "s.json");
+    } catch (const sc::ReadError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+const char* kLibrary = R"("classes": [{"path": "/Game/L.L_C", "functions": [
+    {"name": "F", "params": [{"name": "P", "type": "object"}, {"name": "N", "type": "int32"}, {"name": "S", "type": "string"}]}]},
+  {"path": "/Game/M.M_C", "functions": [{"name": "F"}]}],
+  "structs": [{"name": "Row", "path": "/Game/S.S", "members": [{"name": "ZukanIndex", "type": "int32", "offset": 52}]}],
+  "tables": [{"name": "DT", "path": "/Game/DT.DT", "rowStruct": "Row"}],
+  "objects": [{"name": "O", "path": "/Game/O.O", "class": "L_C"}])";
+
+std::string With(const std::string& rest)
+{
+    return std::string("{") + kLibrary + ", " + rest + "}";
+}
+} // namespace
+
+TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpected)
+{
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"name": "x", "mods": [], "colck": {}})", "s.json: at /colck: unknown key \"colck\"; expected one of: $schema, name"},
+        {R"({"clock": {"frames": "ten"}})", "s.json: at /clock/frames: expected an integer, got a string"},
+        {R"({"clock": {"deltas": [0.1], "fps": 60}})", "s.json: at /clock/fps: \"deltas\" gives the whole run"},
+        {R"({"clock": {"frames": 10}, "timeline": [{"at": 5, "notify": "on_unreal_init"}]})",
+         "s.json: at /timeline/0/at: time 5 s lies after the end of the run"},
+        {R"({"timeline": [{"at": 0, "notify": "on_engine_ready"}]})", "at /timeline/0/notify: unknown notification \"on_engine_ready\""},
+        {R"({"timeline": [{"at": 0}]})", "at /timeline/0: an event needs exactly one of: notify"},
+        {R"({"timeline": [{"notify": "on_update"}]})", "at /timeline/0: an event needs \"at\" (seconds) or \"frame\""},
+        {R"({"objects": [{"path": "/Game/O.O", "class": "Nope_C"}]})", "at /objects/0/class: no class named \"Nope_C\""},
+        {R"({"structs": [{"path": "/S.S", "members": []}], "tables": [{"path": "/T.T", "rowStruct": "Nope"}]})",
+         "at /tables/0/rowStruct: no struct named \"Nope\""},
+        {R"({"structs": [{"path": "/S.S", "members": [{"name": "A", "type": "int"}]}]})",
+         "at /structs/0/members/0/type: unknown type \"int\"; expected one of: int32"},
+        {R"({"structs": [{"path": "/S.S", "members": [{"name": "A", "type": "int32", "offset": 2}]}]})",
+         "at /structs/0/members/0/offset: offset 2 is not a multiple of 4"},
+        {R"({"classes": [{"path": "/A.X"}, {"path": "/B.X"}]})", "at /classes/1: the name \"X\" is already used by a class"},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"P": "Ghost"}}}])"),
+         "at /timeline/0/call/args/P: no object named \"Ghost\" is defined"},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"Q": 1}}}])"),
+         "at /timeline/0/call/args/Q: unknown member \"Q\" of the parameters of L_C:F; expected one of: P, N, S"},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"N": 2147483648}}}])"),
+         "at /timeline/0/call/args/N: expected an integer from -2147483648 to 2147483647"},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "F"}}])"),
+         "at /timeline/0/call/function: several classes define \"F\"; write it as \"Class:F\""},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:G"}}])"), "at /timeline/0/call/function: class \"L_C\" has no function \"G\""},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": [70000]}}}}])"),
+         "at /timeline/0/call/args/S/utf16/0: expected an integer from 0 to 65535"},
+        {With(R"("expect": {"rows": [{"table": "DT", "row": "A", "values": {"Zukan": 1}}]})"),
+         "at /expect/rows/0/values/Zukan: unknown member \"Zukan\" of struct \"Row\""},
+        {With(R"("expect": {"exports": [{"export": "Get_Brio_CORE", "fields": {"Core": null}}]})"),
+         "at /expect/exports/0/fields/Core: unknown field \"Core\" of Get_Brio_CORE"},
+        {With(R"("expect": {"exports": [{"export": "Get_Other", "fields": {}}]})"),
+         "at /expect/exports/0/export: unknown export \"Get_Other\"; expected one of: Get_Brio_Anim_CORE, Get_Brio_CORE"},
+        {With(R"("expect": {"log": [{"text": "a", "linefeed": false}]})"), "at /expect/log/0/linefeed: unknown key \"linefeed\""},
+        {With(R"("expect": {"hooks": {"F": 1}})"), "at /expect/hooks/F: no function \"F\" is defined; write it as \"Class:Function\""},
+        {R"({"mods": [{"name": "A"}], "timeline": [{"at": 0, "unloadMod": "B"}]})", "at /timeline/0/unloadMod: no mod named \"B\" is listed"},
+        {R"({"mods": [{"name": "../A"}]})", "at /mods/0/name: expected a mod folder name, not a path"},
+        {R"({"name": "x",})", "s.json:1:14: not valid JSON: syntax error"},
+        {R"([1, 2])", "s.json: at /: expected an object, got an array"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_NE(ErrorOf(c.text).find(c.message), std::string::npos) << ErrorOf(c.text);
+    }
+}
+
+TEST(ScenarioReader, TextsHoldAnyCodeUnitsAndEventsRunInTimeOrderWithScheduledLoadsFirst)
+{
+    std::string text = With(R"("clock": {"delta": 0.1, "seconds": 1},
+        "timeline": [{"at": 0.5, "call": {"function": "L_C:F", "args": {"S": {"utf16": ["a", 55296, "b"]}}}},
+                     {"frame": 2, "notify": "on_update"}])");
+    const std::string object = R"("class": "L_C"})";
+    text.replace(text.find(object), object.size(), R"("class": "L_C", "load": 0.5})");
+    auto s = sc::read_scenario(text, "s.json");
+    EXPECT_EQ(s.name, "s");
+    EXPECT_EQ(s.deltas.size(), 10u);
+    ASSERT_EQ(s.timeline.size(), 3u);
+    EXPECT_EQ(s.timeline[0].type, sc::Event::Type::Notify);
+    EXPECT_EQ(s.timeline[0].frame, 2u);
+    EXPECT_EQ(s.timeline[1].type, sc::Event::Type::LoadObject);
+    EXPECT_EQ(s.timeline[2].type, sc::Event::Type::Call);
+    EXPECT_EQ(s.timeline[1].frame, s.timeline[2].frame);
+    const auto& units = std::get<RC::StringType>(s.timeline[2].call.args[0].literal.value);
+    EXPECT_EQ(units, (RC::StringType{STR('a'), static_cast<RC::CharType>(0xD800), STR('b')}));
+}

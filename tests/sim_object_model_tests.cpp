@@ -1,0 +1,385 @@
+// The stand-in host's engine object model: object lookup, Blueprint calls and
+// their hooks, the engine tick, names, strings and data tables.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sim/world.hpp"
+
+namespace {
+using namespace RC::Unreal;
+using Kind = FProperty::Kind;
+
+// What the plain-function callbacks below saw, in order.
+std::vector<std::string> g_calls;
+UFunction* g_hook_target = nullptr;
+std::pair<int32, int32> g_late_ids{0, 0};
+std::vector<std::uint8_t> g_block_seen;
+void* g_locals_seen = nullptr;
+
+void PreA(UnrealScriptFunctionCallableContext& context, void* custom)
+{
+    g_calls.push_back("preA");
+    g_locals_seen = context.TheStack.Locals();
+    EXPECT_EQ(custom, &g_calls);
+}
+void PostA(UnrealScriptFunctionCallableContext&, void*)
+{
+    g_calls.push_back("postA");
+}
+void PreB(UnrealScriptFunctionCallableContext&, void*)
+{
+    g_calls.push_back("preB");
+}
+void PostB(UnrealScriptFunctionCallableContext&, void*)
+{
+    g_calls.push_back("postB");
+}
+void PreLate(UnrealScriptFunctionCallableContext&, void*)
+{
+    g_calls.push_back("preLate");
+}
+// Registers PreLate on g_hook_target while a call is being dispatched.
+void PreRegistering(UnrealScriptFunctionCallableContext&, void*)
+{
+    g_calls.push_back("preRegistering");
+    if (g_late_ids == std::pair<int32, int32>{0, 0})
+        g_late_ids = UObjectGlobals::RegisterHook(g_hook_target, &PreLate, nullptr, nullptr);
+}
+// Overwrites the first parameter (an object reference) with null.
+void PreClearFirst(UnrealScriptFunctionCallableContext& context, void*)
+{
+    auto* bytes = static_cast<std::uint8_t*>(context.TheStack.Locals());
+    g_block_seen.assign(bytes, bytes + 24);
+    std::memset(bytes, 0, sizeof(UObject*));
+}
+
+struct TickSeen {
+    std::string who;
+    UEngine* engine;
+    float delta;
+    bool idle;
+};
+std::vector<TickSeen> g_ticks;
+int g_ticks_until_removal = 0;
+
+void TickKeep(Hook::FCallbackIterationData&, UEngine* engine, float delta, bool idle)
+{
+    g_ticks.push_back({"keep", engine, delta, idle});
+}
+void TickLate(Hook::FCallbackIterationData&, UEngine* engine, float delta, bool idle)
+{
+    g_ticks.push_back({"late", engine, delta, idle});
+}
+// Removes itself after a few ticks; registers TickLate on its first tick.
+void TickRemoving(Hook::FCallbackIterationData& data, UEngine* engine, float delta, bool idle)
+{
+    g_ticks.push_back({"removing", engine, delta, idle});
+    if (g_ticks_until_removal == 2)
+        Hook::RegisterEngineTickPreCallback(&TickLate, Hook::FCallbackOptions{false, false, STR("Test"), STR("Late")});
+    if (--g_ticks_until_removal == 0)
+        data.RemoveSelf();
+}
+
+std::vector<std::string> TickWho()
+{
+    std::vector<std::string> out;
+    for (const auto& t : g_ticks)
+        out.push_back(t.who);
+    return out;
+}
+
+struct ObjectModel : ::testing::Test {
+    sim::World& world = sim::World::get();
+    void SetUp() override
+    {
+        world.reset();
+        g_calls.clear();
+        g_ticks.clear();
+        g_hook_target = nullptr;
+        g_late_ids = {0, 0};
+        g_block_seen.clear();
+        g_locals_seen = nullptr;
+    }
+    void TearDown() override { world.reset(); }
+};
+} // namespace
+
+TEST_F(ObjectModel, FindObjectGivesNullUntilTheObjectIsLoadedAndFindsFunctionsByOwnerPathAndName)
+{
+    const RC::StringType path = STR("/Game/Mods/Test/BPL_Test.BPL_Test_C");
+    auto* cls = world.create_class(path, /*loaded=*/false);
+    auto* fn = world.add_function(cls, STR("DoThing"), {{STR("Value"), Kind::Int32}});
+    auto* object = world.create_object(cls, STR("/Game/Maps/Level.Level:PersistentLevel.Thing_1"));
+
+    EXPECT_EQ(UObjectGlobals::FindObject(nullptr, nullptr, path.c_str(), false, nullptr), nullptr);
+    EXPECT_EQ(UObjectGlobals::FindObject(nullptr, nullptr, (path + STR(":DoThing")).c_str()), nullptr);
+    world.set_loaded(cls, true);
+    EXPECT_EQ(UObjectGlobals::FindObject(nullptr, nullptr, path.c_str()), cls);
+    EXPECT_EQ(UObjectGlobals::FindObject(nullptr, nullptr, (path + STR(":DoThing")).c_str()), fn);
+    EXPECT_EQ(UObjectGlobals::FindObject(nullptr, nullptr, (path + STR(":Missing")).c_str()), nullptr);
+    EXPECT_EQ(UObjectGlobals::FindObject(nullptr, nullptr, STR("/Game/Mods/Test/BPL_Test")), nullptr);
+    EXPECT_EQ(UObjectGlobals::FindObject(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(fn->GetPathName(), path + STR(":DoThing"));
+    EXPECT_EQ(fn->GetName(), STR("DoThing"));
+
+    EXPECT_EQ(object->GetFunctionByName(STR("DoThing")), fn);
+    EXPECT_EQ(object->GetFunctionByName(STR("Missing")), nullptr);
+    EXPECT_EQ(object->GetFunctionByName(nullptr), nullptr);
+    ASSERT_EQ(world.function_lookups().size(), 2u); // the null name asks nothing
+    EXPECT_EQ(world.function_lookups()[0].object, object);
+    EXPECT_EQ(world.function_lookups()[0].name, STR("DoThing"));
+
+    // Every FindObject with a path is recorded, found or not.
+    EXPECT_EQ(world.lookups().size(), 6u);
+    world.clear_lookups();
+    EXPECT_TRUE(world.lookups().empty());
+    EXPECT_TRUE(world.function_lookups().empty());
+}
+
+TEST_F(ObjectModel, ABlueprintCallRunsPreCallbacksOnTheDeclaredBlockThenTheBodyThenPostCallbacks)
+{
+    auto* cls = world.create_class(STR("/Game/Test/BP_Caller.BP_Caller_C"));
+    auto* fn = world.add_function(cls, STR("Call"), {{STR("Target"), Kind::Object, 0},
+                                                      {STR("Row"), Kind::Name, 8},
+                                                      {STR("Index"), Kind::Int32, 16}});
+    auto* self = world.create_object(cls, STR("/Game/Test/Caller_1"));
+    UObject* body_saw = self;
+    world.set_body(fn, [&](UObject* body_self, sim::ParamBlock& params) {
+        g_calls.push_back("body");
+        EXPECT_EQ(body_self, self);
+        body_saw = std::get<UObject*>(params.get(STR("Target")));
+    });
+    auto ids_a = UObjectGlobals::RegisterHook(fn, &PreA, &PostA, &g_calls);
+    auto ids_clear = UObjectGlobals::RegisterHook(fn, &PreClearFirst, nullptr, nullptr);
+    auto ids_b = UObjectGlobals::RegisterHook(fn, &PreB, &PostB, nullptr);
+    EXPECT_NE(ids_a, ids_clear);
+    EXPECT_NE(ids_clear, ids_b);
+    EXPECT_EQ(world.hook_count(fn), 3u);
+
+    sim::ParamBlock params(*fn);
+    params.set(STR("Target"), self);
+    params.set(STR("Row"), FName(STR("Wisp")));
+    params.set(STR("Index"), std::int32_t{-5});
+    world.call(fn, self, params);
+
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"preA", "preB", "body", "postA", "postB"}));
+    EXPECT_EQ(g_locals_seen, params.data());
+    ASSERT_EQ(g_block_seen.size(), 24u);
+    UObject* target = nullptr;
+    FName row;
+    std::int32_t index = 0;
+    std::memcpy(&target, g_block_seen.data(), 8);
+    std::memcpy(&row, g_block_seen.data() + 8, 8);
+    std::memcpy(&index, g_block_seen.data() + 16, 4);
+    EXPECT_EQ(target, self);
+    EXPECT_EQ(row, FName(STR("Wisp")));
+    EXPECT_EQ(index, -5);
+    EXPECT_EQ(body_saw, nullptr); // what the pre-callback wrote
+}
+
+TEST_F(ObjectModel, AHookRegisteredDuringDispatchRunsFromTheNextCallWithoutDisturbingTheCurrentOne)
+{
+    // Mid-call registration on the function being dispatched, and on another one.
+    for (bool same_function : {true, false}) {
+        SCOPED_TRACE(same_function ? "same function" : "other function");
+        world.reset();
+        auto* cls = world.create_class(STR("/Game/Test/BP_Lib.BP_Lib_C"));
+        auto* first = world.add_function(cls, STR("First"), {{STR("P"), Kind::Object}});
+        auto* second = world.add_function(cls, STR("Second"), {{STR("P"), Kind::Object}});
+        world.set_body(first, [](UObject*, sim::ParamBlock&) { g_calls.push_back("body"); });
+        g_hook_target = same_function ? first : second;
+        g_late_ids = {0, 0};
+        g_calls.clear();
+        UObjectGlobals::RegisterHook(first, &PreA, &PostA, &g_calls);
+        UObjectGlobals::RegisterHook(first, &PreRegistering, nullptr, nullptr);
+        UObjectGlobals::RegisterHook(first, &PreB, &PostB, nullptr);
+
+        sim::ParamBlock params(*first);
+        world.call(first, nullptr, params);
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"preA", "preRegistering", "preB", "body", "postA", "postB"}));
+        EXPECT_NE(g_late_ids, (std::pair<int32, int32>{0, 0}));
+        EXPECT_EQ(world.hook_count(first), same_function ? 4u : 3u);
+        EXPECT_EQ(world.hook_count(second), same_function ? 0u : 1u);
+
+        g_calls.clear();
+        world.call(first, nullptr, params);
+        std::vector<std::string> expected{"preA", "preRegistering", "preB"};
+        if (same_function)
+            expected.push_back("preLate");
+        expected.insert(expected.end(), {"body", "postA", "postB"});
+        EXPECT_EQ(g_calls, expected);
+
+        g_calls.clear();
+        sim::ParamBlock other(*second);
+        world.call(second, nullptr, other);
+        EXPECT_EQ(g_calls, same_function ? std::vector<std::string>{} : std::vector<std::string>{"preLate"});
+    }
+}
+
+TEST_F(ObjectModel, RegisterHookReturnsDistinctIdPairsThatAreNeverZeroZero)
+{
+    auto* cls = world.create_class(STR("/Game/Test/BP_Ids.BP_Ids_C"));
+    auto* fn = world.add_function(cls, STR("F"), {});
+    std::vector<std::pair<int32, int32>> seen;
+    for (int i = 0; i < 50; ++i) {
+        auto ids = UObjectGlobals::RegisterHook(fn, &PreA, &PostA, nullptr);
+        EXPECT_NE(ids, (std::pair<int32, int32>{0, 0}));
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), ids), 0);
+        seen.push_back(ids);
+    }
+    // After a reset too.
+    world.reset();
+    cls = world.create_class(STR("/Game/Test/BP_Ids.BP_Ids_C"));
+    fn = world.add_function(cls, STR("F"), {});
+    EXPECT_NE(UObjectGlobals::RegisterHook(fn, &PreA, nullptr, nullptr), (std::pair<int32, int32>{0, 0}));
+    // A registration that is not carried out gives (0, 0).
+    EXPECT_EQ(UObjectGlobals::RegisterHook(nullptr, &PreA, nullptr, nullptr), (std::pair<int32, int32>{0, 0}));
+}
+
+TEST_F(ObjectModel, TickCallbacksRunBeforeEachTickMayRemoveThemselvesAndMayRegisterOthers)
+{
+    g_ticks_until_removal = 3;
+    Hook::RegisterEngineTickPreCallback(&TickRemoving, Hook::FCallbackOptions{false, false, STR("Test"), STR("Removing")});
+    Hook::RegisterEngineTickPreCallback(&TickKeep, Hook::FCallbackOptions{false, false, STR("Test"), STR("Keep")});
+    ASSERT_EQ(world.tick_callbacks().size(), 2u);
+    EXPECT_EQ(world.tick_callbacks()[0].owner, STR("Test"));
+    EXPECT_EQ(world.tick_callbacks()[0].name, STR("Removing"));
+
+    world.tick(0.016f);
+    ASSERT_EQ(g_ticks.size(), 2u);
+    EXPECT_EQ(g_ticks[0].engine, world.engine());
+    EXPECT_NE(g_ticks[0].engine, nullptr);
+    EXPECT_EQ(g_ticks[0].delta, 0.016f);
+    EXPECT_FALSE(g_ticks[0].idle);
+
+    g_ticks.clear();
+    world.tick(0.5f); // TickRemoving registers TickLate: it first runs on the next tick
+    EXPECT_EQ(TickWho(), (std::vector<std::string>{"removing", "keep"}));
+    EXPECT_EQ(world.tick_callbacks().size(), 3u);
+
+    g_ticks.clear();
+    world.tick(0.5f); // TickRemoving removes itself during its call
+    EXPECT_EQ(TickWho(), (std::vector<std::string>{"removing", "keep", "late"}));
+    ASSERT_EQ(world.tick_callbacks().size(), 2u);
+    EXPECT_EQ(world.tick_callbacks()[0].name, STR("Keep"));
+    EXPECT_EQ(world.tick_callbacks()[1].name, STR("Late"));
+
+    g_ticks.clear();
+    world.tick(0.5f);
+    EXPECT_EQ(TickWho(), (std::vector<std::string>{"keep", "late"}));
+}
+
+TEST_F(ObjectModel, AnFNameIsEightBytesOverTheNameTable)
+{
+    static_assert(sizeof(FName) == 8);
+    FName a(STR("ZukanIndex"));
+    FName b(STR("ZukanIndex"));
+    FName c(STR("Wisp"));
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(a.ToString(), STR("ZukanIndex"));
+    EXPECT_EQ(FName().ToString(), STR("None"));
+    EXPECT_EQ(FName(STR("None")), FName());
+    // Copied as plain bytes, it keeps its meaning.
+    std::uint8_t raw[8];
+    std::memcpy(raw, &c, 8);
+    FName d;
+    std::memcpy(&d, raw, 8);
+    EXPECT_EQ(d.ToString(), STR("Wisp"));
+}
+
+TEST_F(ObjectModel, AnFStringIsSixteenBytesOfDataCountWithTerminatorAndCapacity)
+{
+    static_assert(sizeof(FString) == 16);
+    struct Raw {
+        const RC::CharType* data;
+        std::int32_t num;
+        std::int32_t max;
+    };
+    auto raw = [](const FString& s) {
+        Raw r;
+        std::memcpy(&r, &s, sizeof r);
+        return r;
+    };
+
+    FString hello(STR("Hello"));
+    Raw r = raw(hello);
+    ASSERT_NE(r.data, nullptr);
+    EXPECT_EQ(r.num, 6);
+    EXPECT_GE(r.max, r.num);
+    EXPECT_EQ(RC::StringViewType(r.data, 5), STR("Hello"));
+    EXPECT_EQ(r.data[5], 0);
+
+    FString empty;
+    EXPECT_EQ(raw(empty).data, nullptr);
+    EXPECT_EQ(raw(empty).num, 0);
+    EXPECT_EQ(raw(empty).max, 0);
+    EXPECT_EQ(*empty, TStringBase<RC::CharType>::GetEmptyString());
+    EXPECT_EQ(RC::StringType(*FString(STR(""))), STR(""));
+
+    FString copy(hello);
+    EXPECT_NE(raw(copy).data, r.data);
+    EXPECT_EQ(copy.View(), STR("Hello"));
+    FString assigned;
+    assigned = hello;
+    hello = FString(STR("Bye"));
+    EXPECT_EQ(assigned.View(), STR("Hello"));
+    EXPECT_EQ(hello.View(), STR("Bye"));
+    EXPECT_EQ(raw(hello).num, 4);
+
+    // The constructor from a C string stops at the first U+0000; host-side
+    // strings may hold one.
+    const RC::CharType with_nul[] = {'a', 'b', 0, 'c', 0};
+    EXPECT_EQ(FString(with_nul).Num(), 3);
+    auto units = FString::FromCodeUnits(RC::StringViewType(with_nul, 4));
+    EXPECT_EQ(units.Num(), 5);
+    EXPECT_EQ(FString(units).Num(), 5);
+}
+
+TEST_F(ObjectModel, DataTableRowsAreFoundByNameAndLaidOutByTheirRowStructure)
+{
+    auto* row_struct = world.create_struct(STR("/Game/Data/S_Row.S_Row"), {{STR("Label"), Kind::String},
+                                                                           {STR("Flag"), Kind::Bool},
+                                                                           {STR("Score"), Kind::Int32},
+                                                                           {STR("Key"), Kind::Name},
+                                                                           {STR("Fixed"), Kind::Int32, 52}});
+    // Declared order and alignment give the offsets; an explicit offset is kept.
+    auto offset = [&](const RC::CharType* name) {
+        auto* p = row_struct->FindProperty(FName(name));
+        return p ? p->GetOffset_Internal() : -1;
+    };
+    EXPECT_EQ(offset(STR("Label")), 0);
+    EXPECT_EQ(offset(STR("Flag")), 16);
+    EXPECT_EQ(offset(STR("Score")), 20);
+    EXPECT_EQ(offset(STR("Key")), 24);
+    EXPECT_EQ(offset(STR("Fixed")), 52);
+    EXPECT_EQ(offset(STR("Missing")), -1);
+    EXPECT_EQ(row_struct->FindProperty(FName(STR("Fixed")))->GetCPPType(), STR("int32"));
+    EXPECT_EQ(row_struct->FindProperty(FName(STR("Fixed")))->GetSize(), 4);
+    EXPECT_EQ(row_struct->GetPropertiesSize(), 56);
+
+    auto* table = world.create_table(STR("/Game/Data/DT_Rows.DT_Rows"), row_struct);
+    EXPECT_EQ(table->GetRowStruct(), row_struct);
+    auto* a = world.add_row(table, STR("A"));
+    auto* b = world.add_row(table, STR("B"));
+    EXPECT_EQ(table->FindRowUnchecked(FName(STR("A"))), a);
+    EXPECT_EQ(table->FindRowUnchecked(FName(STR("B"))), b);
+    EXPECT_EQ(table->FindRowUnchecked(FName(STR("C"))), nullptr);
+    EXPECT_EQ(table->FindRowUnchecked(FName()), nullptr);
+
+    // New rows are zeroed; a property write lands at its offset.
+    for (int i = 0; i < 56; ++i)
+        EXPECT_EQ(a[i], 0) << i;
+    sim::write_property(*row_struct->FindProperty(FName(STR("Fixed"))), a, std::int32_t{12});
+    sim::write_property(*row_struct->FindProperty(FName(STR("Label"))), a, RC::StringType(STR("Wisp")));
+    std::int32_t fixed = 0;
+    std::memcpy(&fixed, a + 52, 4);
+    EXPECT_EQ(fixed, 12);
+    EXPECT_EQ(reinterpret_cast<const FString*>(a)->View(), STR("Wisp"));
+    EXPECT_EQ(sim::read_property(*row_struct->FindProperty(FName(STR("Fixed"))), b), sim::Value(std::int32_t{0}));
+}
