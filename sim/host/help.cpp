@@ -62,8 +62,10 @@ docs/scenario.schema.json):
                               "fields": {"bComponentsValid": true, ...}}],
                  "tickCallbacks": ["owner/name", ...], "hooks": {"Class:F": 1}}
   LINE: "text" (a line: the text, a line feed, level 1) or
-        {"text": ..., "level": 1 | 2 | null, "lineFeed": false}.
-  A log expectation covers the lines since the previous one; in a call, the call's lines.
+        {"text": ..., "level": 1 | 2 | null, "lineFeed": false}   (level: any integer; default 1).
+  A timeline or final log expectation covers the lines since the previous timeline or final
+  one; a call's covers that call's lines only and does not move that point.
+  A MOD is a name in "mods"; without a "mods" list, a mod folder of --mods.
 
 exit status: 0 every expectation held; 1 one or more failed; 2 unusable input
 (bad arguments, a bad scenario file, a missing mod library): then nothing runs.

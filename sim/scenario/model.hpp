@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <utility>
 #include <vector>
 
 #include "sim/devices.hpp"
@@ -179,6 +180,9 @@ struct Scenario {
     std::vector<ObjectSpec> objects;
     std::vector<Event> timeline; // in the order they run
     Expectations expect;         // checked after the last frame
+    // Without a "mods" list the mods are the folders of --mods, unknown while
+    // reading: the mod names referred to, with their JSON paths, checked then.
+    std::vector<std::pair<std::string, std::string>> unlisted_mod_refs; // name, where
 };
 
 } // namespace sim::scenario

@@ -34,10 +34,28 @@ std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSp
     if (mods)
         for (const auto& mod : *mods) {
             fs::path library = library_of(mod, sources);
-            if (library != own && !fs::is_regular_file(library, ec))
-                out.push_back(mod.where + ": the library of mod \"" + mod.name + "\" is missing: " + library.string() +
-                              (mod.fixture ? " (fixture libraries are built into <build>/fixtures)" : ""));
+            if (library == own || fs::is_regular_file(library, ec))
+                continue;
+            std::string hint;
+            if (mod.fixture)
+                hint = " (fixture libraries are built into <build>/fixtures)";
+            else if (fs::is_regular_file(sources.fixtures_dir / mod.name / "main.dll", ec))
+                hint = " (for the fixture library of that name, add \"fixture\": \"" + mod.name + "\")";
+            out.push_back("at " + mod.where + ": the library of mod \"" + mod.name + "\" is missing: " +
+                          library.string() + hint);
         }
+    return out;
+}
+
+std::vector<std::string> unknown_mod_refs(const Scenario& scenario, const LibrarySources& sources)
+{
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& [name, where] : scenario.unlisted_mod_refs)
+        if (!fs::is_directory(sources.mods_dir / name, ec))
+            out.push_back("at " + where + ": no mod named \"" + name + "\": the scenario has no \"mods\" list, so its mods " +
+                          "are the folders of the Mods folder " + sources.mods_dir.string() +
+                          "; list the mods in \"mods\" (a fixture with \"fixture\")");
     return out;
 }
 

@@ -551,7 +551,9 @@ private:
     std::string mod_ref(const Node& n)
     {
         std::string name = n.nonempty_str();
-        if (m_out.mods && !m_mod_names.count(name))
+        if (!m_out.mods)
+            m_out.unlisted_mod_refs.emplace_back(name, n.where());
+        else if (!m_mod_names.count(name))
             n.fail("no mod named \"" + name + "\" is listed in \"mods\"");
         return name;
     }

@@ -299,6 +299,8 @@ std::vector<std::string> Runner::preflight(const Scenario& scenario) const
     std::vector<std::string> out;
     for (auto& m : missing_libraries(scenario.mods, m_options.sources))
         out.push_back(scenario.file + ": " + m);
+    for (auto& m : unknown_mod_refs(scenario, m_options.sources))
+        out.push_back(scenario.file + ": " + m);
     return out;
 }
 
