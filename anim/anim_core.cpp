@@ -11,14 +11,11 @@ void Brio_Anim_Core::initialize(Brio_Core* InCore)
     MLoaf::LogMessage(RC::StringType(STR("Brio_Anim_Core initialize has been ran.")), false);
 }
 
-void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*,
-                      float DeltaSeconds, bool)
+namespace {
+// One discovery pass. Kept out of line so that a tick between passes costs
+// only the add and the compare.
+[[gnu::noinline]] void RunDiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::FCallbackIterationData& IterationData)
 {
-    Brio_Anim_Core& core = AnimCore;
-    core.ScanElapsed += DeltaSeconds;
-    if (!(static_cast<double>(core.ScanElapsed) >= 0.2))
-        return;
-    core.ScanElapsed = 0.0f;
     if (!core.FunctionLibrary)
         core.FunctionLibrary =
             RC::Unreal::UObjectGlobals::FindObject(nullptr, nullptr, core.FunctionLibraryPath.c_str(), false, nullptr);
@@ -29,6 +26,18 @@ void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, R
     core.bComponentsValid = true;
     MLoaf::LogMessage(RC::StringType(STR("Brio_Anim : BP Components Valid!")), false);
     IterationData.RemoveSelf();
+}
+} // namespace
+
+void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*,
+                      float DeltaSeconds, bool)
+{
+    Brio_Anim_Core& core = AnimCore;
+    core.ScanElapsed += DeltaSeconds;
+    if (!(static_cast<double>(core.ScanElapsed) >= 0.2))
+        return;
+    core.ScanElapsed = 0.0f;
+    RunDiscoveryPass(core, IterationData);
 }
 
 RC::Unreal::UFunction* Brio_Anim_Core::GetFunc_Brio_Anim_CPP_GetResponse()

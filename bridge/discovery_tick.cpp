@@ -6,15 +6,11 @@ namespace MLoaf {
 
 void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) {}
 
-void EngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*, float DeltaSeconds,
-                  bool)
+namespace {
+// One discovery pass. Kept out of line so that a tick between passes costs
+// only the add and the compare.
+[[gnu::noinline]] void RunDiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::FCallbackIterationData& IterationData)
 {
-    MapleLoaf& bridge = Bridge;
-    bridge.ScanElapsed += DeltaSeconds;
-    if (!(static_cast<double>(bridge.ScanElapsed) >= 0.2))
-        return;
-    bridge.ScanElapsed = 0.0f;
-
     bool found = true;
     if (!bridge.FunctionLibrary)
         bridge.FunctionLibrary =
@@ -34,6 +30,18 @@ void EngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::U
     // Static: Core may be null.
     Brio_Core::LogMessage(RC::StringType(STR("MapleLoaf C++ Tools initiated!")), false);
     IterationData.RemoveSelf();
+}
+} // namespace
+
+void EngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*, float DeltaSeconds,
+                  bool)
+{
+    MapleLoaf& bridge = Bridge;
+    bridge.ScanElapsed += DeltaSeconds;
+    if (!(static_cast<double>(bridge.ScanElapsed) >= 0.2))
+        return;
+    bridge.ScanElapsed = 0.0f;
+    RunDiscoveryPass(bridge, IterationData);
 }
 
 RC::Unreal::UFunction* MapleLoaf::GetFunc_MLoaf_CPP_RegisterProxy()

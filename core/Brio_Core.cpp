@@ -15,11 +15,10 @@ void Brio_Core::LogMessage(std::string message, bool useLevelTwo)
 
 std::string Brio_Core::FStringToUtf8(RC::Unreal::FString text)
 {
-    const RC::CharType* chars =
-        text.Num() != 0 ? text.GetCharData() : RC::Unreal::TStringBase<RC::CharType>::GetEmptyString();
-    std::size_t length = 0;
-    while (chars[length] != 0)
-        ++length;
+    const bool empty = text.Num() == 0;
+    const RC::CharType* chars = !empty ? text.GetCharData() : RC::Unreal::TStringBase<RC::CharType>::GetEmptyString();
+    // The FString's buffer holds its element count of code units.
+    const std::size_t length = MLoaf::Utf16Length(chars, empty ? 1 : static_cast<std::size_t>(text.Num() > 0 ? text.Num() : 0));
     return MLoaf::SharedUtf8Converter().to_bytes(chars, length);
 }
 

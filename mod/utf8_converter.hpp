@@ -17,6 +17,11 @@ public:
     std::string to_bytes(const RC::CharType* text, std::size_t length) const;
 };
 
+// Code units before the first U+0000. The first `readable` units may be read
+// in blocks (they must all be readable); the scan goes on past them one unit
+// at a time.
+std::size_t Utf16Length(const RC::CharType* text, std::size_t readable);
+
 // The one converter the library shares: created on first use (thread-safe),
 // destroyed when the library is unloaded.
 const Utf8Converter& SharedUtf8Converter();

@@ -397,8 +397,10 @@ bool World::unregister_tick(std::uint64_t handle)
 
 void World::tick(float delta_seconds)
 {
-    // Callbacks registered during this tick first run on the next one.
-    std::vector<std::uint64_t> handles;
+    // Callbacks registered during this tick first run on the next one. The
+    // handle list is taken from a reused buffer (a nested tick gets its own).
+    std::vector<std::uint64_t> handles = std::move(m_tick_handles);
+    handles.clear();
     for (const auto& t : m_ticks)
         handles.push_back(t.handle);
     for (auto handle : handles) {
@@ -413,6 +415,7 @@ void World::tick(float delta_seconds)
         if (data.WasRemoved())
             unregister_tick(handle);
     }
+    m_tick_handles = std::move(handles);
 }
 
 std::vector<HookInfo> World::hooks() const
@@ -434,7 +437,7 @@ std::vector<TickCallbackInfo> World::tick_callbacks() const
 {
     std::vector<TickCallbackInfo> out;
     for (const auto& t : m_ticks)
-        out.push_back({t.handle, t.options.OwnerModName, t.options.HookName});
+        out.push_back({t.handle, t.options.OwnerModName, t.options.HookName, t.callback});
     return out;
 }
 

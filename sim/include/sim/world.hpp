@@ -82,6 +82,7 @@ struct TickCallbackInfo {
     std::uint64_t handle;
     StringType owner;
     StringType name;
+    RC::Unreal::Hook::EngineTickCallback callback;
 };
 
 class RC_UE4SS_API World {
@@ -166,6 +167,7 @@ private:
     std::map<const UFunction*, FunctionBody> m_bodies;
     std::map<const UFunction*, std::vector<HookEntry>> m_hooks;
     std::vector<TickEntry> m_ticks;
+    std::vector<std::uint64_t> m_tick_handles; // reused by tick(): a frame allocates nothing
     std::vector<StringType> m_lookups;
     std::vector<FunctionLookup> m_function_lookups;
     std::vector<std::string> m_violations;
