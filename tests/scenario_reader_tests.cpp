@@ -75,6 +75,19 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
         {R"({"mods": [{"name": "../A"}]})", "at /mods/0/name: expected a mod folder name, not a path"},
         {R"({"name": "x",})", "s.json:1:14: not valid JSON: syntax error"},
         {R"([1, 2])", "s.json: at /: expected an object, got an array"},
+        // Found by fuzzing: a number too large for a double escaped the reader.
+        {R"({"clock": {"delta": 1e400}})", "s.json: not valid JSON: number overflow parsing '1e400'"},
+        {"5555555555555e555", "s.json: not valid JSON: number overflow parsing '5555555555555e555'"},
+        {R"({"clock": {"fps": 1e-300}})", "s.json: at /clock/fps: expected a number of frames per second above 0"},
+        {R"({"classes": [{"name": "A:B", "path": "/A.A"}]})", "s.json: at /classes/0/name: a class name holds no ':'"},
+        {R"({"classes": [{"path": "/A.A", "functions": [{"name": "B:C"}]}]})",
+         "s.json: at /classes/0/functions/0/name: a function name holds no ':'"},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": [{"repeat": "ab"}]}}}}])"),
+         "at /timeline/0/call/args/S/utf16/0: missing key \"count\""},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": [{"repeat": [true], "count": 1}]}}}}])"),
+         "at /timeline/0/call/args/S/utf16/0/repeat/0: expected a code unit (0 to 65535), a string or"},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": ["x", {"repeat": "ab", "count": 2097152}]}}}}])"),
+         "at /timeline/0/call/args/S/utf16/1/count: text longer than 4194304 code units"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -100,4 +113,19 @@ TEST(ScenarioReader, TextsHoldAnyCodeUnitsAndEventsRunInTimeOrderWithScheduledLo
     EXPECT_EQ(s.timeline[1].frame, s.timeline[2].frame);
     const auto& units = std::get<RC::StringType>(s.timeline[2].call.args[0].literal.value);
     EXPECT_EQ(units, (RC::StringType{STR('a'), static_cast<RC::CharType>(0xD800), STR('b')}));
+}
+
+TEST(ScenarioReader, ARepeatedPieceOfTextIsJoinedInPlaceUpToTheLongestText)
+{
+    auto text_of = [](const std::string& units) {
+        auto s = sc::read_scenario(
+            With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": )" + units + "}}}}]"),
+            "s.json");
+        return std::get<RC::StringType>(s.timeline[0].call.args[0].literal.value);
+    };
+    EXPECT_EQ(text_of(R"(["<", {"repeat": ["a", 56320], "count": 3}, {"repeat": "z", "count": 0}, ">"])"),
+              (RC::StringType{STR('<'), STR('a'), 0xDC00, STR('a'), 0xDC00, STR('a'), 0xDC00, STR('>')}));
+    RC::StringType longest = text_of(R"([{"repeat": "abcd", "count": 1048576}])");
+    EXPECT_EQ(longest.size(), sc::kMaxTextUnits);
+    EXPECT_EQ(longest.substr(longest.size() - 4), STR("abcd"));
 }

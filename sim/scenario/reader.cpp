@@ -48,7 +48,19 @@ Notification parse_notification(const Node& node)
               "\"; expected one of: on_unreal_init, on_cpp_mods_loaded, on_update, on_ui_init, on_program_start");
 }
 
-// A string, or {"utf16": [...]} whose items are code units (0 to 65535) or strings.
+// A piece of a text: a string, or a code unit (0 to 65535).
+void append_text_item(const Node& u, RC::StringType& out)
+{
+    if (u.is_string())
+        out += from_utf8(u.str());
+    else if (u.is_number())
+        out.push_back(static_cast<RC::CharType>(u.integer(0, 0xFFFF)));
+    else
+        u.fail(std::string("expected a code unit (0 to 65535), a string or {\"repeat\", \"count\"}, got ") + u.kind());
+}
+
+// A string, or {"utf16": [...]} whose items are code units (0 to 65535),
+// strings, or {"repeat": string or [items], "count": n}.
 RC::StringType parse_text(const Node& node)
 {
     if (node.is_string())
@@ -61,12 +73,28 @@ RC::StringType parse_text(const Node& node)
     RC::StringType out;
     for (std::size_t i = 0; i < units.size(); ++i) {
         Node u = units.at(i);
-        if (u.is_string())
-            out += from_utf8(u.str());
-        else if (u.is_number())
-            out.push_back(static_cast<RC::CharType>(u.integer(0, 0xFFFF)));
-        else
-            u.fail(std::string("expected a code unit (0 to 65535) or a string, got ") + u.kind());
+        if (!u.is_object()) {
+            append_text_item(u, out);
+        } else {
+            u.expect_keys({"repeat", "count"});
+            Node what = u.at("repeat");
+            RC::StringType piece;
+            if (what.is_array()) {
+                for (std::size_t k = 0; k < what.size(); ++k)
+                    append_text_item(what.at(k), piece);
+            } else {
+                append_text_item(what, piece);
+            }
+            Node count = u.at("count");
+            auto n = static_cast<std::size_t>(count.integer(0, static_cast<std::int64_t>(kMaxTextUnits)));
+            if (!piece.empty() && n > (kMaxTextUnits - out.size()) / piece.size())
+                count.fail("text longer than " + std::to_string(kMaxTextUnits) + " code units");
+            out.reserve(out.size() + piece.size() * n);
+            for (std::size_t k = 0; k < n; ++k)
+                out += piece;
+        }
+        if (out.size() > kMaxTextUnits)
+            u.fail("text longer than " + std::to_string(kMaxTextUnits) + " code units");
     }
     return out;
 }
@@ -198,9 +226,9 @@ private:
                 delta = parse_delta(clock->at("delta"));
             if (clock->has("fps")) {
                 double fps = clock->at("fps").number();
-                if (!(fps > 0))
-                    clock->at("fps").fail("expected a number of frames per second above 0");
                 delta = static_cast<float>(1.0 / fps);
+                if (!(fps > 0) || !std::isfinite(delta))
+                    clock->at("fps").fail("expected a number of frames per second above 0 (1/fps a finite delta)");
             }
             if (clock->has("frames"))
                 frames = clock->at("frames").integer(0, static_cast<std::int64_t>(kMaxFrames));
@@ -245,9 +273,11 @@ private:
 
     std::size_t frame_at(const Node& n, double seconds)
     {
-        for (std::size_t i = 0; i < m_times.size(); ++i)
-            if (m_times[i] + kTimeSlack >= seconds)
-                return i;
+        // Times never decrease: the first frame starting at `seconds` or later.
+        auto it = std::lower_bound(m_times.begin(), m_times.end(), seconds,
+                                   [](double t, double s) { return t + kTimeSlack < s; });
+        if (it != m_times.end())
+            return static_cast<std::size_t>(it - m_times.begin());
         std::ostringstream s;
         s << "time " << seconds << " s lies after the end of the run (" << m_times.back()
           << " s); lengthen the clock";
@@ -347,6 +377,8 @@ private:
         n.expect_keys({"name", "path", "load", "functions"});
         ClassSpec c;
         std::tie(c.name, c.path) = name_and_path(n);
+        if (c.name.find(':') != std::string::npos)
+            n.at(n.has("name") ? "name" : "path").fail("a class name holds no ':' (functions are named \"Class:Function\")");
         add_name(n, c.name, "class");
         c.load = read_load(n);
         schedule_load(n, c.name, c.load);
@@ -358,6 +390,8 @@ private:
                 f.expect_keys({"name", "params"});
                 FunctionSpec fn;
                 fn.name = f.at("name").nonempty_str();
+                if (fn.name.find(':') != std::string::npos)
+                    f.at("name").fail("a function name holds no ':' (functions are named \"Class:Function\")");
                 for (const auto& other : c.functions)
                     if (other.name == fn.name)
                         f.at("name").fail("the function \"" + fn.name + "\" is declared twice in this class");
@@ -880,6 +914,11 @@ Scenario read_scenario(std::string_view text, const std::string& label)
             what = what.substr(cut + 2);
         auto [line, column] = line_column(text, e.byte > 0 ? e.byte - 1 : 0);
         throw ReadError(label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " + what);
+    } catch (const json::exception& e) {
+        // E.g. "[json.exception.out_of_range.406] number overflow parsing '1e400'".
+        std::string what = e.what();
+        auto cut = what.find("] ");
+        throw ReadError(label + ": not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
     }
     Scenario scenario;
     scenario.file = label;

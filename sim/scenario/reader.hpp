@@ -22,5 +22,7 @@ Scenario read_scenario_file(const std::filesystem::path& file);
 
 // Longest run the reader accepts, in frames.
 constexpr std::size_t kMaxFrames = 10'000'000;
+// Longest text the reader accepts, in UTF-16 code units (8 MiB).
+constexpr std::size_t kMaxTextUnits = 4u << 20;
 
 } // namespace sim::scenario
