@@ -1,5 +1,6 @@
 #pragma once
-// Platform seam of the cross-mod link: modules already loaded in the process.
+// The mod's platform seam: modules already loaded in the process, and how
+// this library's own unload is told from process exit.
 #include <string>
 
 #include "mod/host.hpp"
@@ -13,5 +14,11 @@ void* FindExport(void* module, const char* name);
 // The path in the file-API code page, exactly; std::system_error when a
 // character cannot be represented or the text is too long.
 std::string ToFileApiPath(const RC::StringType& path);
+
+// Asked only while the library's static objects are being destroyed: true
+// when the library is being unloaded and the process keeps running (the host
+// frees it; hot reload), false at process exit, when the host may already be
+// shutting down.
+bool UnloadingWhileProcessRuns();
 
 } // namespace Brio::Os

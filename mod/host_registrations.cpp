@@ -1,12 +1,12 @@
 #include "mod/host_registrations.hpp"
 
-#include "mod/library_unload.hpp"
+#include "core/os.hpp"
 
 namespace MLoaf {
 
 HostRegistrations::~HostRegistrations()
 {
-    if (Os::UnloadingWhileProcessRuns())
+    if (Brio::Os::UnloadingWhileProcessRuns())
         release();
 }
 
