@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "help.hpp"
-#include "log_devices.hpp"
 #include "scenario/default_story.hpp"
 #include "scenario/reader.hpp"
 #include "scenario/report.hpp"
@@ -111,17 +110,12 @@ int run(const Options& options)
 
     auto clock = [&runner] { return clock_prefix(runner); };
     if (!options.quiet)
-        runner.add_device(std::make_unique<ue4ss_sim::StreamDevice>(stdout, false,
-                                                                     options.time ? clock : std::function<std::string()>()));
+        runner.add_device(std::make_unique<sim::ConsoleDevice>(stdout, options.time ? clock : sim::PrefixFn()));
     if (!options.log.empty()) {
-#if defined(_WIN32)
-        std::FILE* file = _wfopen(options.log.c_str(), L"wb");
-#else
-        std::FILE* file = std::fopen(options.log.c_str(), "wb");
-#endif
-        if (!file)
+        auto file = std::make_unique<sim::FileDevice>(options.log, clock);
+        if (!file->ok())
             return usage_error("cannot write the log file " + options.log.string());
-        runner.add_device(std::make_unique<ue4ss_sim::StreamDevice>(file, true, clock));
+        runner.add_device(std::move(file));
     }
     std::vector<sc::ScenarioResult> results;
     for (const auto& s : scenarios) {

@@ -87,54 +87,57 @@ RC::StringType from_utf8(std::string_view text)
     return out;
 }
 
-ConsoleDevice::ConsoleDevice(std::FILE* stream, PrefixFn prefix) : m_stream(stream), m_prefix(std::move(prefix)) {}
-
-void ConsoleDevice::write(RC::StringViewType text) const
+StreamDevice::StreamDevice(std::FILE* stream, bool owned, PrefixFn prefix)
+    : m_stream(stream), m_owned(owned), m_prefix(std::move(prefix))
 {
-    std::string line = m_prefix ? m_prefix() : std::string();
-    line += to_display_utf8(text);
-    std::fwrite(line.data(), 1, line.size(), m_stream);
+}
+
+StreamDevice::~StreamDevice()
+{
+    if (m_owned && m_stream)
+        std::fclose(m_stream);
+}
+
+void StreamDevice::receive(RC::StringViewType text) const
+{
+    if (!m_stream)
+        return;
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(STR('\n'), start);
+        std::size_t stop = end == RC::StringViewType::npos ? text.size() : end + 1;
+        if (m_line_start && m_prefix)
+            out += m_prefix();
+        out += to_display_utf8(text.substr(start, stop - start));
+        m_line_start = end != RC::StringViewType::npos;
+        start = stop;
+    }
+    std::fwrite(out.data(), 1, out.size(), m_stream);
     std::fflush(m_stream);
 }
 
-void ConsoleDevice::receive(RC::StringViewType text) const
-{
-    write(text);
-}
-
-void ConsoleDevice::receive_with_optional_arg(RC::StringViewType text, std::int32_t) const
-{
-    write(text);
-}
-
-FileDevice::FileDevice(const std::filesystem::path& path, PrefixFn prefix) : m_prefix(std::move(prefix))
-{
-#if defined(_WIN32)
-    m_file = _wfopen(path.c_str(), L"wb");
-#else
-    m_file = std::fopen(path.c_str(), "wb");
-#endif
-}
-
-FileDevice::~FileDevice()
-{
-    if (m_file)
-        std::fclose(m_file);
-}
-
-void FileDevice::receive(RC::StringViewType text) const
-{
-    if (!m_file)
-        return;
-    std::string line = m_prefix ? m_prefix() : std::string();
-    line += to_display_utf8(text);
-    std::fwrite(line.data(), 1, line.size(), m_file);
-    std::fflush(m_file);
-}
-
-void FileDevice::receive_with_optional_arg(RC::StringViewType text, std::int32_t) const
+void StreamDevice::receive_with_optional_arg(RC::StringViewType text, std::int32_t) const
 {
     receive(text);
+}
+
+ConsoleDevice::ConsoleDevice(std::FILE* stream, PrefixFn prefix) : StreamDevice(stream, false, std::move(prefix)) {}
+
+namespace {
+std::FILE* open_for_writing(const std::filesystem::path& path)
+{
+#if defined(_WIN32)
+    return _wfopen(path.c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+}
+} // namespace
+
+FileDevice::FileDevice(const std::filesystem::path& path, PrefixFn prefix)
+    : StreamDevice(open_for_writing(path), true, std::move(prefix))
+{
 }
 
 void CaptureDevice::receive(RC::StringViewType text) const

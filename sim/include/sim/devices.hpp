@@ -15,36 +15,40 @@ namespace sim {
 RC_UE4SS_API std::string to_display_utf8(RC::StringViewType text);
 RC_UE4SS_API RC::StringType from_utf8(std::string_view text);
 
-// Text put before each received text (e.g. the simulated time); empty for none.
+// Text put at the start of each line (e.g. the simulated time); empty for none.
 using PrefixFn = std::function<std::string()>;
 
-// Writes each received text to a stdio stream as UTF-8.
-class RC_UE4SS_API ConsoleDevice : public RC::Output::OutputDevice {
+// Writes each text as received to a stdio stream as UTF-8, with the prefix at
+// the start of every line. A text without a line feed leaves the line open.
+class RC_UE4SS_API StreamDevice : public RC::Output::OutputDevice {
 public:
-    explicit ConsoleDevice(std::FILE* stream = stdout, PrefixFn prefix = {});
+    StreamDevice(std::FILE* stream, bool owned, PrefixFn prefix);
+    ~StreamDevice() override;
     bool has_optional_arg() const override { return true; }
     void receive(RC::StringViewType text) const override;
     void receive_with_optional_arg(RC::StringViewType text, std::int32_t level) const override;
 
+protected:
+    std::FILE* stream() const { return m_stream; }
+
 private:
-    void write(RC::StringViewType text) const;
     std::FILE* m_stream;
+    bool m_owned;
     PrefixFn m_prefix;
+    mutable bool m_line_start = true;
 };
 
-// Appends each received text to a file as UTF-8.
-class RC_UE4SS_API FileDevice : public RC::Output::OutputDevice {
+// The console: standard output unless told otherwise.
+class RC_UE4SS_API ConsoleDevice : public StreamDevice {
+public:
+    explicit ConsoleDevice(std::FILE* stream = stdout, PrefixFn prefix = {});
+};
+
+// A log file, created anew.
+class RC_UE4SS_API FileDevice : public StreamDevice {
 public:
     explicit FileDevice(const std::filesystem::path& path, PrefixFn prefix = {});
-    ~FileDevice() override;
-    bool ok() const { return m_file != nullptr; }
-    bool has_optional_arg() const override { return true; }
-    void receive(RC::StringViewType text) const override;
-    void receive_with_optional_arg(RC::StringViewType text, std::int32_t level) const override;
-
-private:
-    std::FILE* m_file;
-    PrefixFn m_prefix;
+    bool ok() const { return stream() != nullptr; }
 };
 
 // Records each received text with its level, or no level when it had none.
