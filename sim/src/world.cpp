@@ -153,6 +153,12 @@ World::World()
 
 World::~World()
 {
+    destroy_objects();
+}
+
+void World::destroy_objects()
+{
+    // Reverse creation order: tables before their row structures.
     while (!m_objects.empty())
         m_objects.pop_back();
 }
@@ -167,8 +173,7 @@ void World::reset()
     m_lookups.clear();
     m_function_lookups.clear();
     m_violations.clear();
-    while (!m_objects.empty())
-        m_objects.pop_back(); // reverse creation order: tables before their row structs
+    destroy_objects();
     m_engine = adopt(std::make_unique<UEngine>(nullptr, nullptr, STR("GameEngine")),
                      STR("/Script/Engine.Default__GameEngine"), true);
 }

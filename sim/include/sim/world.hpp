@@ -142,7 +142,8 @@ public:
 
 private:
     World();
-    ~World(); // objects go in reverse creation order, as in reset()
+    ~World();
+    void destroy_objects();
     template <typename T>
     T* adopt(std::unique_ptr<T> object, StringViewType path, bool loaded);
     void lay_out(UStruct& layout, const std::vector<PropertySpec>& members);
