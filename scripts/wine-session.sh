@@ -13,6 +13,10 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 case "${1:-}" in
   start)
     mkdir -p "$(dirname "$WINEPREFIX")"
+    # Create or update the prefix first and let that server end: its update
+    # restarts the server, which would cut off tests already running.
+    wineboot -i </dev/null >/dev/null 2>&1 || true
+    wineserver -w 2>/dev/null || true
     wineserver -p 2>/dev/null || true
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
     ;;
