@@ -19,6 +19,11 @@
 #include "sim/devices.hpp"
 
 namespace {
+// The host's text for a null default device.
+constexpr const char* kNoDefaultDevices =
+    "[Output::send] Attempted to send but there were no default devices. Please specify at least one default device "
+    "or construct a Targets object and supply your own devices.";
+
 void Check(bool condition)
 {
     if (!condition)
@@ -97,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 MLoaf::LogMessage(wide, useLevelTwo);
         } catch (const std::runtime_error& e) {
             raised = true;
-            Check(std::strcmp(e.what(), RC::Output::no_default_devices_message()) == 0);
+            Check(std::strcmp(e.what(), kNoDefaultDevices) == 0);
         }
         Check(raised == (layout == 3));
         if (!capture)
