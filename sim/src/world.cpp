@@ -323,7 +323,10 @@ UFunction* World::find_function(const UObject* object, const RC::CharType* short
         return nullptr;
     m_function_lookups.push_back({object, StringType(short_name)});
     UClass* cls = object->GetClassPrivate();
-    return cls ? cls->FindFunctionByName(FName(short_name)) : nullptr;
+    UFunction* function = cls ? cls->FindFunctionByName(FName(short_name)) : nullptr;
+    // A function unloaded on its own is gone from its class; its class's own state does not matter here.
+    auto own = m_loaded.find(function);
+    return own != m_loaded.end() && !own->second ? nullptr : function;
 }
 
 bool World::may_call(const void* code, const char* what)
