@@ -1105,7 +1105,7 @@ Scenario read_scenario(std::string_view text, const std::string& label)
         throw ReadError(label + ": at " + e.path + ": " + e.message);
     }
     if (scenario.name.empty())
-        scenario.name = path_text(std::filesystem::path(std::u8string(label.begin(), label.end())).stem());
+        scenario.name = path_text(utf8_path(label).stem());
     return scenario;
 }
 

@@ -24,6 +24,11 @@ Scenario read_scenario_file(const std::filesystem::path& file);
 
 // A path as messages show it: UTF-8, any unpaired surrogate as U+FFFD.
 std::string path_text(const std::filesystem::path& path);
+// A path from UTF-8 text (a scenario's mod or file name).
+inline std::filesystem::path utf8_path(const std::string& text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
 // What a file status names: "a device", "a pipe", ...
 std::string file_kind(std::filesystem::file_status status);
 

@@ -114,8 +114,8 @@ private:
         for (const auto& mod : *m_scenario.mods) {
             if (mod.library_loaded)
                 continue;
-            fs::path from = m_root / "Mods" / mod.name;
-            fs::path to = m_root / "NotLoaded" / mod.name;
+            fs::path from = m_root / "Mods" / utf8_path(mod.name);
+            fs::path to = m_root / "NotLoaded" / utf8_path(mod.name);
             fs::create_directories(to / "dlls");
             fs::copy_file(from / "dlls" / "main.dll", to / "dlls" / "main.dll");
             m_loader->relocate(from_utf8(mod.name), to);
@@ -335,6 +335,8 @@ std::vector<std::string> Runner::preflight(const Scenario& scenario) const
     for (auto& m : missing_libraries(scenario.mods, m_options.sources))
         out.push_back(scenario.file + ": " + m);
     for (auto& m : unknown_mod_refs(scenario, m_options.sources))
+        out.push_back(scenario.file + ": " + m);
+    for (auto& m : unreadable_mod_folders(scenario, m_options.sources))
         out.push_back(scenario.file + ": " + m);
     return out;
 }
