@@ -5,6 +5,10 @@
 #   MODE: gtest     the summary shows every test that ran passed or was skipped
 #                   (at least one ran, none failed)
 #         scenario  ue4ss-sim's closing lines end the output, with 0 failed
+#         scenario_fails  a known failure: ue4ss-sim's closing lines end the
+#                   output with 1 or more expectations failed, and it exits 1
+#                   (a crash is no such failure; a pass means the list of known
+#                   failures needs updating)
 #         regex     the output matches PASS
 #   PASS (regex mode): a regular expression
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS}
@@ -38,6 +42,15 @@ elseif(MODE STREQUAL "scenario")
   if(NOT out MATCHES "\nscenarios: [1-9][0-9]* passed, 0 failed\nexpectations: [1-9][0-9]* passed, 0 failed\n$")
     set(verdict "no closing lines with 0 failed at the end of the output: the run failed or ended early")
   endif()
+elseif(MODE STREQUAL "scenario_fails")
+  if(out MATCHES "\nscenarios: [0-9]+ passed, 0 failed\nexpectations: [0-9]+ passed, 0 failed\n$")
+    set(verdict "the known failure now passes: take the scenario off the list of known failures")
+  elseif(NOT out MATCHES "\nscenarios: [0-9]+ passed, [1-9][0-9]* failed\nexpectations: [0-9]+ passed, [1-9][0-9]* failed\n$")
+    set(verdict "no closing lines at the end of the output: the run ended early")
+  elseif(NOT status STREQUAL "1")
+    set(verdict "exit status ${status}, expected 1 for failed expectations")
+  endif()
+  set(status 0)
 elseif(MODE STREQUAL "regex")
   if(NOT out MATCHES "${PASS}")
     set(verdict "the output does not show the pass: ${PASS}")

@@ -163,7 +163,7 @@ void check_lookups(RunContext& run, const LookupExpect& x, const std::vector<std
         while (k < actual.size() && k < x.sequence.size() && actual[k] == x.sequence[k])
             ++k;
         bool ok = actual == x.sequence;
-        std::string detail = "expected " + std::to_string(x.sequence.size()) + ", got " + std::to_string(actual.size()) +
+        std::string detail = "expected " + std::to_string(x.sequence.size()) + " lookups, got " + std::to_string(actual.size()) +
                              "; the first difference is lookup " + std::to_string(k + 1) + "\n" +
                              expected_actual(quoted_list(x.sequence, k), quoted_list(actual, k));
         run.add(what + " (in order)", x.where, ok, detail);

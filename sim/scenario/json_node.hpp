@@ -38,6 +38,16 @@ inline std::string shortened(const std::string& text, std::size_t keep = 16)
     return text.substr(0, head) + "..." + text.substr(tail) + " (" + std::to_string(text.size()) + " characters)";
 }
 
+// A text from the file in quotes, its length after them when it is shortened.
+inline std::string quote_text(const std::string& text, char quote = '"')
+{
+    std::string cut = shortened(text);
+    if (cut == text)
+        return quote + text + quote;
+    auto paren = cut.rfind(" (");
+    return quote + cut.substr(0, paren) + quote + cut.substr(paren);
+}
+
 // A number as messages show it: the shortest form that reads back the same.
 inline std::string number_text(double value)
 {
@@ -81,7 +91,7 @@ public:
                 std::string list;
                 for (const char* a : allowed)
                     list += std::string(list.empty() ? "" : ", ") + a;
-                at(key).fail("unknown key \"" + shortened(key) + "\"; expected one of: " + list);
+                at(key).fail("unknown key " + quote_text(key) + "; expected one of: " + list);
             }
         }
     }

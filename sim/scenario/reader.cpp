@@ -278,7 +278,7 @@ private:
                 return std::numeric_limits<float>::infinity();
             if (s == "-inf")
                 return -std::numeric_limits<float>::infinity();
-            n.fail("expected a delta in seconds, or \"nan\", \"inf\" or \"-inf\"; got \"" + shortened(s) + "\"");
+            n.fail("expected a delta in seconds, or \"nan\", \"inf\" or \"-inf\"; got " + quote_text(s));
         }
         if (!n.is_number())
             n.fail(std::string("expected a delta in seconds, or \"nan\", \"inf\" or \"-inf\"; got ") + n.kind());
@@ -602,7 +602,7 @@ private:
                            "; to load or unload it on its own, give it a \"load\" of its own in its class's "
                            "\"functions\" (\"start\", \"never\" or a time)");
             } else if (!m_names.count(e.target)) {
-                t.fail("no object named \"" + shortened(e.target) + "\" is defined");
+                t.fail("no object named " + quote_text(e.target) + " is defined");
             }
         } else if (n.has("call")) {
             e.type = Event::Type::Call;
@@ -1012,7 +1012,7 @@ std::string json_message(const std::string& what, const char* after)
     auto open = text.find('\'');
     auto close = text.rfind('\'');
     if (open != std::string::npos && close > open)
-        text = text.substr(0, open + 1) + shortened(text.substr(open + 1, close - open - 1)) + text.substr(close);
+        text = text.substr(0, open) + quote_text(text.substr(open + 1, close - open - 1), '\'') + text.substr(close + 1);
     return text;
 }
 
@@ -1031,7 +1031,7 @@ public:
             auto& frame = m_frames.back();
             frame.key = parsed.get<std::string>();
             if (!frame.keys.insert(frame.key).second)
-                throw PathError{path(), "the key \"" + shortened(frame.key) + "\" appears twice in this object"};
+                throw PathError{path(), "the key " + quote_text(frame.key) + " appears twice in this object"};
             break;
         }
         case json::parse_event_t::object_end:
