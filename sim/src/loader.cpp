@@ -170,8 +170,12 @@ bool ModLoader::load_mods()
         }
         add_record(name, folder);
         bool enabled = std::filesystem::exists(folder / "enabled.txt", ec);
-        if (!load_library(name) && enabled)
+        if (!std::filesystem::exists(folder / "dlls" / kModLibraryFile, ec) &&
+            !std::filesystem::exists(folder / "dlls" / FallbackLibrary(name), ec) && !enabled) {
+            note("mod " + utf8(name) + ": no library in its dlls folder; recorded, not installable");
+        } else if (!load_library(name)) {
             ok = false;
+        }
         if (enabled)
             enabled_txt.push_back(name);
     }
