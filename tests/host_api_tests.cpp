@@ -1,6 +1,7 @@
 // The stand-in models the real host's semantics where the mod depends on them:
 // the mod registry's filters, names that are only looked up, the host's own
 // send, callables as std::function, and what a callback may not do.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -60,6 +61,13 @@ TEST(HostApi, TheRegistryFiltersAreYesZeroNoOneAndNoMeansNoFilter)
             EXPECT_EQ(mod->get_path(), session.mods_dir() / std::filesystem::path(c.name));
         }
     }
+    // What the loader skipped or did not start is a note for the console, not an error.
+    const auto& notes = session.loader().notes();
+    auto noted = [&](const std::string& text) { return std::find(notes.begin(), notes.end(), text) != notes.end(); };
+    EXPECT_TRUE(noted("skipped mod folder NoDllsFolder: it has no dlls folder"));
+    EXPECT_TRUE(noted("mod NoLibrary: no library in its dlls folder; recorded, not installable"));
+    EXPECT_TRUE(noted("mod Present is not started: it is neither listed with 1 in mods.txt nor holds enabled.txt"));
+    EXPECT_FALSE(noted("mod Started is not started: it is neither listed with 1 in mods.txt nor holds enabled.txt"));
     // The defaults are No, No; the narrow-name overload finds the same record.
     EXPECT_EQ(UE4SSProgram::find_mod_by_name<RC::CppMod>(STR("Present")),
               UE4SSProgram::find_mod_by_name<RC::CppMod>(std::string_view("Present")));
