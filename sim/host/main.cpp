@@ -177,7 +177,12 @@ int run(const Options& options)
             usable = false;
         }
     }
-    sc::RunOptions run_options{{options.mods, options.fixtures}, {}};
+    sc::RunOptions run_options{{options.mods, options.fixtures}, {}, {}};
+    run_options.note = [](const std::string& text) {
+        std::fflush(stdout);
+        watch_stdout();
+        std::fprintf(stderr, "ue4ss-sim: note: %s\n", text.c_str());
+    };
     std::vector<sc::ScenarioResult> results;
     std::string console_error;
     {

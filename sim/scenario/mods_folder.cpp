@@ -1,5 +1,7 @@
 #include "scenario/mods_folder.hpp"
 
+#include "sim/loader.hpp"
+
 #include <fstream>
 #include <stdexcept>
 
@@ -12,8 +14,8 @@ namespace fs = std::filesystem;
 fs::path library_of(const ModSpec& mod, const LibrarySources& sources)
 {
     if (mod.fixture)
-        return sources.fixtures_dir / utf8_path(*mod.fixture) / "main.dll";
-    return sources.mods_dir / utf8_path(mod.name) / "dlls" / "main.dll";
+        return sources.fixtures_dir / utf8_path(*mod.fixture) / sim::kModLibraryFile;
+    return sources.mods_dir / utf8_path(mod.name) / "dlls" / sim::kModLibraryFile;
 }
 
 [[noreturn]] void fail(const std::string& what, const fs::path& path, const std::error_code& ec)
@@ -40,7 +42,7 @@ void place(const fs::path& library, const fs::path& folder, bool enabled)
 {
     make_folder(folder / "dlls");
     std::error_code ec;
-    fs::copy_file(library, folder / "dlls" / "main.dll", fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(library, folder / "dlls" / sim::kModLibraryFile, fs::copy_options::overwrite_existing, ec);
     if (ec)
         fail("copy the library", library, ec);
     if (enabled)
@@ -60,7 +62,7 @@ std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSp
 {
     std::vector<std::string> out;
     std::error_code ec;
-    fs::path own = sources.mods_dir / kModName / "dlls" / "main.dll";
+    fs::path own = sources.mods_dir / kModName / "dlls" / sim::kModLibraryFile;
     if (auto why = unreadable(sources.mods_dir); !why.empty())
         out.push_back("the Mods folder " + path_text(sources.mods_dir) + " cannot be read: " + why);
     else if (!fs::is_regular_file(own, ec))
@@ -77,7 +79,7 @@ std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSp
                 hint = " (it cannot be read: " + why + ")";
             else if (mod.fixture)
                 hint = " (fixture libraries are built into <build>/fixtures)";
-            else if (fs::is_regular_file(sources.fixtures_dir / utf8_path(mod.name) / "main.dll", ec))
+            else if (fs::is_regular_file(sources.fixtures_dir / utf8_path(mod.name) / sim::kModLibraryFile, ec))
                 hint = " (for the fixture library of that name, add \"fixture\": \"" + mod.name + "\")";
             out.push_back("at " + mod.where + ": the library of mod \"" + mod.name + "\" is missing: " +
                           path_text(library) + hint);
@@ -114,7 +116,7 @@ std::vector<std::string> unreadable_mod_folders(const Scenario& scenario, const 
         std::error_code entry_ec;
         if (!fs::is_directory(entry, entry_ec))
             continue;
-        for (const char* inside : {"dlls/main.dll", "enabled.txt"})
+        for (const fs::path& inside : {fs::path("dlls") / sim::kModLibraryFile, fs::path("enabled.txt")})
             if (auto problem = unreadable(entry / inside); !problem.empty())
                 out.push_back(path_text(entry / inside) + " cannot be read: " + problem + why);
     }
@@ -143,7 +145,7 @@ void lay_out_mods(const std::optional<std::vector<ModSpec>>& mods, const Library
             continue;
         }
         fs::path folder = target / source.filename();
-        fs::path library = source / "dlls" / "main.dll";
+        fs::path library = source / "dlls" / sim::kModLibraryFile;
         bool enabled = fs::exists(source / "enabled.txt", entry_ec);
         if (fs::is_regular_file(library, entry_ec)) {
             place(library, folder, enabled);

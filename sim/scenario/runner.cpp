@@ -78,6 +78,18 @@ public:
             relocate_unloaded();
             set_folder_paths();
         });
+        if (m_options.note)
+            for (const auto& n : m_loader->notes())
+                m_options.note(n);
+        if (ok && !m_loader->errors().empty()) {
+            // Nothing after this can be judged: report the cause, not what follows from it.
+            std::string errors;
+            for (const auto& e : m_loader->errors())
+                errors += "  " + e + "\n";
+            m_run.add("at 0.000 s: loading the mods", "/", false, "the host could not load the mods:\n" + errors);
+            m_reported_errors = m_loader->errors().size();
+            ok = false;
+        }
         for (auto n : m_scenario.notifications)
             ok = ok && step(at_time(0) + "notification " + to_string(n), [&] { m_loader->notify(n); });
         if (ok)
@@ -117,7 +129,7 @@ private:
             fs::path from = m_root / "Mods" / utf8_path(mod.name);
             fs::path to = m_root / "NotLoaded" / utf8_path(mod.name);
             fs::create_directories(to / "dlls");
-            fs::copy_file(from / "dlls" / "main.dll", to / "dlls" / "main.dll");
+            fs::copy_file(from / "dlls" / sim::kModLibraryFile, to / "dlls" / sim::kModLibraryFile);
             m_loader->relocate(from_utf8(mod.name), to);
         }
     }
@@ -199,7 +211,7 @@ private:
         if (!m_seen)
             return;
         m_seen->clear();
-        for (const auto& p : params.function().GetProperties())
+        for (FProperty* p : properties_of(params.function()))
             (*m_seen)[to_display_utf8(p->GetName())] = read_property(*p, params.data());
     }
 
@@ -283,8 +295,9 @@ private:
     void host_checks()
     {
         std::string errors;
-        for (const auto& e : m_loader->errors())
-            errors += "  " + e + "\n";
+        const auto& all = m_loader->errors();
+        for (std::size_t i = m_reported_errors; i < all.size(); ++i)
+            errors += "  " + all[i] + "\n";
         m_run.add("the host reported no errors", "/", errors.empty(), "the host reported:\n" + errors);
         const auto& violations = World::get().violations();
         std::string shown;
@@ -304,6 +317,7 @@ private:
     fs::path m_saved_cwd; // the current folder before {drive} changed it
     std::unique_ptr<ModLoader> m_loader;
     std::map<std::string, Value>* m_seen = nullptr;
+    std::size_t m_reported_errors = 0; // loader errors already reported by an earlier step
 };
 
 } // namespace
