@@ -209,6 +209,12 @@ TEST(ScenarioReader, LongInputInAMessageKeepsItsFirstAndLastCharactersAndSaysIts
     EXPECT_NE(unknown.find("unknown key \"kkkkkkkkkkkkkkkk...kkkkkkkkkkkkkkkx\" (3001 characters)"), std::string::npos) << unknown;
     EXPECT_LT(unknown.size(), 400u);
 
+    std::string deep = ErrorOf(std::string(3000, '[') + R"({"a": 1, "a": 2})" + std::string(3000, ']'));
+    EXPECT_EQ(deep.substr(0, 16), "s.json: at /0/0/");
+    EXPECT_NE(deep.find("/0/.../0/0/"), std::string::npos) << deep;
+    EXPECT_NE(deep.find("/0/0/a: the key \"a\" appears twice in this object"), std::string::npos) << deep;
+    EXPECT_LT(deep.size(), 400u);
+
     std::string control = ErrorOf("{\"name\": \"" + std::string(4000, 'a') + "\x01\"}");
     EXPECT_NE(control.find("last read: '\"aaaaaaaaaaaaaaa...aaaaaaaa<U+0001>' (4009 characters)"), std::string::npos) << control;
     EXPECT_LT(control.size(), 400u);

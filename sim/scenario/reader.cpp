@@ -1072,6 +1072,21 @@ private:
 
 } // namespace
 
+// A JSON path as a message shows it.
+std::string place(const std::string& path)
+{
+    if (path.size() <= kMessagePathLimit)
+        return path;
+    const std::size_t keep = kMessagePathLimit / 2 - 8;
+    std::size_t head = path.rfind('/', keep);          // whole segments only
+    std::size_t tail = path.find('/', path.size() - keep);
+    if (head == std::string::npos || head == 0)
+        head = keep;
+    if (tail == std::string::npos)
+        tail = path.size() - keep;
+    return path.substr(0, head) + "/..." + path.substr(tail);
+}
+
 Scenario read_scenario(std::string_view text, const std::string& label)
 {
     if (auto encoding = other_encoding(text); !encoding.empty())
@@ -1085,7 +1100,7 @@ Scenario read_scenario(std::string_view text, const std::string& label)
     try {
         document = json::parse(text.begin(), text.end(), DuplicateKeyCheck{});
     } catch (const PathError& e) {
-        throw ReadError(label + ": at " + e.path + ": " + e.message);
+        throw ReadError(label + ": at " + place(e.path) + ": " + e.message);
     } catch (const json::parse_error& e) {
         // nlohmann reports "[json.exception.parse_error.101] parse error at line L, column C: <what>".
         auto [line, column] = line_column(text, e.byte > 0 ? e.byte - 1 : 0);
@@ -1102,7 +1117,7 @@ Scenario read_scenario(std::string_view text, const std::string& label)
         reader.read(Node(document, ""));
         reader.finish();
     } catch (const PathError& e) {
-        throw ReadError(label + ": at " + e.path + ": " + e.message);
+        throw ReadError(label + ": at " + place(e.path) + ": " + e.message);
     }
     if (scenario.name.empty())
         scenario.name = path_text(utf8_path(label).stem());

@@ -34,6 +34,9 @@ std::string file_kind(std::filesystem::file_status status);
 
 // Longest run the reader accepts, in frames.
 constexpr std::size_t kMaxFrames = 10'000'000;
+// Longest JSON path a message shows whole, in bytes; a longer one keeps its
+// first and last parts.
+constexpr std::size_t kMessagePathLimit = 256;
 // Largest scenario file the reader accepts, in bytes.
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 // Longest text the reader accepts, in UTF-16 code units (8 MiB).
