@@ -3,7 +3,7 @@
 // tick and answers Brio_Anim_CPP_GetResponse with "CPPResponse".
 #include <cstddef>
 
-#include "mod/host.hpp"
+#include "mod/host/registrations.hpp"
 
 class Brio_Core;
 
@@ -17,7 +17,7 @@ public:
         STR("/Game/Mods/Brio_Anim/Brio_Anim_FunctionLibrary.Brio_Anim_FunctionLibrary_C");
     RC::Unreal::UObject* FunctionLibrary = nullptr;
     RC::Unreal::UFunction* GetResponseFunction = nullptr;
-    MLoaf::Host::HookIds GetResponseHookIds{0, 0};
+    MLoaf::HookIds GetResponseHookIds{0, 0};
     Brio_Core* Core = nullptr;
     bool bComponentsValid = false;
     float ScanElapsed = 0.0f;
@@ -40,7 +40,7 @@ static_assert(sizeof(Brio_Anim_Core) == 72);
 // The animation core instance.
 extern Brio_Anim_Core AnimCore;
 
-void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine* Engine,
+void AnimEngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine* Engine,
                       float DeltaSeconds, bool bIdleMode);
 void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
 void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);

@@ -1,5 +1,6 @@
 #include "anim/Brio_Anim_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/log.hpp"
+#include "mod/host/registrations.hpp"
 
 namespace Brio_Anim {
 
@@ -7,14 +8,14 @@ void Brio_Anim_Core::initialize(Brio_Core* InCore)
 {
     Core = InCore;
     RC::Unreal::Hook::FCallbackOptions options{false, false, STR("Brio_Anim_Core"), STR("Brio_Anim_EngineBPScan")};
-    MLoaf::Host::RegisterEngineTickPreCallback(&AnimEngineBPScan, std::move(options));
+    MLoaf::RegisterEngineTickPreCallbackAndRecord(&AnimEngineBPScan, std::move(options));
     MLoaf::LogMessage(RC::StringType(STR("Brio_Anim_Core initialize has been ran.")), false);
 }
 
 namespace {
 // One discovery pass. Kept out of line so that a tick between passes costs
 // only the add and the compare.
-[[gnu::noinline]] void RunDiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::FCallbackIterationData& IterationData)
+[[gnu::noinline]] void RunDiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::TCallbackIterationData<void>& IterationData)
 {
     if (!core.FunctionLibrary)
         core.FunctionLibrary =
@@ -29,7 +30,7 @@ namespace {
 }
 } // namespace
 
-void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*,
+void AnimEngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*,
                       float DeltaSeconds, bool)
 {
     Brio_Anim_Core& core = AnimCore;
@@ -58,13 +59,13 @@ RC::Unreal::UFunction* Brio_Anim_Core::GetFunc_Brio_Anim_CPP_GetResponse()
 // this call registered the hook.
 bool Brio_Anim_Core::RegisterHook_Brio_Anim_CPP_GetResponse(bool)
 {
-    if (GetResponseHookIds != MLoaf::Host::HookIds{0, 0})
+    if (GetResponseHookIds != MLoaf::HookIds{0, 0})
         return false;
     RC::Unreal::UFunction* function = GetFunc_Brio_Anim_CPP_GetResponse();
     if (!function)
         return false;
     GetResponseHookIds =
-        MLoaf::Host::RegisterHook(function, &GetResponseHandler, &GetResponsePostCallback, nullptr);
+        MLoaf::RegisterHookAndRecord(function, &GetResponseHandler, &GetResponsePostCallback, nullptr);
     return true;
 }
 

@@ -3,7 +3,7 @@
 
 #include "anim/Brio_Anim_Core.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/log.hpp"
 
 namespace Brio_Anim {
 
@@ -11,7 +11,7 @@ void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, v
 
 void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*)
 {
-    auto* response = static_cast<RC::Unreal::FString*>(Context.TheStack.Locals());
+    auto* response = reinterpret_cast<RC::Unreal::FString*>(Context.TheStack.Locals());
     // The answer never depends on the incoming text: a text the converter
     // rejects gets one line of its own and is answered all the same.
     std::optional<std::string> text;

@@ -1,7 +1,7 @@
 #pragma once
 // The Blueprint bridge: discovers the mod's Blueprint function library on the
 // engine tick, records proxies and edits ZukanIndex rows.
-#include "mod/host.hpp"
+#include "mod/host/registrations.hpp"
 
 class Brio_Core;
 
@@ -15,11 +15,11 @@ public:
     RC::StringType FunctionLibraryPath = STR("/Game/Mods/MapleLoaf/MLoaf_FunctionLibrary.MLoaf_FunctionLibrary_C");
     RC::Unreal::UObject* FunctionLibrary = nullptr;
     RC::Unreal::UFunction* RegisterProxyFunction = nullptr;
-    Host::HookIds RegisterProxyHookIds{0, 0};
+    HookIds RegisterProxyHookIds{0, 0};
     RC::Unreal::UFunction* DestroyedProxyFunction = nullptr;
-    Host::HookIds DestroyedProxyHookIds{0, 0};
+    HookIds DestroyedProxyHookIds{0, 0};
     RC::Unreal::UObject* Proxy = nullptr;
-    Host::HookIds SetZukenIndexHookIds{0, 0};
+    HookIds SetZukenIndexHookIds{0, 0};
 
     RC::Unreal::UFunction* GetFunc_MLoaf_CPP_RegisterProxy();
     RC::Unreal::UFunction* GetFunc_MLoaf_CPP_DestroyedProxy();
@@ -33,7 +33,7 @@ public:
 extern MapleLoaf Bridge;
 
 // Engine-tick pre-callback: a discovery pass every 0.2 s of summed tick time.
-void EngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine* Engine,
+void EngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine* Engine,
                   float DeltaSeconds, bool bIdleMode);
 
 // Hook callables.

@@ -1,6 +1,6 @@
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/log.hpp"
 
 namespace MLoaf {
 
@@ -9,7 +9,7 @@ void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) 
 namespace {
 // One discovery pass. Kept out of line so that a tick between passes costs
 // only the add and the compare.
-[[gnu::noinline]] void RunDiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::FCallbackIterationData& IterationData)
+[[gnu::noinline]] void RunDiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::TCallbackIterationData<void>& IterationData)
 {
     bool found = true;
     if (!bridge.FunctionLibrary)
@@ -33,7 +33,7 @@ namespace {
 }
 } // namespace
 
-void EngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*, float DeltaSeconds,
+void EngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*, float DeltaSeconds,
                   bool)
 {
     MapleLoaf& bridge = Bridge;
@@ -76,18 +76,18 @@ RC::Unreal::UFunction* MapleLoaf::GetFunc_MLoaf_CPP_DestroyedProxy()
 // this call registered the hook.
 bool MapleLoaf::RegisterHook_MLoaf_CPP_RegisterProxy(bool)
 {
-    if (RegisterProxyHookIds != Host::HookIds{0, 0} || !RegisterProxyFunction)
+    if (RegisterProxyHookIds != HookIds{0, 0} || !RegisterProxyFunction)
         return false;
-    RegisterProxyHookIds = Host::RegisterHook(RegisterProxyFunction, &Hook_MLoaf_CPP_RegisterProxy,
+    RegisterProxyHookIds = RegisterHookAndRecord(RegisterProxyFunction, &Hook_MLoaf_CPP_RegisterProxy,
                                                                     &EmptyPostCallback, nullptr);
     return true;
 }
 
 bool MapleLoaf::RegisterHook_MLoaf_CPP_DestroyedProxy(bool)
 {
-    if (DestroyedProxyHookIds != Host::HookIds{0, 0} || !DestroyedProxyFunction)
+    if (DestroyedProxyHookIds != HookIds{0, 0} || !DestroyedProxyFunction)
         return false;
-    DestroyedProxyHookIds = Host::RegisterHook(
+    DestroyedProxyHookIds = RegisterHookAndRecord(
         DestroyedProxyFunction, &Hook_MLoaf_CPP_DestroyedProxy, &EmptyPostCallback, nullptr);
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/log.hpp"
 
 namespace MLoaf {
 namespace {
@@ -53,14 +53,14 @@ bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)
     if (NewProxy == Proxy)
         return true;
     Proxy = NewProxy;
-    if (SetZukenIndexHookIds != Host::HookIds{0, 0})
+    if (SetZukenIndexHookIds != HookIds{0, 0})
         return true;
     RC::Unreal::UFunction* function = NewProxy->GetFunctionByName(STR("MLoaf_CPP_SetZukenIndex"));
     if (!function) {
         Brio_Core::LogMessage(std::string("MLoaf : Hook : MLoaf_CPP_SetZukenIndex : Function is nullptr"), false);
         return true;
     }
-    SetZukenIndexHookIds = Host::RegisterHook(function, &Hook_MLoaf_CPP_SetZukenIndex,
+    SetZukenIndexHookIds = RegisterHookAndRecord(function, &Hook_MLoaf_CPP_SetZukenIndex,
                                                                     &EmptyPostCallback, nullptr);
     return true;
 }

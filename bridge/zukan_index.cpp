@@ -3,7 +3,7 @@
 
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/log.hpp"
 
 namespace MLoaf {
 namespace {
@@ -13,12 +13,15 @@ constexpr std::size_t kNewIndexOffset = 16;
 constexpr std::int32_t kZukanIndexRowOffset = 52;
 
 // True when the table's rows hold ZukanIndex as an int32 at row offset 52.
-bool RowsHoldZukanIndex(const RC::Unreal::UDataTable* table)
+bool RowsHoldZukanIndex(RC::Unreal::UDataTable* table)
 {
-    const RC::Unreal::FProperty* property =
-        Host::FindPropertyByName(Host::RowStructOf(table), STR("ZukanIndex"));
-    return property && property->GetCPPType() == STR("int32") && property->GetSize() == 4 &&
-           property->GetOffset_Internal() == kZukanIndexRowOffset;
+    RC::Unreal::UScriptStruct* rows = table->GetRowStruct();
+    if (!rows)
+        return false;
+    // Only a lookup: a name the engine has never seen is no member of any row.
+    RC::Unreal::FName name(STR("ZukanIndex"), RC::Unreal::FNAME_Find);
+    auto* property = RC::Unreal::CastField<RC::Unreal::FIntProperty>(rows->FindProperty(name));
+    return property && property->GetOffset_Internal() == kZukanIndexRowOffset;
 }
 
 void Log(std::string message)

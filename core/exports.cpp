@@ -1,7 +1,7 @@
 // Exports of this library's shared core.
 #include "core/Brio_Core.hpp"
-#include "mod/export.hpp"
-#include "mod/log.hpp"
+#include "mod/host/export.hpp"
+#include "mod/host/log.hpp"
 
 MLOAF_EXPORT Brio_Core* Get_Brio_CORE()
 {

@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "mod/MLoaf_UE4SSMod.hpp"
-#include "mod/export.hpp"
-#include "mod/log.hpp"
+#include "mod/host/export.hpp"
+#include "mod/host/log.hpp"
 
 MLOAF_EXPORT RC::CppUserModBase* start_mod()
 {

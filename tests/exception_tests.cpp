@@ -30,7 +30,7 @@ TEST(Exceptions, ANullDefaultDeviceStillRaisesIntoTheHostAfterTheDevicesBeforeIt
     auto& loader = session.loader();
     EXPECT_FALSE(loader.load_mods());
     ASSERT_EQ(loader.errors().size(), 1u);
-    EXPECT_NE(loader.errors()[0].find("threw from start_mod: [Output::send] Attempted to send"), std::string::npos);
+    EXPECT_NE(loader.errors()[0].find("start_mod threw: [Output::send] Attempted to send"), std::string::npos);
     EXPECT_EQ(session.entries(), (std::vector{Line(STR("Maple Loaf C++ Side Initialized!"))}));
     RC::Output::DefaultTargets::get_default_devices_ref().pop_back();
 }
@@ -64,7 +64,7 @@ TEST(Exceptions, ASiblingFolderTheFileApiCannotTakeIsContainedInTheLink)
     auto mods = root / "Mods";
     for (const char* name : {"MLoaf_AnimFramework", "Trellis"}) {
         std::filesystem::create_directories(mods / name / "dlls");
-        std::filesystem::copy_file(mloaf_test::BuiltModLibrary(), mods / name / "dlls" / "main.dll");
+        std::filesystem::copy_file(mloaf_test::BuiltModLibrary(), mods / name / "dlls" / sim::kModLibraryFile);
         std::ofstream(mods / name / "enabled.txt").flush();
     }
     {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "mod/host.hpp"
+#include "mod/host/host.hpp"
 
 namespace MLoaf {
 

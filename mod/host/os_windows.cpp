@@ -1,4 +1,4 @@
-#include "core/os.hpp"
+#include "mod/host/os.hpp"
 
 #include <climits>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "mod/utf8_converter.hpp"
+#include "mod/host/utf8_converter.hpp"
 
 #include <cstring>
 #include <stdexcept>

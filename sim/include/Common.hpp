@@ -1,5 +1,5 @@
 #pragma once
-// Export/import marker for the stand-in host library (UE4SS.dll / libUE4SS.so).
+// Export/import marker of the stand-in host library (UE4SS.dll / libUE4SS.so).
 #if defined(_WIN32)
 #  if defined(UE4SS_SIM_BUILDING)
 #    define RC_UE4SS_API __declspec(dllexport)

@@ -1,4 +1,4 @@
-#include "mod/log.hpp"
+#include "mod/host/log.hpp"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
-#include "core/os.hpp"
+#include "mod/host/os.hpp"
 
 #include <cerrno>
 #include <system_error>
 
 #include <dlfcn.h>
 
-#include "mod/utf8_converter.hpp"
+#include "mod/host/utf8_converter.hpp"
 
 namespace Brio::Os {
 

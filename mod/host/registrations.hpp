@@ -8,9 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "mod/host.hpp"
+#include "mod/host/host.hpp"
 
 namespace MLoaf {
+
+// The pair RegisterHook returns; (0, 0) marks a function as not hooked.
+using HookIds = std::pair<int, int>;
 
 class HostRegistrations {
 public:
@@ -20,8 +23,8 @@ public:
     // Releases everything when the library is unloaded while the process goes on.
     ~HostRegistrations();
 
-    void add_hook(RC::Unreal::UFunction* function, Host::HookIds ids);
-    void add_tick(std::uint64_t handle);
+    void add_hook(RC::Unreal::UFunction* function, HookIds ids);
+    void add_tick(RC::Unreal::Hook::GlobalCallbackId id);
     // Unregisters every hook and tick callback still recorded. A failure of
     // the host for one entry does not stop the others. Never throws.
     void release() noexcept;
@@ -30,13 +33,20 @@ public:
     std::size_t tick_count() const { return m_ticks.size(); }
 
 private:
-    std::vector<std::pair<RC::Unreal::UFunction*, Host::HookIds>> m_hooks;
+    std::vector<std::pair<RC::Unreal::UFunction*, HookIds>> m_hooks;
     // Callbacks that removed themselves stay listed: the host answers false
-    // for them, and handles are never reused.
-    std::vector<std::uint64_t> m_ticks;
+    // for them, and ids are never reused.
+    std::vector<RC::Unreal::Hook::GlobalCallbackId> m_ticks;
 };
 
 // The library's registrations.
 extern HostRegistrations Registrations;
+
+// The host's registrations, recorded in Registrations. The bridge and the
+// animation core register only through these two.
+HookIds RegisterHookAndRecord(RC::Unreal::UFunction* function, const RC::Unreal::UnrealScriptFunctionCallable& pre,
+                     const RC::Unreal::UnrealScriptFunctionCallable& post, void* customData);
+RC::Unreal::Hook::GlobalCallbackId RegisterEngineTickPreCallbackAndRecord(
+    const RC::Unreal::Hook::EngineTickCallbackWithData& callback, RC::Unreal::Hook::FCallbackOptions&& options);
 
 } // namespace MLoaf

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "mod/host.hpp"
+#include "mod/host/host.hpp"
 
 namespace MLoaf {
 
