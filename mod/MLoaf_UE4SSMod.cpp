@@ -32,7 +32,7 @@ void MLoaf_UE4SSMod::on_unreal_init()
 
 void MLoaf_UE4SSMod::on_cpp_mods_loaded()
 {
-    Brio::LinkSiblingCore();
+    Brio::LinkSiblingCore(Bridge.Core);
 }
 
 } // namespace MLoaf
