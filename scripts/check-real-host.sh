@@ -6,12 +6,12 @@
 #   bash scripts/check-real-host.sh [options] <host checkout>
 #
 # Options:
-#   --cxx PROGRAM       clang++ to use (default: $CXX, else the newest clang++-NN found)
+#   --cxx PROGRAM       clang++ to use (default: the newest clang++-NN found, else clang++ 16 or newer)
 #   --stdlib NAME       libc++ (default) or libstdc++: the port's standard library
 #   --include DIR       one more include folder (e.g. a {fmt} the tree fetches at build time)
 #   --define NAME[=V]   one more define (e.g. HAS_UI for a host built with its GUI)
 #   --keep              keep the generated compatibility folder and print its path
-#   JOBS=N              compile N sources at a time (default 4)
+# Environment: JOBS=N compiles N sources at a time (default 4).
 #
 # The include folders are the tree's own: UE4SS/include and generated_include,
 # deps/{first,third}/*/include and generated_include, and the Unreal wrapper's
@@ -31,7 +31,7 @@
 set -euo pipefail
 
 project=$(cd "$(dirname "$0")/.." && pwd)
-cxx=${CXX:-}
+cxx=
 stdlib=libc++
 extra=()
 keep=0
@@ -67,6 +67,9 @@ if [[ -z $cxx ]]; then
   for v in 22 21 20 19 18 17 16; do
     if command -v clang++-$v >/dev/null; then cxx=clang++-$v; break; fi
   done
+fi
+if [[ -z $cxx ]] && command -v clang++ >/dev/null && (($(clang++ -dumpversion | cut -d. -f1) >= 16)); then
+  cxx=clang++
 fi
 if [[ -z $cxx ]] || ! command -v "$cxx" >/dev/null; then
   echo "no clang++ 16 or newer found; on Debian: apt-get install clang-16 libc++-16-dev libc++abi-16-dev" >&2
