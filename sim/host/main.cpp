@@ -65,7 +65,7 @@ bool expand_folder(const fs::path& folder, std::vector<fs::path>& files)
     }
     bool ok = true;
     std::vector<fs::path> found;
-    for (; it != end; it.increment(ec)) {
+    for (; !ec && it != end; it.increment(ec)) {
         const fs::path& path = it->path();
         if (!is_scenario_name(path))
             continue;
