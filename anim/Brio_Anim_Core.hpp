@@ -40,9 +40,12 @@ static_assert(sizeof(Brio_Anim_Core) == 72);
 // The animation core instance.
 extern Brio_Anim_Core AnimCore;
 
+// Engine-tick pre-callback; a delta that is not finite is not added. No
+// exception leaves it, nor the hook's callables; one that stops the handler
+// leaves the parameter block as the call brought it.
 void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine* Engine,
-                      float DeltaSeconds, bool bIdleMode);
-void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
-void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
+                      float DeltaSeconds, bool bIdleMode) noexcept;
+void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
+void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
 
 } // namespace Brio_Anim

@@ -1,4 +1,7 @@
+#include <cmath>
+
 #include "anim/Brio_Anim_Core.hpp"
+#include "mod/boundary.hpp"
 #include "mod/log.hpp"
 
 namespace Brio_Anim {
@@ -13,8 +16,9 @@ void Brio_Anim_Core::initialize(Brio_Core* InCore)
 
 namespace {
 // One discovery pass. Kept out of line so that a tick between passes costs
-// only the add and the compare.
-[[gnu::noinline]] void RunDiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::FCallbackIterationData& IterationData)
+// only the add and the compare. An exception ends the pass where it arose and
+// the callback stays registered: RemoveSelf is its last step.
+void DiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::FCallbackIterationData& IterationData)
 {
     if (!core.FunctionLibrary)
         core.FunctionLibrary =
@@ -27,11 +31,19 @@ namespace {
     MLoaf::LogMessage(RC::StringType(STR("Brio_Anim : BP Components Valid!")), false);
     IterationData.RemoveSelf();
 }
+
+[[gnu::noinline]] void RunDiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::FCallbackIterationData& IterationData)
+{
+    MLoaf::ContainExceptions("Brio_Anim : EngineBPScan", [&] { DiscoveryPass(core, IterationData); });
+}
 } // namespace
 
 void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*,
-                      float DeltaSeconds, bool)
+                      float DeltaSeconds, bool) noexcept
 {
+    // A NaN or infinite delta would make the sum NaN or infinite for good.
+    if (!std::isfinite(DeltaSeconds))
+        return;
     Brio_Anim_Core& core = AnimCore;
     core.ScanElapsed += DeltaSeconds;
     if (!(static_cast<double>(core.ScanElapsed) >= 0.2))

@@ -3,13 +3,15 @@
 
 #include "anim/Brio_Anim_Core.hpp"
 #include "core/Brio_Core.hpp"
+#include "mod/boundary.hpp"
 #include "mod/log.hpp"
 
 namespace Brio_Anim {
 
-void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) {}
+void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) noexcept {}
 
-void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*)
+namespace {
+void AnswerResponse(RC::Unreal::UnrealScriptFunctionCallableContext& Context)
 {
     auto* response = static_cast<RC::Unreal::FString*>(Context.TheStack.Locals());
     // The answer never depends on the incoming text: a text the converter
@@ -25,7 +27,14 @@ void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context
         MLoaf::LogMessage(
             RC::StringType(STR("Brio_Anim : GetResponse : Response text is not valid UTF-16, not logged")), false);
     RC::Unreal::FString answer = Brio_Core::WideToFString(RC::StringType(STR("CPPResponse")));
+    // The only write, and the last step: a failure before it leaves the parameter as it was.
     *response = answer;
+}
+} // namespace
+
+void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*) noexcept
+{
+    MLoaf::ContainExceptions("Brio_Anim : GetResponse", [&] { AnswerResponse(Context); });
 }
 
 } // namespace Brio_Anim

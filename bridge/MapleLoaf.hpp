@@ -33,13 +33,15 @@ public:
 extern MapleLoaf Bridge;
 
 // Engine-tick pre-callback: a discovery pass every 0.2 s of summed tick time.
+// A delta that is not finite is not added.
 void EngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine* Engine,
-                  float DeltaSeconds, bool bIdleMode);
+                  float DeltaSeconds, bool bIdleMode) noexcept;
 
-// Hook callables.
-void Hook_MLoaf_CPP_RegisterProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
-void Hook_MLoaf_CPP_DestroyedProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
-void Hook_MLoaf_CPP_SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
-void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
+// Hook callables. No exception leaves them; one that stops a handler leaves
+// the parameter block as the call brought it.
+void Hook_MLoaf_CPP_RegisterProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
+void Hook_MLoaf_CPP_DestroyedProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
+void Hook_MLoaf_CPP_SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
+void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
 
 } // namespace MLoaf

@@ -1,15 +1,19 @@
+#include <cmath>
+
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
+#include "mod/boundary.hpp"
 #include "mod/log.hpp"
 
 namespace MLoaf {
 
-void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) {}
+void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) noexcept {}
 
 namespace {
 // One discovery pass. Kept out of line so that a tick between passes costs
-// only the add and the compare.
-[[gnu::noinline]] void RunDiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::FCallbackIterationData& IterationData)
+// only the add and the compare. An exception ends the pass where it arose and
+// the callback stays registered: RemoveSelf is its last step.
+void DiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::FCallbackIterationData& IterationData)
 {
     bool found = true;
     if (!bridge.FunctionLibrary)
@@ -31,11 +35,19 @@ namespace {
     Brio_Core::LogMessage(RC::StringType(STR("MapleLoaf C++ Tools initiated!")), false);
     IterationData.RemoveSelf();
 }
+
+[[gnu::noinline]] void RunDiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::FCallbackIterationData& IterationData)
+{
+    ContainExceptions("MLoaf : EngineBPScan", [&] { DiscoveryPass(bridge, IterationData); });
+}
 } // namespace
 
 void EngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*, float DeltaSeconds,
-                  bool)
+                  bool) noexcept
 {
+    // A NaN or infinite delta would make the sum NaN or infinite for good.
+    if (!std::isfinite(DeltaSeconds))
+        return;
     MapleLoaf& bridge = Bridge;
     bridge.ScanElapsed += DeltaSeconds;
     if (!(static_cast<double>(bridge.ScanElapsed) >= 0.2))

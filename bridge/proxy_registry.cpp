@@ -2,6 +2,7 @@
 
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
+#include "mod/boundary.hpp"
 #include "mod/log.hpp"
 
 namespace MLoaf {
@@ -13,35 +14,47 @@ RC::Unreal::UObject* ReadProxyParam(RC::Unreal::UnrealScriptFunctionCallableCont
     return proxy;
 }
 
-void ClearProxyParam(RC::Unreal::UnrealScriptFunctionCallableContext& Context)
+void WriteProxyParam(RC::Unreal::UnrealScriptFunctionCallableContext& Context, RC::Unreal::UObject* proxy)
 {
-    RC::Unreal::UObject* none = nullptr;
-    std::memcpy(Context.TheStack.Locals(), &none, sizeof none);
+    std::memcpy(Context.TheStack.Locals(), &proxy, sizeof proxy);
 }
 } // namespace
 
-void Hook_MLoaf_CPP_RegisterProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*)
+void Hook_MLoaf_CPP_RegisterProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*) noexcept
 {
-    RC::Unreal::UObject* proxy = ReadProxyParam(Context);
-    if (!proxy) {
-        LogMessage(RC::StringType(STR("MLoaf : Register Proxy : Passed Proxy is Null")), false);
-        return;
-    }
-    if (Bridge.SetNewProxy(proxy)) {
-        ClearProxyParam(Context);
-        LogMessage(RC::StringType(STR("MLoaf : Register Proxy : Proxy Found?")), false);
+    RC::Unreal::UObject* proxy = nullptr;
+    try {
+        proxy = ReadProxyParam(Context);
+        if (!proxy) {
+            LogMessage(RC::StringType(STR("MLoaf : Register Proxy : Passed Proxy is Null")), false);
+            return;
+        }
+        if (Bridge.SetNewProxy(proxy)) {
+            WriteProxyParam(Context, nullptr);
+            LogMessage(RC::StringType(STR("MLoaf : Register Proxy : Proxy Found?")), false);
+        }
+    } catch (...) {
+        // The Blueprint body gets the parameter the call brought.
+        WriteProxyParam(Context, proxy);
+        ReportContainedException("MLoaf : Register Proxy");
     }
 }
 
-void Hook_MLoaf_CPP_DestroyedProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*)
+void Hook_MLoaf_CPP_DestroyedProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*) noexcept
 {
-    RC::Unreal::UObject* proxy = ReadProxyParam(Context);
-    if (!proxy) {
-        LogMessage(RC::StringType(STR("MLoaf : DestroyedProxy : Passed Proxy is Null")), false);
-        return;
+    RC::Unreal::UObject* proxy = nullptr;
+    try {
+        proxy = ReadProxyParam(Context);
+        if (!proxy) {
+            LogMessage(RC::StringType(STR("MLoaf : DestroyedProxy : Passed Proxy is Null")), false);
+            return;
+        }
+        if (Bridge.SetNewProxy(proxy))
+            WriteProxyParam(Context, nullptr);
+    } catch (...) {
+        WriteProxyParam(Context, proxy);
+        ReportContainedException("MLoaf : DestroyedProxy");
     }
-    if (Bridge.SetNewProxy(proxy))
-        ClearProxyParam(Context);
 }
 
 bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)

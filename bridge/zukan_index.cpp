@@ -3,6 +3,7 @@
 
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
+#include "mod/boundary.hpp"
 #include "mod/log.hpp"
 
 namespace MLoaf {
@@ -26,9 +27,8 @@ void Log(std::string message)
     // Static: the bridge's Core may be null.
     Brio_Core::LogMessage(std::move(message), false);
 }
-} // namespace
 
-void Hook_MLoaf_CPP_SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*)
+void SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context)
 {
     Log("MLoaf : Proxy : MLoaf_CPP_SetZukenIndex Hook Triggered!");
     const auto* params = static_cast<const std::uint8_t*>(Context.TheStack.Locals());
@@ -56,6 +56,13 @@ void Hook_MLoaf_CPP_SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContex
         closing = "MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Change Zuken Attempted!";
     }
     Log(std::move(closing));
+}
+} // namespace
+
+// Writes nothing into the parameter block, so an exception leaves it as it was.
+void Hook_MLoaf_CPP_SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*) noexcept
+{
+    ContainExceptions("MLoaf : Proxy : MLoaf_CPP_SetZukenIndex", [&] { SetZukenIndex(Context); });
 }
 
 } // namespace MLoaf

@@ -109,9 +109,10 @@ void destroy_members(const UStruct& layout, void* base)
 }
 
 ParamBlock::ParamBlock(const UFunction& function)
-    : m_function(function),
-      m_data(new std::max_align_t[(static_cast<std::size_t>(function.GetParmsSize()) + sizeof(std::max_align_t)) /
-                                  sizeof(std::max_align_t)])
+    : m_function(function), m_size(static_cast<std::size_t>(function.GetParmsSize())),
+      // Exactly the block's size (operator new[] aligns it for any member type);
+      // no rounding up, so nothing past the last parameter is addressable.
+      m_data(new std::uint8_t[m_size])
 {
     construct_members(function, m_data.get());
 }
