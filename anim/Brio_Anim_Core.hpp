@@ -3,6 +3,7 @@
 // tick and answers Brio_Anim_CPP_GetResponse with "CPPResponse".
 #include <cstddef>
 
+#include "anim/blueprint_contract.hpp"
 #include "mod/host.hpp"
 
 class Brio_Core;
@@ -13,8 +14,7 @@ namespace Brio_Anim {
 // and widths are an interface.
 class Brio_Anim_Core {
 public:
-    RC::StringType FunctionLibraryPath =
-        STR("/Game/Mods/Brio_Anim/Brio_Anim_FunctionLibrary.Brio_Anim_FunctionLibrary_C");
+    RC::StringType FunctionLibraryPath = MLoaf::Contract::Widen(Contract::kAnimLibrary);
     RC::Unreal::UObject* FunctionLibrary = nullptr;
     RC::Unreal::UFunction* GetResponseFunction = nullptr;
     MLoaf::Host::HookIds GetResponseHookIds{0, 0};
@@ -24,6 +24,8 @@ public:
 
     void initialize(Brio_Core* InCore);
     RC::Unreal::UFunction* GetFunc_Brio_Anim_CPP_GetResponse();
+    // Hooks the function once, if its declaration matches the contract;
+    // otherwise logs the first mismatch and leaves it unhooked.
     bool RegisterHook_Brio_Anim_CPP_GetResponse(bool bForce);
 };
 

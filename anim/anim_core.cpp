@@ -15,6 +15,9 @@ void Brio_Anim_Core::initialize(Brio_Core* InCore)
 }
 
 namespace {
+// Set when the function's declaration was refused (it is never hooked).
+bool RefusedDeclaration = false;
+
 // One discovery pass. Kept out of line so that a tick between passes costs
 // only the add and the compare. An exception ends the pass where it arose and
 // the callback stays registered: RemoveSelf is its last step.
@@ -27,6 +30,11 @@ void DiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::FCallbackIterationDat
         return;
     if (!core.GetFunc_Brio_Anim_CPP_GetResponse())
         return;
+    if (RefusedDeclaration) {
+        // Found and not hooked, for good: the refusal line has said why.
+        IterationData.RemoveSelf();
+        return;
+    }
     core.bComponentsValid = true;
     MLoaf::LogMessage(RC::StringType(STR("Brio_Anim : BP Components Valid!")), false);
     IterationData.RemoveSelf();
@@ -57,7 +65,7 @@ RC::Unreal::UFunction* Brio_Anim_Core::GetFunc_Brio_Anim_CPP_GetResponse()
     if (GetResponseFunction)
         return GetResponseFunction;
     {
-        RC::StringType path = FunctionLibraryPath + STR(":Brio_Anim_CPP_GetResponse");
+        RC::StringType path = FunctionLibraryPath + STR(":") + MLoaf::Contract::Widen(Contract::GetResponse.name);
         GetResponseFunction = static_cast<RC::Unreal::UFunction*>(
             RC::Unreal::UObjectGlobals::FindObject(nullptr, nullptr, path.c_str(), false, nullptr));
     }
@@ -75,6 +83,11 @@ bool Brio_Anim_Core::RegisterHook_Brio_Anim_CPP_GetResponse(bool)
     RC::Unreal::UFunction* function = GetFunc_Brio_Anim_CPP_GetResponse();
     if (!function)
         return false;
+    if (std::optional<std::string> refusal = MLoaf::Contract::CheckDeclaration(Contract::GetResponse, function)) {
+        RefusedDeclaration = true;
+        MLoaf::LogMessage(std::move(*refusal), false);
+        return false;
+    }
     GetResponseHookIds =
         MLoaf::Host::RegisterHook(function, &GetResponseHandler, &GetResponsePostCallback, nullptr);
     return true;

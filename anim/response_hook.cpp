@@ -13,7 +13,8 @@ void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, v
 namespace {
 void AnswerResponse(RC::Unreal::UnrealScriptFunctionCallableContext& Context)
 {
-    auto* response = static_cast<RC::Unreal::FString*>(Context.TheStack.Locals());
+    // Through the contract, which the declaration was checked against before hooking.
+    RC::Unreal::FString* response = &MLoaf::Contract::At<Contract::GetResponse_Response>(Context.TheStack.Locals());
     // The answer never depends on the incoming text: a text the converter
     // rejects gets one line of its own and is answered all the same.
     std::optional<std::string> text;

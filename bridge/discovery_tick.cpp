@@ -10,6 +10,9 @@ namespace MLoaf {
 void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) noexcept {}
 
 namespace {
+// Set when a function's declaration was refused (it is never hooked).
+bool RefusedDeclaration = false;
+
 // One discovery pass. Kept out of line so that a tick between passes costs
 // only the add and the compare. An exception ends the pass where it arose and
 // the callback stays registered: RemoveSelf is its last step.
@@ -28,6 +31,12 @@ void DiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::FCallbackIterationData& 
 
     if (!found) {
         LogMessage(RC::StringType(STR("MapleLoaf C++ Tools not yet initiated")), false);
+        return;
+    }
+    if (RefusedDeclaration) {
+        // Both functions are found and one is not hooked: nothing later passes
+        // could change. The refusal line has said why; the tools are not initiated.
+        IterationData.RemoveSelf();
         return;
     }
     bridge.bInitiated = true;
@@ -56,15 +65,31 @@ void EngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::U
     RunDiscoveryPass(bridge, IterationData);
 }
 
+namespace {
+RC::Unreal::UFunction* FindLibraryFunction(const RC::StringType& library, const Contract::Function& contract)
+{
+    RC::StringType path = library + STR(":") + Contract::Widen(contract.name);
+    return static_cast<RC::Unreal::UFunction*>(
+        RC::Unreal::UObjectGlobals::FindObject(nullptr, nullptr, path.c_str(), false, nullptr));
+}
+
+// False, with the first mismatch logged, when the declaration does not match.
+bool DeclarationMatches(const Contract::Function& contract, const RC::Unreal::UFunction* function)
+{
+    std::optional<std::string> refusal = Contract::CheckDeclaration(contract, function);
+    if (!refusal)
+        return true;
+    RefusedDeclaration = true;
+    LogMessage(std::move(*refusal), false);
+    return false;
+}
+} // namespace
+
 RC::Unreal::UFunction* MapleLoaf::GetFunc_MLoaf_CPP_RegisterProxy()
 {
     if (RegisterProxyFunction)
         return RegisterProxyFunction;
-    {
-        RC::StringType path = FunctionLibraryPath + STR(":MLoaf_CPP_RegisterProxy");
-        RegisterProxyFunction = static_cast<RC::Unreal::UFunction*>(
-            RC::Unreal::UObjectGlobals::FindObject(nullptr, nullptr, path.c_str(), false, nullptr));
-    }
+    RegisterProxyFunction = FindLibraryFunction(FunctionLibraryPath, Contract::RegisterProxy);
     if (RegisterProxyFunction)
         RegisterHook_MLoaf_CPP_RegisterProxy(false);
     return RegisterProxyFunction;
@@ -74,11 +99,7 @@ RC::Unreal::UFunction* MapleLoaf::GetFunc_MLoaf_CPP_DestroyedProxy()
 {
     if (DestroyedProxyFunction)
         return DestroyedProxyFunction;
-    {
-        RC::StringType path = FunctionLibraryPath + STR(":MLoaf_CPP_DestroyedProxy");
-        DestroyedProxyFunction = static_cast<RC::Unreal::UFunction*>(
-            RC::Unreal::UObjectGlobals::FindObject(nullptr, nullptr, path.c_str(), false, nullptr));
-    }
+    DestroyedProxyFunction = FindLibraryFunction(FunctionLibraryPath, Contract::DestroyedProxy);
     if (DestroyedProxyFunction)
         RegisterHook_MLoaf_CPP_DestroyedProxy(false);
     return DestroyedProxyFunction;
@@ -90,6 +111,8 @@ bool MapleLoaf::RegisterHook_MLoaf_CPP_RegisterProxy(bool)
 {
     if (RegisterProxyHookIds != Host::HookIds{0, 0} || !RegisterProxyFunction)
         return false;
+    if (!DeclarationMatches(Contract::RegisterProxy, RegisterProxyFunction))
+        return false;
     RegisterProxyHookIds = Host::RegisterHook(RegisterProxyFunction, &Hook_MLoaf_CPP_RegisterProxy,
                                                                     &EmptyPostCallback, nullptr);
     return true;
@@ -98,6 +121,8 @@ bool MapleLoaf::RegisterHook_MLoaf_CPP_RegisterProxy(bool)
 bool MapleLoaf::RegisterHook_MLoaf_CPP_DestroyedProxy(bool)
 {
     if (DestroyedProxyHookIds != Host::HookIds{0, 0} || !DestroyedProxyFunction)
+        return false;
+    if (!DeclarationMatches(Contract::DestroyedProxy, DestroyedProxyFunction))
         return false;
     DestroyedProxyHookIds = Host::RegisterHook(
         DestroyedProxyFunction, &Hook_MLoaf_CPP_DestroyedProxy, &EmptyPostCallback, nullptr);

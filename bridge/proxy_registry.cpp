@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
 #include "mod/boundary.hpp"
@@ -7,16 +5,18 @@
 
 namespace MLoaf {
 namespace {
+// Both proxy functions share one layout.
+static_assert(Contract::RegisterProxy_Proxy.offset == Contract::DestroyedProxy_Proxy.offset &&
+              Contract::RegisterProxy_Proxy.type == Contract::DestroyedProxy_Proxy.type);
+
 RC::Unreal::UObject* ReadProxyParam(RC::Unreal::UnrealScriptFunctionCallableContext& Context)
 {
-    RC::Unreal::UObject* proxy = nullptr;
-    std::memcpy(&proxy, Context.TheStack.Locals(), sizeof proxy);
-    return proxy;
+    return Contract::Read<Contract::RegisterProxy_Proxy>(Context.TheStack.Locals());
 }
 
 void WriteProxyParam(RC::Unreal::UnrealScriptFunctionCallableContext& Context, RC::Unreal::UObject* proxy)
 {
-    std::memcpy(Context.TheStack.Locals(), &proxy, sizeof proxy);
+    Contract::Write<Contract::RegisterProxy_Proxy>(Context.TheStack.Locals(), proxy);
 }
 } // namespace
 
@@ -68,9 +68,15 @@ bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)
     Proxy = NewProxy;
     if (SetZukenIndexHookIds != Host::HookIds{0, 0})
         return true;
-    RC::Unreal::UFunction* function = NewProxy->GetFunctionByName(STR("MLoaf_CPP_SetZukenIndex"));
+    const RC::StringType name = Contract::Widen(Contract::SetZukenIndex.name);
+    RC::Unreal::UFunction* function = NewProxy->GetFunctionByName(name.c_str());
     if (!function) {
         Brio_Core::LogMessage(std::string("MLoaf : Hook : MLoaf_CPP_SetZukenIndex : Function is nullptr"), false);
+        return true;
+    }
+    if (std::optional<std::string> refusal = Contract::CheckDeclaration(Contract::SetZukenIndex, function)) {
+        // Like a missing function: the proxy is recorded, the next new one is asked again.
+        Brio_Core::LogMessage(std::move(*refusal), false);
         return true;
     }
     SetZukenIndexHookIds = Host::RegisterHook(function, &Hook_MLoaf_CPP_SetZukenIndex,

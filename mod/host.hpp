@@ -36,6 +36,48 @@ inline RC::Unreal::FProperty* FindPropertyByName(const RC::Unreal::UStruct* layo
     return layout ? layout->FindProperty(RC::Unreal::FName(name)) : nullptr;
 }
 
+// Reflection of a Blueprint function's declaration, for the contract checks
+// (mod/blueprint_contract.hpp): the kinds of value a handler reads.
+enum class ValueKind { Object, Name, Int32, String };
+
+inline bool IsKind(const RC::Unreal::FProperty& property, ValueKind kind)
+{
+    using Kind = RC::Unreal::FProperty::Kind;
+    switch (kind) {
+    case ValueKind::Object:
+        return property.GetKind() == Kind::Object;
+    case ValueKind::Name:
+        return property.GetKind() == Kind::Name;
+    case ValueKind::Int32:
+        return property.GetKind() == Kind::Int32;
+    case ValueKind::String:
+        return property.GetKind() == Kind::String;
+    }
+    return false;
+}
+
+// True when the function declares a property of that kind starting at that
+// byte offset of its parameter block.
+inline bool DeclaresProperty(const RC::Unreal::UFunction* function, std::int32_t offset, ValueKind kind)
+{
+    for (const auto& property : function->GetProperties())
+        if (property->GetOffset_Internal() == offset && IsKind(*property, kind))
+            return true;
+    return false;
+}
+
+// The size of a call's parameter block, in bytes.
+inline std::int32_t ParameterBlockSize(const RC::Unreal::UFunction* function)
+{
+    return function->GetParmsSize();
+}
+
+// True when the object is a data table.
+inline bool IsDataTable(const RC::Unreal::UObject* object)
+{
+    return dynamic_cast<const RC::Unreal::UDataTable*>(object) != nullptr;
+}
+
 // Registrations with the host. The library keeps every hook and engine-tick
 // callback it registers (mod/host_registrations.cpp) so that it can remove
 // them before its code is unloaded. The bridge and the animation core register
