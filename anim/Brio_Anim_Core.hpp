@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "anim/blueprint_contract.hpp"
-#include "mod/host.hpp"
+#include "mod/host/registrations.hpp"
 
 class Brio_Core;
 
@@ -17,7 +17,7 @@ public:
     RC::StringType FunctionLibraryPath = MLoaf::Contract::Widen(Contract::kAnimLibrary);
     RC::Unreal::UObject* FunctionLibrary = nullptr;
     RC::Unreal::UFunction* GetResponseFunction = nullptr;
-    MLoaf::Host::HookIds GetResponseHookIds{0, 0};
+    MLoaf::HookIds GetResponseHookIds{0, 0};
     Brio_Core* Core = nullptr;
     bool bComponentsValid = false;
     float ScanElapsed = 0.0f;
@@ -45,7 +45,7 @@ extern Brio_Anim_Core AnimCore;
 // Engine-tick pre-callback; a delta that is not finite is not added. No
 // exception leaves it, nor the hook's callables; one that stops the handler
 // leaves the parameter block as the call brought it.
-void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine* Engine,
+void AnimEngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine* Engine,
                       float DeltaSeconds, bool bIdleMode) noexcept;
 void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
 void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;

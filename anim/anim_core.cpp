@@ -1,8 +1,9 @@
 #include <cmath>
 
 #include "anim/Brio_Anim_Core.hpp"
-#include "mod/boundary.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/log.hpp"
+#include "mod/host/registrations.hpp"
 
 namespace Brio_Anim {
 
@@ -10,7 +11,7 @@ void Brio_Anim_Core::initialize(Brio_Core* InCore)
 {
     Core = InCore;
     RC::Unreal::Hook::FCallbackOptions options{false, false, STR("Brio_Anim_Core"), STR("Brio_Anim_EngineBPScan")};
-    MLoaf::Host::RegisterEngineTickPreCallback(&AnimEngineBPScan, std::move(options));
+    MLoaf::RegisterEngineTickPreCallbackAndRecord(&AnimEngineBPScan, std::move(options));
     MLoaf::LogMessage(RC::StringType(STR("Brio_Anim_Core initialize has been ran.")), false);
 }
 
@@ -21,7 +22,7 @@ bool RefusedDeclaration = false;
 // One discovery pass. Kept out of line so that a tick between passes costs
 // only the add and the compare. An exception ends the pass where it arose and
 // the callback stays registered: RemoveSelf is its last step.
-void DiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::FCallbackIterationData& IterationData)
+void DiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::TCallbackIterationData<void>& IterationData)
 {
     if (!core.FunctionLibrary)
         core.FunctionLibrary =
@@ -40,13 +41,13 @@ void DiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::FCallbackIterationDat
     IterationData.RemoveSelf();
 }
 
-[[gnu::noinline]] void RunDiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::FCallbackIterationData& IterationData)
+[[gnu::noinline]] void RunDiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::TCallbackIterationData<void>& IterationData)
 {
     MLoaf::ContainExceptions("Brio_Anim : EngineBPScan", [&] { DiscoveryPass(core, IterationData); });
 }
 } // namespace
 
-void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*,
+void AnimEngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*,
                       float DeltaSeconds, bool) noexcept
 {
     // A NaN or infinite delta would make the sum NaN or infinite for good.
@@ -78,7 +79,7 @@ RC::Unreal::UFunction* Brio_Anim_Core::GetFunc_Brio_Anim_CPP_GetResponse()
 // this call registered the hook.
 bool Brio_Anim_Core::RegisterHook_Brio_Anim_CPP_GetResponse(bool)
 {
-    if (GetResponseHookIds != MLoaf::Host::HookIds{0, 0})
+    if (GetResponseHookIds != MLoaf::HookIds{0, 0})
         return false;
     RC::Unreal::UFunction* function = GetFunc_Brio_Anim_CPP_GetResponse();
     if (!function)
@@ -89,7 +90,7 @@ bool Brio_Anim_Core::RegisterHook_Brio_Anim_CPP_GetResponse(bool)
         return false;
     }
     GetResponseHookIds =
-        MLoaf::Host::RegisterHook(function, &GetResponseHandler, &GetResponsePostCallback, nullptr);
+        MLoaf::RegisterHookAndRecord(function, &GetResponseHandler, &GetResponsePostCallback, nullptr);
     return true;
 }
 

@@ -3,8 +3,8 @@
 
 #include "anim/Brio_Anim_Core.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/boundary.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/log.hpp"
 
 namespace Brio_Anim {
 

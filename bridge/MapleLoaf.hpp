@@ -2,7 +2,7 @@
 // The Blueprint bridge: discovers the mod's Blueprint function library on the
 // engine tick, records proxies and edits ZukanIndex rows.
 #include "bridge/blueprint_contract.hpp"
-#include "mod/host.hpp"
+#include "mod/host/registrations.hpp"
 
 class Brio_Core;
 
@@ -16,11 +16,11 @@ public:
     RC::StringType FunctionLibraryPath = Contract::Widen(Contract::kBridgeLibrary);
     RC::Unreal::UObject* FunctionLibrary = nullptr;
     RC::Unreal::UFunction* RegisterProxyFunction = nullptr;
-    Host::HookIds RegisterProxyHookIds{0, 0};
+    HookIds RegisterProxyHookIds{0, 0};
     RC::Unreal::UFunction* DestroyedProxyFunction = nullptr;
-    Host::HookIds DestroyedProxyHookIds{0, 0};
+    HookIds DestroyedProxyHookIds{0, 0};
     RC::Unreal::UObject* Proxy = nullptr;
-    Host::HookIds SetZukenIndexHookIds{0, 0};
+    HookIds SetZukenIndexHookIds{0, 0};
 
     RC::Unreal::UFunction* GetFunc_MLoaf_CPP_RegisterProxy();
     RC::Unreal::UFunction* GetFunc_MLoaf_CPP_DestroyedProxy();
@@ -38,7 +38,7 @@ extern MapleLoaf Bridge;
 
 // Engine-tick pre-callback: a discovery pass every 0.2 s of summed tick time.
 // A delta that is not finite is not added.
-void EngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine* Engine,
+void EngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine* Engine,
                   float DeltaSeconds, bool bIdleMode) noexcept;
 
 // Hook callables. No exception leaves them; one that stops a handler leaves

@@ -2,8 +2,8 @@
 
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/boundary.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/log.hpp"
 
 namespace MLoaf {
 
@@ -16,7 +16,7 @@ bool RefusedDeclaration = false;
 // One discovery pass. Kept out of line so that a tick between passes costs
 // only the add and the compare. An exception ends the pass where it arose and
 // the callback stays registered: RemoveSelf is its last step.
-void DiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::FCallbackIterationData& IterationData)
+void DiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::TCallbackIterationData<void>& IterationData)
 {
     bool found = true;
     if (!bridge.FunctionLibrary)
@@ -45,13 +45,13 @@ void DiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::FCallbackIterationData& 
     IterationData.RemoveSelf();
 }
 
-[[gnu::noinline]] void RunDiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::FCallbackIterationData& IterationData)
+[[gnu::noinline]] void RunDiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::TCallbackIterationData<void>& IterationData)
 {
     ContainExceptions("MLoaf : EngineBPScan", [&] { DiscoveryPass(bridge, IterationData); });
 }
 } // namespace
 
-void EngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*, float DeltaSeconds,
+void EngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*, float DeltaSeconds,
                   bool) noexcept
 {
     // A NaN or infinite delta would make the sum NaN or infinite for good.
@@ -74,7 +74,7 @@ RC::Unreal::UFunction* FindLibraryFunction(const RC::StringType& library, const 
 }
 
 // False, with the first mismatch logged, when the declaration does not match.
-bool DeclarationMatches(const Contract::Function& contract, const RC::Unreal::UFunction* function)
+bool DeclarationMatches(const Contract::Function& contract, RC::Unreal::UFunction* function)
 {
     std::optional<std::string> refusal = Contract::CheckDeclaration(contract, function);
     if (!refusal)
@@ -109,22 +109,22 @@ RC::Unreal::UFunction* MapleLoaf::GetFunc_MLoaf_CPP_DestroyedProxy()
 // this call registered the hook.
 bool MapleLoaf::RegisterHook_MLoaf_CPP_RegisterProxy(bool)
 {
-    if (RegisterProxyHookIds != Host::HookIds{0, 0} || !RegisterProxyFunction)
+    if (RegisterProxyHookIds != HookIds{0, 0} || !RegisterProxyFunction)
         return false;
     if (!DeclarationMatches(Contract::RegisterProxy, RegisterProxyFunction))
         return false;
-    RegisterProxyHookIds = Host::RegisterHook(RegisterProxyFunction, &Hook_MLoaf_CPP_RegisterProxy,
+    RegisterProxyHookIds = RegisterHookAndRecord(RegisterProxyFunction, &Hook_MLoaf_CPP_RegisterProxy,
                                                                     &EmptyPostCallback, nullptr);
     return true;
 }
 
 bool MapleLoaf::RegisterHook_MLoaf_CPP_DestroyedProxy(bool)
 {
-    if (DestroyedProxyHookIds != Host::HookIds{0, 0} || !DestroyedProxyFunction)
+    if (DestroyedProxyHookIds != HookIds{0, 0} || !DestroyedProxyFunction)
         return false;
     if (!DeclarationMatches(Contract::DestroyedProxy, DestroyedProxyFunction))
         return false;
-    DestroyedProxyHookIds = Host::RegisterHook(
+    DestroyedProxyHookIds = RegisterHookAndRecord(
         DestroyedProxyFunction, &Hook_MLoaf_CPP_DestroyedProxy, &EmptyPostCallback, nullptr);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/boundary.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/log.hpp"
 
 namespace MLoaf {
 namespace {
@@ -66,7 +66,7 @@ bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)
     if (NewProxy == Proxy)
         return true;
     Proxy = NewProxy;
-    if (SetZukenIndexHookIds != Host::HookIds{0, 0})
+    if (SetZukenIndexHookIds != HookIds{0, 0})
         return true;
     const RC::StringType name = Contract::Widen(Contract::SetZukenIndex.name);
     RC::Unreal::UFunction* function = NewProxy->GetFunctionByName(name.c_str());
@@ -79,7 +79,7 @@ bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)
         Brio_Core::LogMessage(std::move(*refusal), false);
         return true;
     }
-    SetZukenIndexHookIds = Host::RegisterHook(function, &Hook_MLoaf_CPP_SetZukenIndex,
+    SetZukenIndexHookIds = RegisterHookAndRecord(function, &Hook_MLoaf_CPP_SetZukenIndex,
                                                                     &EmptyPostCallback, nullptr);
     return true;
 }

@@ -3,8 +3,8 @@
 
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/boundary.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/log.hpp"
 
 namespace MLoaf {
 namespace {
@@ -14,11 +14,15 @@ using Contract::SetZukenIndex_RowName;
 using Contract::ZukanIndexRow_ZukanIndex;
 
 // True when the table's rows hold ZukanIndex as the contract gives it.
-bool RowsHoldZukanIndex(const RC::Unreal::UDataTable* table)
+bool RowsHoldZukanIndex(RC::Unreal::UDataTable* table)
 {
+    RC::Unreal::UScriptStruct* rows = table->GetRowStruct();
+    if (!rows)
+        return false;
+    // Only a lookup: a name the engine has never seen is no member of any row.
     const RC::StringType name = Contract::Widen(ZukanIndexRow_ZukanIndex.name);
-    const RC::Unreal::FProperty* property = Host::FindPropertyByName(Host::RowStructOf(table), name.c_str());
-    return property && Host::IsKind(*property, ZukanIndexRow_ZukanIndex.type) &&
+    RC::Unreal::FProperty* property = rows->FindProperty(RC::Unreal::FName(name.c_str(), RC::Unreal::FNAME_Find));
+    return property && Host::IsKind(property, ZukanIndexRow_ZukanIndex.type) &&
            property->GetOffset_Internal() == ZukanIndexRow_ZukanIndex.offset;
 }
 

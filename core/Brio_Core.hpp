@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "mod/host.hpp"
+#include "mod/host/host.hpp"
 
 class Brio_Core {
 public:

@@ -1,8 +1,8 @@
 // Exports of this library's shared core. No exception leaves them.
 #include "core/Brio_Core.hpp"
-#include "mod/boundary.hpp"
-#include "mod/export.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/export.hpp"
+#include "mod/host/log.hpp"
 
 MLOAF_EXPORT Brio_Core* Get_Brio_CORE() noexcept
 {

@@ -3,8 +3,9 @@
 #include "anim/Brio_Anim_Core.hpp"
 #include "bridge/MapleLoaf.hpp"
 #include "core/sibling_link.hpp"
-#include "mod/boundary.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/log.hpp"
+#include "mod/host/registrations.hpp"
 
 namespace MLoaf {
 
@@ -26,7 +27,7 @@ void MLoaf_UE4SSMod::on_unreal_init() noexcept
         Brio_Anim::AnimCore.initialize(Bridge.Core);
         {
             RC::Unreal::Hook::FCallbackOptions options{false, false, STR("MLoaf"), STR("MLoaf_EngineBPScan")};
-            Host::RegisterEngineTickPreCallback(&EngineBPScan, std::move(options));
+            RegisterEngineTickPreCallbackAndRecord(&EngineBPScan, std::move(options));
         }
         LogMessage(RC::StringType(STR("MapleLoaf Started on C++ Side!")), false);
     });

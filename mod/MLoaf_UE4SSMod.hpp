@@ -1,6 +1,6 @@
 #pragma once
 // The mod object the host receives from start_mod.
-#include "mod/host.hpp"
+#include "mod/host/host.hpp"
 
 namespace MLoaf {
 

@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "mod/MLoaf_UE4SSMod.hpp"
-#include "mod/boundary.hpp"
-#include "mod/export.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/export.hpp"
+#include "mod/host/log.hpp"
 
 MLOAF_EXPORT RC::CppUserModBase* start_mod() noexcept
 {

@@ -14,7 +14,7 @@ using mloaf_test::Entry;
 using mloaf_test::Line;
 using mloaf_test::ModSession;
 using RC::StringType;
-using Kind = RC::Unreal::FProperty::Kind;
+using Kind = sim::PropertyKind;
 
 namespace {
 using GetAnimCore = void* (*)();

@@ -32,6 +32,10 @@ using mloaf_test::ModSession;
 namespace {
 const std::string kMod = "MLoaf_AnimFramework";
 const std::string kStopped = " : Stopped by an exception: ";
+// What the host's output layer raises for a null default device.
+const std::string kNoDefaultDevices =
+    "[Output::send] Attempted to send but there were no default devices. Please specify at least one default device "
+    "or construct a Targets object and supply your own devices.";
 
 std::string Utf8(const RC::StringType& text)
 {
@@ -67,7 +71,7 @@ private:
         *m_fired = true;
         if (m_raise == Raise::OutOfMemory)
             throw std::bad_alloc();
-        throw std::runtime_error(RC::Output::no_default_devices_message());
+        throw std::runtime_error(kNoDefaultDevices);
     }
     std::size_t m_nth;
     Raise m_raise;
@@ -286,7 +290,7 @@ bool RunWithRaisingDevice(const EntryCase& c, std::size_t nth, Raise raise)
     if (!fired)
         return false;
     EXPECT_FALSE(run.raised_to_caller);
-    ExpectContained(c, stage, raise == Raise::OutOfMemory ? "std::bad_alloc" : RC::Output::no_default_devices_message());
+    ExpectContained(c, stage, raise == Raise::OutOfMemory ? "std::bad_alloc" : kNoDefaultDevices);
     if (stage.mod_object)
         stage.session.symbol<UninstallFn>(kMod, "uninstall_mod")(stage.mod_object);
     return true;
@@ -333,7 +337,7 @@ TEST(Exceptions, WithANullDefaultDeviceEveryEntryReportsOnceToTheDevicesBeforeIt
         } else {
             // The entry's first line reached the capture before the null entry raised, then its report did.
             EXPECT_GE(stage.session.entries().size(), 2u);
-            ExpectContained(c, stage, RC::Output::no_default_devices_message(), /*one_failure=*/false);
+            ExpectContained(c, stage, kNoDefaultDevices, /*one_failure=*/false);
         }
         if (stage.mod_object)
             stage.session.symbol<UninstallFn>(kMod, "uninstall_mod")(stage.mod_object);
@@ -419,7 +423,7 @@ TEST(Exceptions, ASiblingFolderTheFileApiCannotTakeIsContainedInTheLink)
     auto mods = root / "Mods";
     for (const char* name : {"MLoaf_AnimFramework", "Trellis"}) {
         std::filesystem::create_directories(mods / name / "dlls");
-        std::filesystem::copy_file(mloaf_test::BuiltModLibrary(), mods / name / "dlls" / "main.dll");
+        std::filesystem::copy_file(mloaf_test::BuiltModLibrary(), mods / name / "dlls" / sim::kModLibraryFile);
         std::ofstream(mods / name / "enabled.txt").flush();
     }
     {

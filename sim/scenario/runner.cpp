@@ -106,7 +106,7 @@ private:
             fs::path from = m_root / "Mods" / mod.name;
             fs::path to = m_root / "NotLoaded" / mod.name;
             fs::create_directories(to / "dlls");
-            fs::copy_file(from / "dlls" / "main.dll", to / "dlls" / "main.dll");
+            fs::copy_file(from / "dlls" / sim::kModLibraryFile, to / "dlls" / sim::kModLibraryFile);
             m_loader->relocate(from_utf8(mod.name), to);
         }
     }
@@ -163,7 +163,7 @@ private:
         if (!m_seen)
             return;
         m_seen->clear();
-        for (const auto& p : params.function().GetProperties())
+        for (FProperty* p : properties_of(params.function()))
             (*m_seen)[to_display_utf8(p->GetName())] = read_property(*p, params.data());
     }
 

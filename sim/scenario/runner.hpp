@@ -34,7 +34,7 @@ public:
 
 private:
     RunOptions m_options;
-    RC::Output::DeviceList m_saved;
+    RC::Output::OutputDevicesContainerType m_saved;
     CaptureDevice* m_capture = nullptr;
     double m_now = 0;
 };

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <utility>
 
-#include "ue4ss/chars.hpp"
-#include "ue4ss/unreal.hpp"
+#include <String/StringType.hpp>
+#include <Unreal/CoreUObject/UObject/Class.hpp>
+#include <Unreal/FString.hpp>
+#include <Unreal/UObject.hpp>
 
 namespace mloaf_test {
 
