@@ -287,13 +287,13 @@ bool RunWithRaisingDevice(const EntryCase& c, std::size_t nth, Raise raise)
         run.raised_to_caller = true;
     }
     devices.pop_back();
-    if (!fired)
-        return false;
-    EXPECT_FALSE(run.raised_to_caller);
-    ExpectContained(c, stage, raise == Raise::OutOfMemory ? "std::bad_alloc" : kNoDefaultDevices);
+    if (fired) {
+        EXPECT_FALSE(run.raised_to_caller);
+        ExpectContained(c, stage, raise == Raise::OutOfMemory ? "std::bad_alloc" : kNoDefaultDevices);
+    }
     if (stage.mod_object)
         stage.session.symbol<UninstallFn>(kMod, "uninstall_mod")(stage.mod_object);
-    return true;
+    return fired;
 }
 } // namespace
 
