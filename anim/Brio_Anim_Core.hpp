@@ -29,15 +29,22 @@ public:
     bool RegisterHook_Brio_Anim_CPP_GetResponse(bool bForce);
 };
 
-static_assert(sizeof(RC::StringType) == 32, "the standard library's string is 32 bytes");
+// The layout follows from the size S of the standard library's wide string.
+namespace Layout {
+inline constexpr std::size_t S = sizeof(RC::StringType);
 static_assert(offsetof(Brio_Anim_Core, FunctionLibraryPath) == 0);
-static_assert(offsetof(Brio_Anim_Core, FunctionLibrary) == 32);
-static_assert(offsetof(Brio_Anim_Core, GetResponseFunction) == 40);
-static_assert(offsetof(Brio_Anim_Core, GetResponseHookIds) == 48);
-static_assert(offsetof(Brio_Anim_Core, Core) == 56);
-static_assert(offsetof(Brio_Anim_Core, bComponentsValid) == 64);
-static_assert(offsetof(Brio_Anim_Core, ScanElapsed) == 68);
-static_assert(sizeof(Brio_Anim_Core) == 72);
+static_assert(offsetof(Brio_Anim_Core, FunctionLibrary) == S);
+static_assert(offsetof(Brio_Anim_Core, GetResponseFunction) == S + 8);
+static_assert(offsetof(Brio_Anim_Core, GetResponseHookIds) == S + 16);
+static_assert(offsetof(Brio_Anim_Core, Core) == S + 24);
+static_assert(offsetof(Brio_Anim_Core, bComponentsValid) == S + 32);
+static_assert(offsetof(Brio_Anim_Core, ScanElapsed) == S + 36);
+static_assert(sizeof(Brio_Anim_Core) == S + 40);
+#if !defined(_LIBCPP_VERSION)
+// MSVC's and libstdc++'s string: 32 bytes, the figures other mods of the family read.
+static_assert(S == 32 && offsetof(Brio_Anim_Core, ScanElapsed) == 68 && sizeof(Brio_Anim_Core) == 72);
+#endif
+} // namespace Layout
 
 // The animation core instance.
 extern Brio_Anim_Core AnimCore;

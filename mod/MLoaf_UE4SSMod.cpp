@@ -35,7 +35,7 @@ void MLoaf_UE4SSMod::on_unreal_init() noexcept
 
 void MLoaf_UE4SSMod::on_cpp_mods_loaded() noexcept
 {
-    ContainExceptions("MLoaf : on_cpp_mods_loaded", [] { Brio::LinkSiblingCore(); });
+    ContainExceptions("MLoaf : on_cpp_mods_loaded", [] { Brio::LinkSiblingCore(Bridge.Core); });
 }
 
 } // namespace MLoaf
