@@ -46,13 +46,6 @@ std::string Utf8(const RC::StringType& text)
     return out;
 }
 
-bool Logged(const ModSession& session, RC::StringViewType text)
-{
-    for (const auto& t : session.texts())
-        if (t == RC::StringType(text) + STR("\n"))
-            return true;
-    return false;
-}
 
 enum class Raise { OutputError, OutOfMemory };
 
@@ -433,8 +426,11 @@ TEST(Exceptions, ASiblingFolderTheFileApiCannotTakeIsContainedInTheLink)
         for (const auto& e : loader.errors())
             ADD_FAILURE() << e;
 #if !defined(_WIN32)
-        EXPECT_TRUE(Logged(session, STR("Brio_Core : Link : Trellis module path cannot be converted to the file-API "
-                                        "code page; not linked")));
+        const auto texts = session.texts();
+        const RC::StringType line = STR("Brio_Core : Link : Trellis module path cannot be converted to the file-API "
+                                        "code page; not linked\n");
+        // Both folders hold this mod, and each copy runs the link.
+        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end());
 #endif
     }
     std::filesystem::remove_all(root);
