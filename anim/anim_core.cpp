@@ -50,7 +50,8 @@ void DiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::TCallbackIterationDat
 void AnimEngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*,
                       float DeltaSeconds, bool) noexcept
 {
-    // A NaN or infinite delta would make the sum NaN or infinite for good.
+    // Not a time: a NaN or -infinity would stall the sum for good, +infinity
+    // would run a pass at once. Neither is added.
     if (!std::isfinite(DeltaSeconds))
         return;
     Brio_Anim_Core& core = AnimCore;

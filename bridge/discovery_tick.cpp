@@ -54,7 +54,8 @@ void DiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::TCallbackIterationData<v
 void EngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*, float DeltaSeconds,
                   bool) noexcept
 {
-    // A NaN or infinite delta would make the sum NaN or infinite for good.
+    // Not a time: a NaN or -infinity would stall the sum for good, +infinity
+    // would run a pass at once. Neither is added.
     if (!std::isfinite(DeltaSeconds))
         return;
     MapleLoaf& bridge = Bridge;
