@@ -3,6 +3,7 @@
 // tick and answers Brio_Anim_CPP_GetResponse with "CPPResponse".
 #include <cstddef>
 
+#include "anim/blueprint_contract.hpp"
 #include "mod/host/registrations.hpp"
 
 class Brio_Core;
@@ -13,8 +14,7 @@ namespace Brio_Anim {
 // and widths are an interface.
 class Brio_Anim_Core {
 public:
-    RC::StringType FunctionLibraryPath =
-        STR("/Game/Mods/Brio_Anim/Brio_Anim_FunctionLibrary.Brio_Anim_FunctionLibrary_C");
+    RC::StringType FunctionLibraryPath = MLoaf::Contract::Widen(Contract::kAnimLibrary);
     RC::Unreal::UObject* FunctionLibrary = nullptr;
     RC::Unreal::UFunction* GetResponseFunction = nullptr;
     MLoaf::HookIds GetResponseHookIds{0, 0};
@@ -24,6 +24,8 @@ public:
 
     void initialize(Brio_Core* InCore);
     RC::Unreal::UFunction* GetFunc_Brio_Anim_CPP_GetResponse();
+    // Hooks the function once, if its declaration matches the contract;
+    // otherwise logs the first mismatch and leaves it unhooked.
     bool RegisterHook_Brio_Anim_CPP_GetResponse(bool bForce);
 };
 
@@ -47,9 +49,12 @@ static_assert(S == 32 && offsetof(Brio_Anim_Core, ScanElapsed) == 68 && sizeof(B
 // The animation core instance.
 extern Brio_Anim_Core AnimCore;
 
+// Engine-tick pre-callback; a delta that is not finite is not added. No
+// exception leaves it, nor the hook's callables; one that stops the handler
+// leaves the parameter block as the call brought it.
 void AnimEngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine* Engine,
-                      float DeltaSeconds, bool bIdleMode);
-void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
-void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
+                      float DeltaSeconds, bool bIdleMode) noexcept;
+void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
+void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
 
 } // namespace Brio_Anim

@@ -6,7 +6,9 @@ class Brio_Core;
 namespace Brio {
 
 // Runs the whole link; on success the sibling's shared core is stored in
-// `core` (the bridge's Core). No exception leaves it.
+// `core` (the bridge's Core). A path that cannot be converted ends it with
+// its own line; what the log output, the allocator or the sibling raise
+// leaves it, for the notification that runs it to contain.
 void LinkSiblingCore(Brio_Core*& core);
 
 } // namespace Brio
