@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
 #include "core/module_path.hpp"
 #include "mod/host/os.hpp"
@@ -13,7 +12,7 @@ namespace {
 using GetCoreFn = Brio_Core* (*)();
 } // namespace
 
-void LinkSiblingCore()
+void LinkSiblingCore(Brio_Core*& core)
 {
     // The value 1 of both filters: No, so neither is applied.
     RC::CppMod* sibling = RC::UE4SSProgram::find_mod_by_name<RC::CppMod>(
@@ -43,7 +42,7 @@ void LinkSiblingCore()
     if (!getCore)
         return;
     RC::Output::send(STR("Get_Brio_CORE called from MapleLoaf"));
-    MLoaf::Bridge.Core = getCore();
+    core = getCore();
     // Static: reads nothing of Core, which may be null.
     Brio_Core::LogMessage(RC::StringType(STR("Sending message through Brio_Core via MapleLoaf")), false);
 }

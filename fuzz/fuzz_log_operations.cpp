@@ -18,12 +18,12 @@
 #include "mod/host/log.hpp"
 #include "sim/devices.hpp"
 
-namespace {
-// The host's text for a null default device.
+// What the host's output layer raises when a send finds no device to write to.
 constexpr const char* kNoDefaultDevices =
-    "[Output::send] Attempted to send but there were no default devices. Please specify at least one default device "
-    "or construct a Targets object and supply your own devices.";
+    "[Output::send] Attempted to send but there were no default devices. Please specify at least one default "
+    "device or construct a Targets object and supply your own devices.";
 
+namespace {
 void Check(bool condition)
 {
     if (!condition)

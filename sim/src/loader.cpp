@@ -170,8 +170,12 @@ bool ModLoader::load_mods()
         }
         add_record(name, folder);
         bool enabled = std::filesystem::exists(folder / "enabled.txt", ec);
-        if (!load_library(name) && enabled)
+        if (!std::filesystem::exists(folder / "dlls" / kModLibraryFile, ec) &&
+            !std::filesystem::exists(folder / "dlls" / FallbackLibrary(name), ec) && !enabled) {
+            note("mod " + utf8(name) + ": no library in its dlls folder; recorded, not installable");
+        } else if (!load_library(name)) {
             ok = false;
+        }
         if (enabled)
             enabled_txt.push_back(name);
     }
@@ -235,8 +239,9 @@ bool ModLoader::start(const RC::StringType& name)
     }
     if (mod->is_started())
         return true;
-    if (!mod->m_dl_handle && !load_library(name))
-        return false;
+    if (!mod->m_dl_handle &&
+        (std::find(m_failed_loads.begin(), m_failed_loads.end(), name) != m_failed_loads.end() || !load_library(name)))
+        return false; // a library that failed to load is reported once
     if (!mod->m_start_mod_func) {
         error("mod " + utf8(name) + " has no start_mod export");
         return false;
@@ -276,7 +281,8 @@ bool ModLoader::load_library(const RC::StringType& name)
     }
     void* library = os::load_library(path);
     if (!library) {
-        error(os::last_error() + ": could not load " + path.string() + " (mod " + utf8(name) + ")");
+        error("could not load the library of mod " + utf8(name) + ": " + os::last_error());
+        m_failed_loads.push_back(name);
         return false;
     }
     auto start_mod = reinterpret_cast<StartMod>(os::find_symbol(library, "start_mod"));

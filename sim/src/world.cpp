@@ -190,16 +190,30 @@ void destroy_members(const UStruct& layout, void* base)
 }
 
 ParamBlock::ParamBlock(const UFunction& function)
-    : m_function(function),
-      m_data(new std::max_align_t[(static_cast<std::size_t>(const_cast<UFunction&>(function).GetParmsSize()) + sizeof(std::max_align_t)) /
-                                  sizeof(std::max_align_t)])
+    : m_function(function), m_size(static_cast<std::size_t>(const_cast<UFunction&>(function).GetParmsSize())),
+      // Exactly the block's size (operator new[] aligns it for any member type);
+      // no rounding up, so nothing past the last parameter is addressable.
+      m_data(new std::uint8_t[m_size])
 {
-    construct_members(function, m_data.get());
+    std::memset(m_data.get(), 0, m_size);
+    for (FProperty* p : properties_of(m_function))
+        if (kind_of(*p) == Kind::String && fits(*p))
+            m_strings.push_back(static_cast<std::size_t>(p->GetOffset_Internal()));
+    for (std::size_t offset : m_strings)
+        new (m_data.get() + offset) FString();
 }
 
 ParamBlock::~ParamBlock()
 {
-    destroy_members(m_function, m_data.get());
+    // Allocates nothing: the strings' offsets were noted at construction.
+    for (std::size_t offset : m_strings)
+        reinterpret_cast<FString*>(m_data.get() + offset)->~FString();
+}
+
+bool ParamBlock::fits(const FProperty& p) const
+{
+    return p.GetOffset_Internal() >= 0 &&
+           static_cast<std::size_t>(p.GetOffset_Internal()) + static_cast<std::size_t>(p.GetSize()) <= m_size;
 }
 
 const FProperty& ParamBlock::property(StringViewType name) const
@@ -207,6 +221,9 @@ const FProperty& ParamBlock::property(StringViewType name) const
     auto* p = find_property(m_function, name);
     if (!p)
         throw std::out_of_range("no parameter " + to_display_utf8(name) + " in " +
+                                to_display_utf8(m_function.GetPathName()));
+    if (!fits(*p))
+        throw std::out_of_range("parameter " + to_display_utf8(name) + " lies past the parameter block of " +
                                 to_display_utf8(m_function.GetPathName()));
     return *p;
 }
@@ -499,7 +516,10 @@ UFunction* World::find_function(const UObject* object, StringViewType short_name
     if (!object)
         return nullptr;
     m_function_lookups.push_back({object, StringType(short_name)});
-    return find_function_of_class(object->GetClassPrivate(), short_name, in_chain);
+    UFunction* function = find_function_of_class(object->GetClassPrivate(), short_name, in_chain);
+    // A function unloaded on its own is gone from its class; its class's own state does not matter here.
+    auto own = m_loaded.find(function);
+    return own != m_loaded.end() && !own->second ? nullptr : function;
 }
 
 bool World::may_call(const void* code, const char* what)
@@ -514,13 +534,25 @@ namespace {
 using HookSignature = void(UnrealScriptFunctionCallableContext&, void*);
 using TickSignature = void(Hook::TCallbackIterationData<void>&, UEngine*, float, bool);
 
-// A callable that holds a plain function is rebuilt in this library; see World::Callable.
+template <typename Signature>
+struct NoexceptOf;
+template <typename R, typename... Args>
+struct NoexceptOf<R(Args...)> {
+    using type = R(Args...) noexcept;
+};
+
+// A callable that holds a plain function (noexcept or not) is rebuilt in this
+// library; see World::Callable.
 template <typename Signature, typename Callable>
 void adopt_callable(const std::function<Signature>& from, Callable& to)
 {
     if (auto* fn = from.template target<Signature*>()) {
         to.call = *fn;
         to.code = reinterpret_cast<const void*>(*fn);
+    } else if (auto* nothrow_fn = from.template target<typename NoexceptOf<Signature>::type*>()) {
+        Signature* plain = *nothrow_fn;
+        to.call = plain;
+        to.code = reinterpret_cast<const void*>(plain);
     } else {
         to.call = from;
         to.code = nullptr;

@@ -95,6 +95,7 @@ private:
     std::vector<std::string> m_errors;
     std::vector<std::string> m_notes;
     std::vector<RC::StringType> m_enabled;
+    std::vector<RC::StringType> m_failed_loads;
 };
 
 } // namespace sim

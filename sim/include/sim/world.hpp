@@ -68,7 +68,10 @@ RC_UE4SS_API void write_property(const FProperty& property, void* base, const Va
 RC_UE4SS_API void construct_members(const UStruct& layout, void* base);
 RC_UE4SS_API void destroy_members(const UStruct& layout, void* base);
 
-// A Blueprint call's parameter block, laid out as its function declares.
+// A Blueprint call's parameter block, laid out as its function declares: exactly
+// GetParmsSize() bytes, zeroed, in an allocation of that size, so that a read
+// past its end is an out-of-bounds access (reported under AddressSanitizer and
+// valgrind).
 class RC_UE4SS_API ParamBlock {
 public:
     explicit ParamBlock(const UFunction& function);
@@ -78,15 +81,21 @@ public:
 
     void* data() { return m_data.get(); }
     const void* data() const { return m_data.get(); }
+    std::size_t size() const { return m_size; }
     const UFunction& function() const { return m_function; }
-    // By parameter name; throws std::out_of_range for an unknown name.
+    // By parameter name; throws std::out_of_range for an unknown name or one
+    // that lies past the block.
     void set(StringViewType name, const Value& value);
     Value get(StringViewType name) const;
 
 private:
     const FProperty& property(StringViewType name) const;
+    // Whether the property lies inside the block.
+    bool fits(const FProperty& p) const;
     const UFunction& m_function;
-    std::unique_ptr<std::max_align_t[]> m_data;
+    std::size_t m_size;
+    std::unique_ptr<std::uint8_t[]> m_data;
+    std::vector<std::size_t> m_strings; // offsets of the FString parameters
 };
 
 // What a function's own Blueprint body does when it runs, after the pre-hooks.
@@ -122,6 +131,8 @@ public:
     void reset();
 
     // Objects are findable only while loaded; `loaded` sets their initial state.
+    // A function is findable by path while it and its class are loaded, and
+    // by name (GetFunctionByName) while it is loaded.
     // A Blueprint class; its super class is Object unless given.
     UClass* create_class(StringViewType path, bool loaded = true, UClass* super = nullptr);
     UFunction* add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params,
