@@ -101,10 +101,8 @@ std::string MakeString(std::size_t size, Write write)
     // allocation up; the sized constructor does not.
     if (size >= 2 * std::string().capacity()) {
         std::string out;
-        out.resize_and_overwrite(size, [&](char* data, std::size_t n) {
-            write(data);
-            return n;
-        });
+        out.resize_and_overwrite(size, [](char*, std::size_t n) { return n; });
+        write(out.data());
         return out;
     }
 #endif
@@ -115,7 +113,7 @@ std::string MakeString(std::size_t size, Write write)
 
 // Without vector instructions: one unit at a time.
 template <bool UntilNul>
-std::string ConvertScalar(const RC::CharType* text, std::size_t limit)
+[[gnu::noinline]] std::string ConvertScalar(const RC::CharType* text, std::size_t limit)
 {
     Scan s;
     std::size_t n = 0;
@@ -212,26 +210,25 @@ Utf8Isa BestIsa()
 }
 
 template <bool UntilNul>
-std::string Convert(Utf8Isa isa, const RC::CharType* text, std::size_t limit)
+auto ConvertFor(Utf8Isa isa)
 {
 #if MLOAF_UTF8_X86
-    // The vector passes need code units at even addresses.
-    if ((reinterpret_cast<std::uintptr_t>(text) & 1) == 0) {
-        if (isa == Utf8Isa::Sse41)
-            return sse41::Convert<UntilNul>(text, limit);
-        if (isa == Utf8Isa::Sse2)
-            return sse2::Convert<UntilNul>(text, limit);
-    }
+    if (isa == Utf8Isa::Sse41)
+        return &sse41::Convert<UntilNul>;
+    if (isa == Utf8Isa::Sse2)
+        return &sse2::Convert<UntilNul>;
 #else
     (void)isa;
 #endif
-    return ConvertScalar<UntilNul>(text, limit);
+    return &ConvertScalar<UntilNul>;
 }
 
 } // namespace
 
 Utf8Converter::Utf8Converter(Utf8Isa isa)
-    : m_isa(isa == Utf8Isa::Best || !supported(isa) ? BestIsa() : isa)
+    : m_isa(isa == Utf8Isa::Best || !supported(isa) ? BestIsa() : isa),
+      m_whole(ConvertFor<false>(m_isa)),
+      m_until_nul(ConvertFor<true>(m_isa))
 {
 }
 
@@ -242,12 +239,12 @@ bool Utf8Converter::supported(Utf8Isa isa)
 
 std::string Utf8Converter::to_bytes(const RC::CharType* text, std::size_t length) const
 {
-    return Convert<false>(m_isa, text, length);
+    return m_whole(text, length);
 }
 
 std::string Utf8Converter::to_bytes_until_nul(const RC::CharType* text, std::size_t readable) const
 {
-    return Convert<true>(m_isa, text, readable);
+    return m_until_nul(text, readable);
 }
 
 const Utf8Converter& SharedUtf8Converter()

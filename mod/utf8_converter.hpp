@@ -37,7 +37,10 @@ public:
     static bool supported(Utf8Isa isa);
 
 private:
+    using Convert = std::string (*)(const RC::CharType* text, std::size_t limit);
     Utf8Isa m_isa;
+    Convert m_whole;
+    Convert m_until_nul;
 };
 
 // The one converter the library shares: created on first use (thread-safe),

@@ -28,16 +28,23 @@ inline V Set(Unit v)
     return _mm_set1_epi16(static_cast<short>(v));
 }
 
+// Blocks of 64 units get a kind; runs of one kind are checked 128 units at a
+// time; ASCII at the start of a text 1024 at a time.
 constexpr std::size_t kBlock = 64;
-constexpr std::size_t kAsciiChunk = 512;
+constexpr std::size_t kAsciiChunk = 1024;
+
+inline std::size_t Width(Kind kind)
+{
+    return kind == Kind::Ascii ? 1 : kind == Kind::Three ? 3 : 2;
+}
 
 // True when every unit of the aligned p[0, 8 * Vectors) is in [lo, 0x7F].
 template <int Vectors>
 inline bool AllAscii(const RC::CharType* p, V lo)
 {
-    V mn0 = Load(p), mx0 = mn0;
-    V mn1 = Vectors > 1 ? Load(p + 8) : mn0, mx1 = mn1;
-#pragma GCC unroll 64
+    static_assert(Vectors % 2 == 0);
+    V mn0 = Load(p), mx0 = mn0, mn1 = Load(p + 8), mx1 = mn1;
+#pragma GCC unroll 128
     for (int k = 2; k < Vectors; k += 2) {
         V a = Load(p + 8 * k), b = Load(p + 8 * k + 8);
         mn0 = _mm_min_epi16(mn0, a);
@@ -51,18 +58,25 @@ inline bool AllAscii(const RC::CharType* p, V lo)
     return _mm_movemask_epi8(bad) == 0;
 }
 
-// The smallest and largest unit of an aligned block.
+// True when 8 units are in [lo, 0x7F].
+inline bool AsciiVector(V u, V lo)
+{
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi16(u, lo), _mm_cmpgt_epi16(u, Set(0x7F)))) == 0;
+}
+
+// The smallest and largest unit of an aligned p[0, 8 * Vectors).
 struct Range {
     unsigned lo, hi;
 };
 
-inline Range BlockRange(const RC::CharType* p)
+template <int Vectors>
+inline Range RangeOf(const RC::CharType* p)
 {
 #if MLOAF_UTF8_SSE41
     V mn = Load(p), mx = mn;
-#pragma GCC unroll 8
-    for (std::size_t k = 8; k < kBlock; k += 8) {
-        V v = Load(p + k);
+#pragma GCC unroll 16
+    for (int k = 1; k < Vectors; ++k) {
+        V v = Load(p + 8 * k);
         mn = _mm_min_epu16(mn, v);
         mx = _mm_max_epu16(mx, v);
     }
@@ -73,9 +87,9 @@ inline Range BlockRange(const RC::CharType* p)
     // Signed order of units with the top bit flipped is their unsigned order.
     const V flip = Set(0x8000);
     V mn = _mm_xor_si128(Load(p), flip), mx = mn;
-#pragma GCC unroll 8
-    for (std::size_t k = 8; k < kBlock; k += 8) {
-        V v = _mm_xor_si128(Load(p + k), flip);
+#pragma GCC unroll 16
+    for (int k = 1; k < Vectors; ++k) {
+        V v = _mm_xor_si128(Load(p + 8 * k), flip);
         mn = _mm_min_epi16(mn, v);
         mx = _mm_max_epi16(mx, v);
     }
@@ -91,24 +105,26 @@ inline Range BlockRange(const RC::CharType* p)
 #endif
 }
 
-// True when an aligned block has no surrogate.
+// True when an aligned p[0, 8 * Vectors) has no surrogate.
+template <int Vectors>
 inline bool NoSurrogates(const RC::CharType* p)
 {
     V any = _mm_setzero_si128();
-#pragma GCC unroll 8
-    for (std::size_t k = 0; k < kBlock; k += 8)
-        any = _mm_or_si128(any, _mm_cmpeq_epi16(_mm_and_si128(Load(p + k), Set(0xF800)), Set(0xD800)));
+#pragma GCC unroll 16
+    for (int k = 0; k < Vectors; ++k)
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(_mm_and_si128(Load(p + 8 * k), Set(0xF800)), Set(0xD800)));
     return _mm_movemask_epi8(any) == 0;
 }
 
-// True when an aligned block is surrogate pairs only: high, low, high, ...,
-// or, when `pending` (a high surrogate before it), low, high, ..., high.
+// True when an aligned p[0, 8 * Vectors) is surrogate pairs only: high, low,
+// high, ..., or, when `pending` (a high surrogate before it), low, high, ..., high.
+template <int Vectors>
 inline bool AllPairs(const RC::CharType* p, bool pending)
 {
     V any = Load(p), all = any;
-#pragma GCC unroll 8
-    for (std::size_t k = 8; k < kBlock; k += 8) {
-        V v = Load(p + k);
+#pragma GCC unroll 16
+    for (int k = 1; k < Vectors; ++k) {
+        V v = Load(p + 8 * k);
         any = _mm_or_si128(any, v);
         all = _mm_and_si128(all, v);
     }
@@ -122,11 +138,10 @@ inline bool AllPairs(const RC::CharType* p, bool pending)
     return _mm_movemask_epi8(ok) == 0xFFFF;
 }
 
-inline Kind BlockKind(const RC::CharType* p, Unit ascii_lo, bool pending, Kind previous)
+// The kind of units in [r.lo, r.hi]; Pairs still needs AllPairs, and a range
+// across the surrogates gives Mixed.
+inline Kind RangeKind(Range r, unsigned ascii_lo)
 {
-    if (previous == Kind::Pairs && AllPairs(p, pending))
-        return Kind::Pairs;
-    Range r = BlockRange(p);
     if (r.hi < 0x80)
         return r.lo >= ascii_lo ? Kind::Ascii : Kind::Mixed;
     if (r.lo < 0x80)
@@ -138,8 +153,35 @@ inline Kind BlockKind(const RC::CharType* p, Unit ascii_lo, bool pending, Kind p
     if (r.hi < 0xD800 || r.lo >= 0xE000)
         return Kind::Three;
     if (r.lo >= 0xD800 && r.hi < 0xE000)
-        return AllPairs(p, pending) ? Kind::Pairs : Kind::Mixed;
-    return NoSurrogates(p) ? Kind::Three : Kind::Mixed;
+        return Kind::Pairs;
+    return Kind::Mixed;
+}
+
+// True when the aligned p[0, 8 * Vectors) is of the kind `kind` (not Mixed).
+template <int Vectors>
+inline bool StillOfKind(Kind kind, const RC::CharType* p, bool pending, Unit ascii_lo)
+{
+    if (kind == Kind::Ascii)
+        return AllAscii<Vectors>(p, Set(ascii_lo));
+    if (kind == Kind::Pairs)
+        return AllPairs<Vectors>(p, pending);
+    Range r = RangeOf<Vectors>(p);
+    Kind found = RangeKind(r, ascii_lo);
+    if (found == kind)
+        return true;
+    return kind == Kind::Three && r.lo >= 0x800 && found != Kind::Pairs && NoSurrogates<Vectors>(p);
+}
+
+// The kind of an aligned block.
+inline Kind BlockKind(const RC::CharType* p, Unit ascii_lo, bool pending)
+{
+    Range r = RangeOf<kBlock / 8>(p);
+    Kind kind = RangeKind(r, ascii_lo);
+    if (kind == Kind::Pairs)
+        return AllPairs<kBlock / 8>(p, pending) ? Kind::Pairs : Kind::Mixed;
+    if (kind == Kind::Mixed && r.lo >= 0x800 && NoSurrogates<kBlock / 8>(p))
+        return Kind::Three;
+    return kind;
 }
 
 // Checks the surrogates of 8 units against the one before them.
@@ -181,15 +223,17 @@ inline std::size_t Fewer(V fewer)
     return static_cast<std::size_t>(-_mm_cvtsi128_si32(sum));
 }
 
-// Measures aligned vectors p[0, 8 * vectors) one unit at a time; returns the
-// units measured, fewer than 8 * vectors when a U+0000 ends the text.
+// Measures p[0, 8 * vectors) one unit at a time, in vectors; returns the
+// units measured, fewer when a U+0000 ends the text among them.
 template <bool UntilNul>
 inline std::size_t MeasureVectors(const RC::CharType* p, std::size_t vectors, Scan& s)
 {
+    if (vectors == 0)
+        return 0;
     V fewer = _mm_setzero_si128();
     std::size_t k = 0;
     for (; k < vectors; ++k)
-        if (!MeasureVector<UntilNul>(Load(p + 8 * k), s, fewer))
+        if (!MeasureVector<UntilNul>(LoadU(p + 8 * k), s, fewer))
             break;
     s.bytes += 24 * k - Fewer(fewer);
     std::size_t n = 8 * k;
@@ -199,6 +243,7 @@ inline std::size_t MeasureVectors(const RC::CharType* p, std::size_t vectors, Sc
     return n;
 }
 
+// Texts of at least two blocks.
 template <bool UntilNul>
 void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
 {
@@ -211,79 +256,79 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
         plan.units = i;
         plan.bytes = s.bytes;
     };
-    // Up to the first 16-byte boundary.
+    const Unit ascii_lo = UntilNul ? 1 : 0;
+    const V lo = Set(ascii_lo);
+    // Up to the first 16-byte boundary one unit at a time, then in blocks.
     std::size_t head = ((16 - (reinterpret_cast<std::uintptr_t>(text) & 15)) & 15) / 2;
-    for (; i < head && i < limit; ++i)
+    for (; i < head; ++i)
         if (!MeasureUnit<UntilNul>(At(text, i), s))
             return finish();
     plan.add(Kind::Mixed, i);
-
-    const Unit ascii_lo = UntilNul ? 1 : 0;
+    Kind previous = Kind::Mixed;
     if (!s.pending) {
-        const V lo = Set(ascii_lo);
-        std::size_t start = i;
         while (limit - i >= kAsciiChunk && AllAscii<kAsciiChunk / 8>(text + i, lo))
             i += kAsciiChunk;
-        while (limit - i >= kBlock && AllAscii<kBlock / 8>(text + i, lo))
-            i += kBlock;
-        if (limit - i < kBlock)
-            while (limit - i >= 8 && AllAscii<1>(text + i, lo))
-                i += 8;
-        s.bytes += i - start;
+        s.bytes += i - head;
         plan.add(Kind::Ascii, i);
+        previous = Kind::Ascii;
     }
-
-    Kind previous = Kind::Ascii;
-    for (; limit - i >= kBlock; i += kBlock) {
-        Kind kind = BlockKind(text + i, ascii_lo, s.pending, previous);
-        switch (kind) {
-        case Kind::Ascii:
-        case Kind::Two:
-        case Kind::Three:
-            if (s.pending)
-                BadConversion();
-            s.bytes += kBlock * (1 + static_cast<std::size_t>(kind) - static_cast<std::size_t>(Kind::Ascii));
-            break;
-        case Kind::Pairs:
-            s.bytes += 2 * kBlock;
-            break;
-        case Kind::Mixed: {
+    while (limit - i >= kBlock) {
+        // Blocks of the kind of the one before extend its run.
+        if (previous != Kind::Mixed) {
+            std::size_t start = i;
+            while (limit - i >= 2 * kBlock && StillOfKind<2 * kBlock / 8>(previous, text + i, s.pending, ascii_lo))
+                i += 2 * kBlock;
+            if (limit - i >= kBlock && StillOfKind<kBlock / 8>(previous, text + i, s.pending, ascii_lo))
+                i += kBlock;
+            s.bytes += (i - start) * Width(previous);
+            plan.add(previous, i);
+            if (limit - i < kBlock)
+                break;
+        }
+        Kind kind = BlockKind(text + i, ascii_lo, s.pending);
+        if (kind == Kind::Mixed) {
             std::size_t n = MeasureVectors<UntilNul>(text + i, kBlock / 8, s);
             if (n < kBlock) {
                 i += n;
                 return finish();
             }
-            break;
+        } else {
+            // Only a low surrogate may follow a high one.
+            if (s.pending && kind != Kind::Pairs)
+                BadConversion();
+            s.bytes += kBlock * Width(kind);
         }
-        }
-        plan.add(kind, i + kBlock);
+        i += kBlock;
+        plan.add(kind, i);
         previous = kind;
     }
 
-    std::size_t n = MeasureVectors<UntilNul>(text + i, (limit - i) / 8, s);
-    bool ended = n < (limit - i) / 8 * 8;
+    std::size_t vectors = (limit - i) / 8;
+    std::size_t n = MeasureVectors<UntilNul>(text + i, vectors, s);
     i += n;
     // Past `limit` (until U+0000 only) one unit at a time.
-    if (!ended)
+    if (n == 8 * vectors)
         while ((UntilNul || i < limit) && MeasureUnit<UntilNul>(At(text, i), s))
             ++i;
     finish();
 }
 
-// Aligned ASCII p[0, n), n a multiple of 8.
+// ASCII p[0, n), n a multiple of 8.
+template <bool Aligned>
 inline void EncodeAscii(const RC::CharType* p, std::size_t n, char* o)
 {
-    std::size_t i = 0;
-    for (; n - i >= 256; i += 256) {
-#pragma GCC unroll 16
-        for (std::size_t k = 0; k < 256; k += 16)
-            _mm_storeu_si128(reinterpret_cast<V*>(o + i + k), _mm_packus_epi16(Load(p + i + k), Load(p + i + k + 8)));
+    auto load = [](const RC::CharType* q) { return Aligned ? Load(q) : LoadU(q); };
+    const RC::CharType* const end = p + n;
+    for (; end - p >= 512; p += 512, o += 512) {
+#pragma GCC unroll 32
+        for (std::size_t k = 0; k < 512; k += 16)
+            _mm_storeu_si128(reinterpret_cast<V*>(o + k), _mm_packus_epi16(load(p + k), load(p + k + 8)));
     }
-    for (; n - i >= 16; i += 16)
-        _mm_storeu_si128(reinterpret_cast<V*>(o + i), _mm_packus_epi16(Load(p + i), Load(p + i + 8)));
-    if (i < n) {
-        V u = Load(p + i);
-        _mm_storel_epi64(reinterpret_cast<V*>(o + i), _mm_packus_epi16(u, u));
+    for (; end - p >= 16; p += 16, o += 16)
+        _mm_storeu_si128(reinterpret_cast<V*>(o), _mm_packus_epi16(load(p), load(p + 8)));
+    if (p < end) {
+        V u = load(p);
+        _mm_storel_epi64(reinterpret_cast<V*>(o), _mm_packus_epi16(u, u));
     }
 }
 
@@ -350,7 +395,7 @@ inline void EncodeThree(const RC::CharType* p, std::size_t n, char* o, const cha
     // Only the last 8 units can reach past the result.
     std::size_t loose = o + 3 * n + 4 <= end ? n : n - 8;
     std::size_t i = 0;
-#pragma GCC unroll 2
+#pragma GCC unroll 4
     for (; i < loose; i += 8)
         Three(Load(p + i), o + 3 * i, false);
     if (i < n)
@@ -397,9 +442,18 @@ inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::siz
         } else if (below800 == 0xFFFF && below80 == 0) {
             _mm_storeu_si128(reinterpret_cast<V*>(o), Two(u));
             o += 16;
-        } else if (below800 == 0 && _mm_movemask_epi8(_mm_cmpeq_epi16(top5, Set(0xD800))) == 0) {
+        } else if (below800 != 0) {
+            for (std::size_t stop = i + 8; i < stop;)
+                i = EncodeOne(text, i, o);
+            continue;
+        } else if (int surrogates = _mm_movemask_epi8(_mm_cmpeq_epi16(top5, Set(0xD800))); surrogates == 0) {
             Three(u, o, o + 28 > out_end);
             o += 24;
+        } else if (surrogates == 0xFFFF &&
+                   _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFC00)), _mm_set1_epi32(static_cast<int>(0xDC00D800u)))) ==
+                       0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(u));
+            o += 16;
         } else {
             for (std::size_t stop = i + 8; i < stop;)
                 i = EncodeOne(text, i, o);
@@ -423,7 +477,10 @@ inline void Encode(const RC::CharType* text, const Plan& plan, char* out)
         std::size_t n = run.end - i;
         switch (run.kind) {
         case Kind::Ascii:
-            EncodeAscii(text + i, n, o);
+            if ((reinterpret_cast<std::uintptr_t>(text + i) & 15) == 0)
+                EncodeAscii<true>(text + i, n, o);
+            else
+                EncodeAscii<false>(text + i, n, o);
             o += n;
             i = run.end;
             break;
@@ -447,10 +504,89 @@ inline void Encode(const RC::CharType* text, const Plan& plan, char* out)
     }
 }
 
+// True when 16 units are in [1, 0x7F] (UntilNul) or [0, 0x7F].
 template <bool UntilNul>
-std::string Convert(const RC::CharType* text, std::size_t limit)
+inline bool Ascii16(V a, V b)
+{
+    if (UntilNul) {
+        // Packing saturates units from U+0080 to bytes from 0x80, and units
+        // from U+8000 to 0, like U+0000.
+        V bytes = _mm_packus_epi16(a, b);
+        return (_mm_movemask_epi8(bytes) | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) == 0;
+    }
+    V beyond = _mm_and_si128(_mm_or_si128(a, b), Set(0xFF80));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// A short text from `ascii` (a multiple of 8; ASCII before it) on: measured
+// in vectors, then one unit at a time, and converted.
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertShortRest(const RC::CharType* text, std::size_t ascii, std::size_t limit)
+{
+    Scan s;
+    s.bytes = ascii;
+    std::size_t vectors = (limit - ascii) / 8;
+    std::size_t n = ascii + MeasureVectors<UntilNul>(text + ascii, vectors, s);
+    if (n == ascii + 8 * vectors)
+        while ((UntilNul || n < limit) && MeasureUnit<UntilNul>(At(text, n), s))
+            ++n;
+    if (s.pending)
+        BadConversion();
+    return MakeString(s.bytes, [&](char* o) {
+        const char* end = o + s.bytes;
+        EncodeAscii<false>(text, ascii, o);
+        o += ascii;
+        EncodeMixed(text, ascii, n, o, end);
+    });
+}
+
+// Short ASCII text[0, n).
+inline std::string PackAscii(const RC::CharType* text, std::size_t n)
+{
+    std::string out(n, '\0');
+    char* o = out.data();
+    std::size_t whole = n & ~std::size_t{7};
+    EncodeAscii<false>(text, whole, o);
+    for (std::size_t i = whole; i < n; ++i)
+        o[i] = static_cast<char>(At(text, i));
+    return out;
+}
+
+// Texts too short for blocks: the ASCII at their start 16 units at a time;
+// if that is all, packed, else the rest one unit at a time, in vectors.
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertShort(const RC::CharType* text, std::size_t limit)
+{
+    std::size_t ascii = 0;
+    while (limit - ascii >= 16 && Ascii16<UntilNul>(LoadU(text + ascii), LoadU(text + ascii + 8)))
+        ascii += 16;
+    if (limit - ascii >= 8 && AsciiVector(LoadU(text + ascii), Set(UntilNul ? 1 : 0)))
+        ascii += 8;
+    std::size_t n = ascii;
+    while (n < limit && At(text, n) < 0x80 && (!UntilNul || At(text, n) != 0))
+        ++n;
+    // Past the ASCII: a U+0000 that ends it, the end of a given length, or more to measure.
+    if (n < limit ? !UntilNul || At(text, n) != 0 : UntilNul)
+        return ConvertShortRest<UntilNul>(text, ascii, limit);
+    return PackAscii(text, n);
+}
+
+// Texts of at least two blocks.
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertLong(const RC::CharType* text, std::size_t limit)
 {
     Plan plan;
     Measure<UntilNul>(text, limit, plan);
     return MakeString(plan.bytes, [&](char* out) { Encode(text, plan, out); });
+}
+
+template <bool UntilNul>
+std::string Convert(const RC::CharType* text, std::size_t limit)
+{
+    if (limit < 2 * kBlock)
+        return ConvertShort<UntilNul>(text, limit);
+    // The blocks need code units at even addresses.
+    if (reinterpret_cast<std::uintptr_t>(text) & 1)
+        return ConvertScalar<UntilNul>(text, limit);
+    return ConvertLong<UntilNul>(text, limit);
 }
