@@ -69,6 +69,14 @@ struct Range {
     unsigned lo, hi;
 };
 
+// Makes the compiler compute both at this point: left to itself, it would
+// compute the largest only where needed, keeping every vector in a register
+// for that instead of folding the loads into the operations.
+inline void Together(V& a, V& b)
+{
+    asm("" : "+x"(a), "+x"(b));
+}
+
 template <int Vectors>
 inline Range RangeOf(const RC::CharType* p)
 {
@@ -80,6 +88,7 @@ inline Range RangeOf(const RC::CharType* p)
         mn = _mm_min_epu16(mn, v);
         mx = _mm_max_epu16(mx, v);
     }
+    Together(mn, mx);
     unsigned lo = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_minpos_epu16(mn))) & 0xFFFF;
     unsigned hi = ~static_cast<unsigned>(_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(mx, Set(0xFFFF))))) & 0xFFFF;
     return {lo, hi};
@@ -93,6 +102,7 @@ inline Range RangeOf(const RC::CharType* p)
         mn = _mm_min_epi16(mn, v);
         mx = _mm_max_epi16(mx, v);
     }
+    Together(mn, mx);
     mn = _mm_min_epi16(mn, _mm_shuffle_epi32(mn, 0x4E));
     mx = _mm_max_epi16(mx, _mm_shuffle_epi32(mx, 0x4E));
     mn = _mm_min_epi16(mn, _mm_shuffle_epi32(mn, 0xB1));
@@ -157,19 +167,64 @@ inline Kind RangeKind(Range r, unsigned ascii_lo)
     return Kind::Mixed;
 }
 
-// True when the aligned p[0, 8 * Vectors) is of the kind `kind` (not Mixed).
+// The second looks at a block, out of line: inlined, they would share the
+// first look's loads, which then no longer fold into its vector operations.
 template <int Vectors>
-inline bool StillOfKind(Kind kind, const RC::CharType* p, bool pending, Unit ascii_lo)
+[[gnu::noinline]] bool NoSurrogatesApart(const RC::CharType* p)
 {
-    if (kind == Kind::Ascii)
-        return AllAscii<Vectors>(p, Set(ascii_lo));
-    if (kind == Kind::Pairs)
+    return NoSurrogates<Vectors>(p);
+}
+
+[[gnu::noinline]] inline bool AllPairsApart(const RC::CharType* p, bool pending)
+{
+    return AllPairs<kBlock / 8>(p, pending);
+}
+
+// Whether an aligned p[0, 8 * Vectors) is of one kind, for each kind but Mixed.
+struct AsciiCheck {
+    V lo;
+    template <int Vectors>
+    bool of(const RC::CharType* p) const
+    {
+        return AllAscii<Vectors>(p, lo);
+    }
+};
+
+struct TwoCheck {
+    template <int Vectors>
+    bool of(const RC::CharType* p) const
+    {
+        return RangeKind(RangeOf<Vectors>(p), 0) == Kind::Two;
+    }
+};
+
+struct ThreeCheck {
+    template <int Vectors>
+    bool of(const RC::CharType* p) const
+    {
+        Range r = RangeOf<Vectors>(p);
+        return r.lo >= 0x800 && (r.hi < 0xD800 || r.lo >= 0xE000 || NoSurrogatesApart<Vectors>(p));
+    }
+};
+
+struct PairsCheck {
+    bool pending;
+    template <int Vectors>
+    bool of(const RC::CharType* p) const
+    {
         return AllPairs<Vectors>(p, pending);
-    Range r = RangeOf<Vectors>(p);
-    Kind found = RangeKind(r, ascii_lo);
-    if (found == kind)
-        return true;
-    return kind == Kind::Three && r.lo >= 0x800 && found != Kind::Pairs && NoSurrogates<Vectors>(p);
+    }
+};
+
+// Where a run of the kind that `check` tells goes on to from i, in blocks.
+template <typename Check>
+inline std::size_t Extend(Check check, const RC::CharType* text, std::size_t i, std::size_t limit)
+{
+    while (limit - i >= 2 * kBlock && check.template of<2 * kBlock / 8>(text + i))
+        i += 2 * kBlock;
+    if (limit - i >= kBlock && check.template of<kBlock / 8>(text + i))
+        i += kBlock;
+    return i;
 }
 
 // The kind of an aligned block.
@@ -178,8 +233,8 @@ inline Kind BlockKind(const RC::CharType* p, Unit ascii_lo, bool pending)
     Range r = RangeOf<kBlock / 8>(p);
     Kind kind = RangeKind(r, ascii_lo);
     if (kind == Kind::Pairs)
-        return AllPairs<kBlock / 8>(p, pending) ? Kind::Pairs : Kind::Mixed;
-    if (kind == Kind::Mixed && r.lo >= 0x800 && NoSurrogates<kBlock / 8>(p))
+        return AllPairsApart(p, pending) ? Kind::Pairs : Kind::Mixed;
+    if (kind == Kind::Mixed && r.lo >= 0x800 && NoSurrogatesApart<kBlock / 8>(p))
         return Kind::Three;
     return kind;
 }
@@ -276,10 +331,22 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
         // Blocks of the kind of the one before extend its run.
         if (previous != Kind::Mixed) {
             std::size_t start = i;
-            while (limit - i >= 2 * kBlock && StillOfKind<2 * kBlock / 8>(previous, text + i, s.pending, ascii_lo))
-                i += 2 * kBlock;
-            if (limit - i >= kBlock && StillOfKind<kBlock / 8>(previous, text + i, s.pending, ascii_lo))
-                i += kBlock;
+            switch (previous) {
+            case Kind::Ascii:
+                i = Extend(AsciiCheck{lo}, text, i, limit);
+                break;
+            case Kind::Two:
+                i = Extend(TwoCheck{}, text, i, limit);
+                break;
+            case Kind::Three:
+                i = Extend(ThreeCheck{}, text, i, limit);
+                break;
+            case Kind::Pairs:
+                i = Extend(PairsCheck{s.pending}, text, i, limit);
+                break;
+            case Kind::Mixed:
+                break;
+            }
             s.bytes += (i - start) * Width(previous);
             plan.add(previous, i);
             if (limit - i < kBlock)
