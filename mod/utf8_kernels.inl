@@ -38,24 +38,53 @@ inline std::size_t Width(Kind kind)
     return kind == Kind::Ascii ? 1 : kind == Kind::Three ? 3 : 2;
 }
 
-// True when every unit of the aligned p[0, 8 * Vectors) is in [lo, 0x7F].
-template <int Vectors>
-inline bool AllAscii(const RC::CharType* p, V lo)
+// 16 aligned units packed to bytes, saturated to 0..255 as signed values.
+inline V Pack(const RC::CharType* p)
+{
+    return _mm_packus_epi16(Load(p), Load(p + 8));
+}
+
+// Makes the compiler compute both at this point: left to itself, it would
+// compute the largest only where needed, keeping every vector in a register
+// for that instead of folding the loads into the operations.
+inline void Together(V& a, V& b)
+{
+    asm("" : "+x"(a), "+x"(b));
+}
+
+// True when every unit of the aligned p[0, 8 * Vectors) is in [1, 0x7F]
+// (UntilNul) or [0, 0x7F].
+template <bool UntilNul, int Vectors>
+inline bool AllAscii(const RC::CharType* p)
 {
     static_assert(Vectors % 2 == 0);
-    V mn0 = Load(p), mx0 = mn0, mn1 = Load(p + 8), mx1 = mn1;
+    if constexpr (UntilNul) {
+        // Packing saturates units from U+0080 to bytes from 0x80, and units
+        // from U+8000 to 0, like U+0000: ASCII packs to bytes 1..0x7F.
+#if MLOAF_UTF8_SSE41
+        // Signed, every other byte is at most 0.
+        V least = Pack(p);
+#pragma GCC unroll 64
+        for (int k = 2; k < Vectors; k += 2)
+            least = _mm_min_epi8(least, Pack(p + 8 * k));
+        return _mm_movemask_epi8(_mm_cmpgt_epi8(least, _mm_setzero_si128())) == 0xFFFF;
+#else
+        // With the top bit flipped, every other byte is below 0x81.
+        const V flip = _mm_set1_epi8(static_cast<char>(0x80));
+        V least = _mm_xor_si128(Pack(p), flip);
+#pragma GCC unroll 64
+        for (int k = 2; k < Vectors; k += 2)
+            least = _mm_min_epu8(least, _mm_xor_si128(Pack(p + 8 * k), flip));
+        const V floor = _mm_set1_epi8(static_cast<char>(0x81));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(least, floor), least)) == 0xFFFF;
+#endif
+    } else {
+        V any = Load(p);
 #pragma GCC unroll 128
-    for (int k = 2; k < Vectors; k += 2) {
-        V a = Load(p + 8 * k), b = Load(p + 8 * k + 8);
-        mn0 = _mm_min_epi16(mn0, a);
-        mx0 = _mm_max_epi16(mx0, a);
-        mn1 = _mm_min_epi16(mn1, b);
-        mx1 = _mm_max_epi16(mx1, b);
+        for (int k = 1; k < Vectors; ++k)
+            any = _mm_or_si128(any, Load(p + 8 * k));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(any, Set(0xFF80)), _mm_setzero_si128())) == 0xFFFF;
     }
-    V mn = _mm_min_epi16(mn0, mn1), mx = _mm_max_epi16(mx0, mx1);
-    // Signed: units from U+8000 on are below lo.
-    V bad = _mm_or_si128(_mm_cmplt_epi16(mn, lo), _mm_cmpgt_epi16(mx, Set(0x7F)));
-    return _mm_movemask_epi8(bad) == 0;
 }
 
 // True when 8 units are in [lo, 0x7F].
@@ -68,14 +97,6 @@ inline bool AsciiVector(V u, V lo)
 struct Range {
     unsigned lo, hi;
 };
-
-// Makes the compiler compute both at this point: left to itself, it would
-// compute the largest only where needed, keeping every vector in a register
-// for that instead of folding the loads into the operations.
-inline void Together(V& a, V& b)
-{
-    asm("" : "+x"(a), "+x"(b));
-}
 
 template <int Vectors>
 inline Range RangeOf(const RC::CharType* p)
@@ -181,12 +202,12 @@ template <int Vectors>
 }
 
 // Whether an aligned p[0, 8 * Vectors) is of one kind, for each kind but Mixed.
+template <bool UntilNul>
 struct AsciiCheck {
-    V lo;
     template <int Vectors>
     bool of(const RC::CharType* p) const
     {
-        return AllAscii<Vectors>(p, lo);
+        return AllAscii<UntilNul, Vectors>(p);
     }
 };
 
@@ -312,7 +333,6 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
         plan.bytes = s.bytes;
     };
     const Unit ascii_lo = UntilNul ? 1 : 0;
-    const V lo = Set(ascii_lo);
     // Up to the first 16-byte boundary one unit at a time, then in blocks.
     std::size_t head = ((16 - (reinterpret_cast<std::uintptr_t>(text) & 15)) & 15) / 2;
     for (; i < head; ++i)
@@ -321,7 +341,7 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
     plan.add(Kind::Mixed, i);
     Kind previous = Kind::Mixed;
     if (!s.pending) {
-        while (limit - i >= kAsciiChunk && AllAscii<kAsciiChunk / 8>(text + i, lo))
+        while (limit - i >= kAsciiChunk && AllAscii<UntilNul, kAsciiChunk / 8>(text + i))
             i += kAsciiChunk;
         s.bytes += i - head;
         plan.add(Kind::Ascii, i);
@@ -333,7 +353,7 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
             std::size_t start = i;
             switch (previous) {
             case Kind::Ascii:
-                i = Extend(AsciiCheck{lo}, text, i, limit);
+                i = Extend(AsciiCheck<UntilNul>{}, text, i, limit);
                 break;
             case Kind::Two:
                 i = Extend(TwoCheck{}, text, i, limit);
@@ -382,19 +402,24 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
 
 // ASCII p[0, n), n a multiple of 8.
 template <bool Aligned>
+inline V LoadAs(const RC::CharType* p)
+{
+    return Aligned ? Load(p) : LoadU(p);
+}
+
+template <bool Aligned>
 inline void EncodeAscii(const RC::CharType* p, std::size_t n, char* o)
 {
-    auto load = [](const RC::CharType* q) { return Aligned ? Load(q) : LoadU(q); };
     const RC::CharType* const end = p + n;
     for (; end - p >= 512; p += 512, o += 512) {
 #pragma GCC unroll 32
         for (std::size_t k = 0; k < 512; k += 16)
-            _mm_storeu_si128(reinterpret_cast<V*>(o + k), _mm_packus_epi16(load(p + k), load(p + k + 8)));
+            _mm_storeu_si128(reinterpret_cast<V*>(o + k), _mm_packus_epi16(LoadAs<Aligned>(p + k), LoadAs<Aligned>(p + k + 8)));
     }
     for (; end - p >= 16; p += 16, o += 16)
-        _mm_storeu_si128(reinterpret_cast<V*>(o), _mm_packus_epi16(load(p), load(p + 8)));
+        _mm_storeu_si128(reinterpret_cast<V*>(o), _mm_packus_epi16(LoadAs<Aligned>(p), LoadAs<Aligned>(p + 8)));
     if (p < end) {
-        V u = load(p);
+        V u = LoadAs<Aligned>(p);
         _mm_storel_epi64(reinterpret_cast<V*>(o), _mm_packus_epi16(u, u));
     }
 }
