@@ -3,7 +3,8 @@
 // tick and answers Brio_Anim_CPP_GetResponse with "CPPResponse".
 #include <cstddef>
 
-#include "mod/host.hpp"
+#include "anim/blueprint_contract.hpp"
+#include "mod/host/registrations.hpp"
 
 class Brio_Core;
 
@@ -13,36 +14,47 @@ namespace Brio_Anim {
 // and widths are an interface.
 class Brio_Anim_Core {
 public:
-    RC::StringType FunctionLibraryPath =
-        STR("/Game/Mods/Brio_Anim/Brio_Anim_FunctionLibrary.Brio_Anim_FunctionLibrary_C");
+    RC::StringType FunctionLibraryPath = MLoaf::Contract::Widen(Contract::kAnimLibrary);
     RC::Unreal::UObject* FunctionLibrary = nullptr;
     RC::Unreal::UFunction* GetResponseFunction = nullptr;
-    MLoaf::Host::HookIds GetResponseHookIds{0, 0};
+    MLoaf::HookIds GetResponseHookIds{0, 0};
     Brio_Core* Core = nullptr;
     bool bComponentsValid = false;
     float ScanElapsed = 0.0f;
 
     void initialize(Brio_Core* InCore);
     RC::Unreal::UFunction* GetFunc_Brio_Anim_CPP_GetResponse();
+    // Hooks the function once, if its declaration matches the contract;
+    // otherwise logs the first mismatch and leaves it unhooked.
     bool RegisterHook_Brio_Anim_CPP_GetResponse(bool bForce);
 };
 
-static_assert(sizeof(RC::StringType) == 32, "the standard library's string is 32 bytes");
+// The layout follows from the size S of the standard library's wide string.
+namespace Layout {
+inline constexpr std::size_t S = sizeof(RC::StringType);
 static_assert(offsetof(Brio_Anim_Core, FunctionLibraryPath) == 0);
-static_assert(offsetof(Brio_Anim_Core, FunctionLibrary) == 32);
-static_assert(offsetof(Brio_Anim_Core, GetResponseFunction) == 40);
-static_assert(offsetof(Brio_Anim_Core, GetResponseHookIds) == 48);
-static_assert(offsetof(Brio_Anim_Core, Core) == 56);
-static_assert(offsetof(Brio_Anim_Core, bComponentsValid) == 64);
-static_assert(offsetof(Brio_Anim_Core, ScanElapsed) == 68);
-static_assert(sizeof(Brio_Anim_Core) == 72);
+static_assert(offsetof(Brio_Anim_Core, FunctionLibrary) == S);
+static_assert(offsetof(Brio_Anim_Core, GetResponseFunction) == S + 8);
+static_assert(offsetof(Brio_Anim_Core, GetResponseHookIds) == S + 16);
+static_assert(offsetof(Brio_Anim_Core, Core) == S + 24);
+static_assert(offsetof(Brio_Anim_Core, bComponentsValid) == S + 32);
+static_assert(offsetof(Brio_Anim_Core, ScanElapsed) == S + 36);
+static_assert(sizeof(Brio_Anim_Core) == S + 40);
+#if !defined(_LIBCPP_VERSION)
+// MSVC's and libstdc++'s string: 32 bytes, the figures other mods of the family read.
+static_assert(S == 32 && offsetof(Brio_Anim_Core, ScanElapsed) == 68 && sizeof(Brio_Anim_Core) == 72);
+#endif
+} // namespace Layout
 
 // The animation core instance.
 extern Brio_Anim_Core AnimCore;
 
-void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine* Engine,
-                      float DeltaSeconds, bool bIdleMode);
-void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
-void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
+// Engine-tick pre-callback; a delta that is not finite is not added. No
+// exception leaves it, nor the hook's callables; one that stops the handler
+// leaves the parameter block as the call brought it.
+void AnimEngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine* Engine,
+                      float DeltaSeconds, bool bIdleMode) noexcept;
+void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
+void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
 
 } // namespace Brio_Anim

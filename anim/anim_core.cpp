@@ -1,5 +1,9 @@
+#include <cmath>
+
 #include "anim/Brio_Anim_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/log.hpp"
+#include "mod/host/registrations.hpp"
 
 namespace Brio_Anim {
 
@@ -7,14 +11,18 @@ void Brio_Anim_Core::initialize(Brio_Core* InCore)
 {
     Core = InCore;
     RC::Unreal::Hook::FCallbackOptions options{false, false, STR("Brio_Anim_Core"), STR("Brio_Anim_EngineBPScan")};
-    MLoaf::Host::RegisterEngineTickPreCallback(&AnimEngineBPScan, std::move(options));
+    MLoaf::RegisterEngineTickPreCallbackAndRecord(&AnimEngineBPScan, std::move(options));
     MLoaf::LogMessage(RC::StringType(STR("Brio_Anim_Core initialize has been ran.")), false);
 }
 
 namespace {
+// Set when the function's declaration was refused (it is never hooked).
+bool RefusedDeclaration = false;
+
 // One discovery pass. Kept out of line so that a tick between passes costs
-// only the add and the compare.
-[[gnu::noinline]] void RunDiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::FCallbackIterationData& IterationData)
+// only the add and the compare. An exception ends the pass where it arose and
+// the callback stays registered: RemoveSelf is its last step.
+void DiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::TCallbackIterationData<void>& IterationData)
 {
     if (!core.FunctionLibrary)
         core.FunctionLibrary =
@@ -23,15 +31,29 @@ namespace {
         return;
     if (!core.GetFunc_Brio_Anim_CPP_GetResponse())
         return;
+    if (RefusedDeclaration) {
+        // Found and not hooked, for good: the refusal line has said why.
+        IterationData.RemoveSelf();
+        return;
+    }
     core.bComponentsValid = true;
     MLoaf::LogMessage(RC::StringType(STR("Brio_Anim : BP Components Valid!")), false);
     IterationData.RemoveSelf();
 }
+
+[[gnu::noinline]] void RunDiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::TCallbackIterationData<void>& IterationData)
+{
+    MLoaf::ContainExceptions("Brio_Anim : EngineBPScan", [&] { DiscoveryPass(core, IterationData); });
+}
 } // namespace
 
-void AnimEngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine*,
-                      float DeltaSeconds, bool)
+void AnimEngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*,
+                      float DeltaSeconds, bool) noexcept
 {
+    // Not a time: a NaN or -infinity would stall the sum for good, +infinity
+    // would run a pass at once. Neither is added.
+    if (!std::isfinite(DeltaSeconds))
+        return;
     Brio_Anim_Core& core = AnimCore;
     core.ScanElapsed += DeltaSeconds;
     if (!(static_cast<double>(core.ScanElapsed) >= 0.2))
@@ -45,7 +67,7 @@ RC::Unreal::UFunction* Brio_Anim_Core::GetFunc_Brio_Anim_CPP_GetResponse()
     if (GetResponseFunction)
         return GetResponseFunction;
     {
-        RC::StringType path = FunctionLibraryPath + STR(":Brio_Anim_CPP_GetResponse");
+        RC::StringType path = FunctionLibraryPath + STR(":") + MLoaf::Contract::Widen(Contract::GetResponse.name);
         GetResponseFunction = static_cast<RC::Unreal::UFunction*>(
             RC::Unreal::UObjectGlobals::FindObject(nullptr, nullptr, path.c_str(), false, nullptr));
     }
@@ -58,13 +80,18 @@ RC::Unreal::UFunction* Brio_Anim_Core::GetFunc_Brio_Anim_CPP_GetResponse()
 // this call registered the hook.
 bool Brio_Anim_Core::RegisterHook_Brio_Anim_CPP_GetResponse(bool)
 {
-    if (GetResponseHookIds != MLoaf::Host::HookIds{0, 0})
+    if (GetResponseHookIds != MLoaf::HookIds{0, 0})
         return false;
     RC::Unreal::UFunction* function = GetFunc_Brio_Anim_CPP_GetResponse();
     if (!function)
         return false;
+    if (std::optional<std::string> refusal = MLoaf::Contract::CheckDeclaration(Contract::GetResponse, function)) {
+        RefusedDeclaration = true;
+        MLoaf::LogMessage(std::move(*refusal), false);
+        return false;
+    }
     GetResponseHookIds =
-        MLoaf::Host::RegisterHook(function, &GetResponseHandler, &GetResponsePostCallback, nullptr);
+        MLoaf::RegisterHookAndRecord(function, &GetResponseHandler, &GetResponsePostCallback, nullptr);
     return true;
 }
 

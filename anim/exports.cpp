@@ -1,11 +1,11 @@
-// Exports of the animation core.
+// Exports of the animation core. Neither can raise.
 #include "anim/Brio_Anim_Core.hpp"
-#include "mod/export.hpp"
+#include "mod/host/export.hpp"
 
-MLOAF_EXPORT Brio_Anim::Brio_Anim_Core* Get_Brio_Anim_CORE()
+MLOAF_EXPORT Brio_Anim::Brio_Anim_Core* Get_Brio_Anim_CORE() noexcept
 {
     return &Brio_Anim::AnimCore;
 }
 
 // Kept for other mods of the family; does nothing.
-MLOAF_EXPORT void Brio_Anim_FunctionYo() {}
+MLOAF_EXPORT void Brio_Anim_FunctionYo() noexcept {}

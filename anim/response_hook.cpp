@@ -3,15 +3,18 @@
 
 #include "anim/Brio_Anim_Core.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/log.hpp"
 
 namespace Brio_Anim {
 
-void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) {}
+void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) noexcept {}
 
-void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*)
+namespace {
+void AnswerResponse(RC::Unreal::UnrealScriptFunctionCallableContext& Context)
 {
-    auto* response = static_cast<RC::Unreal::FString*>(Context.TheStack.Locals());
+    // Through the contract, which the declaration was checked against before hooking.
+    RC::Unreal::FString* response = &MLoaf::Contract::At<Contract::GetResponse_Response>(Context.TheStack.Locals());
     // The answer never depends on the incoming text: a text the converter
     // rejects gets one line of its own and is answered all the same.
     std::optional<std::string> text;
@@ -25,7 +28,14 @@ void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context
         MLoaf::LogMessage(
             RC::StringType(STR("Brio_Anim : GetResponse : Response text is not valid UTF-16, not logged")), false);
     RC::Unreal::FString answer = Brio_Core::WideToFString(RC::StringType(STR("CPPResponse")));
+    // The only write, and the last step: a failure before it leaves the parameter as it was.
     *response = answer;
+}
+} // namespace
+
+void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*) noexcept
+{
+    MLoaf::ContainExceptions("Brio_Anim : GetResponse", [&] { AnswerResponse(Context); });
 }
 
 } // namespace Brio_Anim

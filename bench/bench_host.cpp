@@ -12,9 +12,9 @@
 namespace mloaf_bench {
 
 using namespace RC::Unreal;
-using Kind = FProperty::Kind;
+using Kind = sim::PropertyKind;
 
-void EmptyTick(Hook::FCallbackIterationData&, UEngine*, float, bool) {}
+void EmptyTick(Hook::TCallbackIterationData<void>&, UEngine*, float, bool) {}
 
 RC::StringType MakeText(Script script, std::size_t units)
 {
@@ -73,7 +73,7 @@ const LoadedMod& Mod()
                     ("mloaf-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         auto folder = root / "Mods" / "MLoaf_AnimFramework";
         fs::create_directories(folder / "dlls");
-        fs::copy_file(built / "dlls" / "main.dll", folder / "dlls" / "main.dll");
+        fs::copy_file(built / "dlls" / sim::kModLibraryFile, folder / "dlls" / sim::kModLibraryFile);
         std::ofstream(folder / "enabled.txt").put('\n');
 
         OnlyDevice quiet(std::make_unique<NullDevice>());
@@ -87,9 +87,9 @@ const LoadedMod& Mod()
         LoadedMod out;
         for (const auto& t : sim::World::get().tick_callbacks()) {
             if (t.owner == STR("Brio_Anim_Core"))
-                out.anim_scan = t.callback;
+                out.anim_scan = reinterpret_cast<EngineTickCallback>(const_cast<void*>(t.code));
             else if (t.owner == STR("MLoaf"))
-                out.bridge_scan = t.callback;
+                out.bridge_scan = reinterpret_cast<EngineTickCallback>(const_cast<void*>(t.code));
         }
         if (!out.anim_scan || !out.bridge_scan)
             throw std::runtime_error("the mod registered no tick callbacks");

@@ -10,7 +10,8 @@
 
 namespace mloaf_bench {
 
-using RC::Unreal::Hook::EngineTickCallback;
+// A tick callback as the mod registered it: a plain function.
+using EngineTickCallback = void (*)(RC::Unreal::Hook::TCallbackIterationData<void>&, RC::Unreal::UEngine*, float, bool);
 
 // The built main.dll, loaded from a fresh Mods folder and sent the engine-ready
 // notification once; its two tick callbacks as the host holds them.
@@ -67,6 +68,6 @@ enum class Script { Ascii, TwoByte, Cjk, Emoji };
 RC::StringType MakeText(Script script, std::size_t units);
 
 // Empty engine-tick callback, defined out of line.
-void EmptyTick(RC::Unreal::Hook::FCallbackIterationData& data, RC::Unreal::UEngine* engine, float delta, bool idle);
+void EmptyTick(RC::Unreal::Hook::TCallbackIterationData<void>& data, RC::Unreal::UEngine* engine, float delta, bool idle);
 
 } // namespace mloaf_bench

@@ -16,6 +16,7 @@
 
 #include "bench_host.hpp"
 #include "core/Brio_Core.hpp"
+#include "sim/world.hpp"
 
 namespace mloaf_bench {
 namespace {
@@ -44,7 +45,7 @@ void TimedBatches(benchmark::State& state, std::size_t batch, Body body)
 void BM_Utf8_FStringToUtf8(benchmark::State& state, Script script, std::size_t units)
 {
     const RC::StringType text = MakeText(script, units);
-    const FString source = FString::FromCodeUnits(text);
+    const FString source = sim::make_fstring(text);
     const std::size_t batch = BatchFor(units);
     std::vector<FString> args(batch);
     for (auto _ : state) {

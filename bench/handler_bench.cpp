@@ -32,7 +32,7 @@ void RunZukan(benchmark::State& state, const BlueprintWorld& w)
     params.set(STR("DataTable"), static_cast<RC::Unreal::UObject*>(w.table));
     params.set(STR("RowName"), RC::Unreal::FName(STR("Slime")));
     params.set(STR("NewIndex"), std::int32_t{1234});
-    FFrame frame(params.data());
+    FFrame frame = sim::make_frame(nullptr, nullptr, params.data());
     UnrealScriptFunctionCallableContext context{nullptr, frame, nullptr};
     std::int64_t i = 0;
     for (auto _ : state) {
@@ -52,7 +52,7 @@ void RunResponse(benchmark::State& state, const BlueprintWorld& w)
     OnlyDevice only(std::make_unique<Device>());
     sim::ParamBlock params(*w.get_response);
     params.set(STR("Response"), RC::StringType(STR("CPPResponse")));
-    FFrame frame(params.data());
+    FFrame frame = sim::make_frame(nullptr, nullptr, params.data());
     UnrealScriptFunctionCallableContext context{nullptr, frame, nullptr};
     std::int64_t i = 0;
     for (auto _ : state) {

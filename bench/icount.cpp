@@ -20,7 +20,7 @@
 #include "bench_host.hpp"
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/log.hpp"
 
 namespace mloaf_bench {
 namespace {
@@ -28,7 +28,7 @@ namespace {
 using RC::Unreal::FFrame;
 using RC::Unreal::FString;
 using RC::Unreal::UnrealScriptFunctionCallableContext;
-using RC::Unreal::Hook::FCallbackIterationData;
+using FCallbackIterationData = RC::Unreal::Hook::TCallbackIterationData<void>;
 
 // Brackets the counted call of a "site:" figure.
 struct Site {
@@ -58,9 +58,9 @@ void Ticks()
     // As the host calls them, with a zero delta: every call is between passes.
     auto tick = [&](const char* name, EngineTickCallback callback) {
         Figure(std::string("callee:") + name, [&] {
-            FCallbackIterationData data;
+            FCallbackIterationData data(STR("EngineTickPre"));
             callback(data, engine, 0.0f, false);
-            Check(!data.WasRemoved(), "a tick between passes removed its callback");
+            Check(!sim::World::removed_self(data), "a tick between passes removed its callback");
         });
     };
     tick("tick between passes, empty callback", &EmptyTick);
@@ -75,13 +75,13 @@ void Passes()
     auto* engine = sim::World::get().engine();
     Figure("callee:discovery pass finding nothing, bridge", [&] {
         ForgetBridge();
-        FCallbackIterationData data;
+        FCallbackIterationData data(STR("EngineTickPre"));
         MLoaf::EngineBPScan(data, engine, 0.2f, false);
         Check(!MLoaf::Bridge.FunctionLibrary, "the bridge's pass found its library");
     });
     Figure("callee:discovery pass finding nothing, animation core", [&] {
         ForgetAnim();
-        FCallbackIterationData data;
+        FCallbackIterationData data(STR("EngineTickPre"));
         Brio_Anim::AnimEngineBPScan(data, engine, 0.2f, false);
         Check(!Brio_Anim::AnimCore.FunctionLibrary, "the animation core's pass found its library");
     });
@@ -117,7 +117,7 @@ void Handlers()
         params.set(STR("DataTable"), static_cast<RC::Unreal::UObject*>(w.table));
         params.set(STR("RowName"), RC::Unreal::FName(STR("Slime")));
         params.set(STR("NewIndex"), std::int32_t{1234});
-        FFrame frame(params.data());
+        FFrame frame = sim::make_frame(nullptr, nullptr, params.data());
         UnrealScriptFunctionCallableContext context{nullptr, frame, nullptr};
         Figure("site:Zukan handler", [&] {
             Site::start();
@@ -132,7 +132,7 @@ void Handlers()
         // Logs "CPPResponse" and writes it again.
         sim::ParamBlock params(*w.get_response);
         params.set(STR("Response"), RC::StringType(STR("CPPResponse")));
-        FFrame frame(params.data());
+        FFrame frame = sim::make_frame(nullptr, nullptr, params.data());
         UnrealScriptFunctionCallableContext context{nullptr, frame, nullptr};
         Figure("site:response handler", [&] {
             Site::start();
@@ -151,7 +151,7 @@ void Conversions()
         {Script::Ascii, "ASCII"}, {Script::TwoByte, "two-byte"}, {Script::Cjk, "CJK"}, {Script::Emoji, "emoji"}};
     for (auto [script, name] : scripts)
         for (std::size_t units : {16u, 256u, 65536u}) {
-            const FString source = FString::FromCodeUnits(MakeText(script, units));
+            const FString source = sim::make_fstring(MakeText(script, units));
             std::size_t bytes = 0;
             Figure(std::string("site:FStringToUtf8, ") + name + " " + std::to_string(units), [&] {
                 FString argument = source;

@@ -10,7 +10,7 @@
 namespace mloaf_bench {
 namespace {
 
-using RC::Unreal::Hook::FCallbackIterationData;
+using FCallbackIterationData = RC::Unreal::Hook::TCallbackIterationData<void>;
 constexpr float kPassDelta = 0.2f; // alone reaches the interval: every call is a pass
 
 // The world records every lookup; the record is emptied now and then inside
@@ -29,7 +29,7 @@ void BM_Pass_Bridge_FindsNothing(benchmark::State& state)
     auto* engine = sim::World::get().engine();
     std::int64_t i = 0;
     for (auto _ : state) {
-        FCallbackIterationData data;
+        FCallbackIterationData data(STR("EngineTickPre"));
         MLoaf::EngineBPScan(data, engine, kPassDelta, false);
         TrimLookups(++i);
     }
@@ -46,7 +46,7 @@ void BM_Pass_Anim_FindsNothing(benchmark::State& state)
     auto* engine = sim::World::get().engine();
     std::int64_t i = 0;
     for (auto _ : state) {
-        FCallbackIterationData data;
+        FCallbackIterationData data(STR("EngineTickPre"));
         Brio_Anim::AnimEngineBPScan(data, engine, kPassDelta, false);
         TrimLookups(++i);
     }
@@ -65,14 +65,14 @@ void BM_Pass_Bridge_FindsEverything(benchmark::State& state)
     ForgetBridge();
     std::int64_t i = 0;
     for (auto _ : state) {
-        FCallbackIterationData data;
+        FCallbackIterationData data(STR("EngineTickPre"));
         MLoaf::EngineBPScan(data, world.engine(), kPassDelta, false);
-        if (!data.WasRemoved()) {
+        if (!sim::World::removed_self(data)) {
             state.SkipWithError("the pass did not complete discovery");
             break;
         }
-        world.unregister_hook(w.register_proxy, MLoaf::Bridge.RegisterProxyHookIds);
-        world.unregister_hook(w.destroyed_proxy, MLoaf::Bridge.DestroyedProxyHookIds);
+        RC::Unreal::UObjectGlobals::UnregisterHook(w.register_proxy, MLoaf::Bridge.RegisterProxyHookIds);
+        RC::Unreal::UObjectGlobals::UnregisterHook(w.destroyed_proxy, MLoaf::Bridge.DestroyedProxyHookIds);
         ForgetBridge();
         TrimLookups(++i);
     }
@@ -87,13 +87,13 @@ void BM_Pass_Anim_FindsEverything(benchmark::State& state)
     ForgetAnim();
     std::int64_t i = 0;
     for (auto _ : state) {
-        FCallbackIterationData data;
+        FCallbackIterationData data(STR("EngineTickPre"));
         Brio_Anim::AnimEngineBPScan(data, world.engine(), kPassDelta, false);
-        if (!data.WasRemoved()) {
+        if (!sim::World::removed_self(data)) {
             state.SkipWithError("the pass did not complete discovery");
             break;
         }
-        world.unregister_hook(w.get_response, Brio_Anim::AnimCore.GetResponseHookIds);
+        RC::Unreal::UObjectGlobals::UnregisterHook(w.get_response, Brio_Anim::AnimCore.GetResponseHookIds);
         ForgetAnim();
         TrimLookups(++i);
     }

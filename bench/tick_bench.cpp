@@ -7,7 +7,7 @@
 namespace mloaf_bench {
 namespace {
 
-using RC::Unreal::Hook::FCallbackIterationData;
+using FCallbackIterationData = RC::Unreal::Hook::TCallbackIterationData<void>;
 
 // Calls the callback as the host's tick does: fresh iteration data, the engine,
 // the delta, then a look at whether it removed itself. A zero delta keeps the
@@ -17,9 +17,9 @@ void CallLikeTheHost(benchmark::State& state, EngineTickCallback callback)
     RC::Unreal::UEngine* engine = sim::World::get().engine();
     for (auto _ : state) {
         benchmark::DoNotOptimize(callback);
-        FCallbackIterationData data;
+        FCallbackIterationData data(STR("EngineTickPre"));
         callback(data, engine, 0.0f, false);
-        if (data.WasRemoved()) {
+        if (sim::World::removed_self(data)) {
             state.SkipWithError("the callback removed itself");
             break;
         }
@@ -45,8 +45,8 @@ void Frame(benchmark::State& state, EngineTickCallback first, EngineTickCallback
     auto& world = sim::World::get();
     world.reset();
     if (first) {
-        RC::Unreal::Hook::RegisterEngineTickPreCallback(first, {false, false, STR("Brio_Anim_Core"), STR("Brio_Anim_EngineBPScan")});
-        RC::Unreal::Hook::RegisterEngineTickPreCallback(second, {false, false, STR("MLoaf"), STR("MLoaf_EngineBPScan")});
+        RC::Unreal::Hook::RegisterEngineTickPreCallback(first, RC::Unreal::Hook::FCallbackOptions{false, false, STR("Brio_Anim_Core"), STR("Brio_Anim_EngineBPScan")});
+        RC::Unreal::Hook::RegisterEngineTickPreCallback(second, RC::Unreal::Hook::FCallbackOptions{false, false, STR("MLoaf"), STR("MLoaf_EngineBPScan")});
     }
     for (auto _ : state)
         world.tick(0.0f);

@@ -1,7 +1,8 @@
 #pragma once
 // The Blueprint bridge: discovers the mod's Blueprint function library on the
 // engine tick, records proxies and edits ZukanIndex rows.
-#include "mod/host.hpp"
+#include "bridge/blueprint_contract.hpp"
+#include "mod/host/registrations.hpp"
 
 class Brio_Core;
 
@@ -12,20 +13,23 @@ public:
     Brio_Core* Core = nullptr;
     float ScanElapsed = 0.0f;
     bool bInitiated = false;
-    RC::StringType FunctionLibraryPath = STR("/Game/Mods/MapleLoaf/MLoaf_FunctionLibrary.MLoaf_FunctionLibrary_C");
+    RC::StringType FunctionLibraryPath = Contract::Widen(Contract::kBridgeLibrary);
     RC::Unreal::UObject* FunctionLibrary = nullptr;
     RC::Unreal::UFunction* RegisterProxyFunction = nullptr;
-    Host::HookIds RegisterProxyHookIds{0, 0};
+    HookIds RegisterProxyHookIds{0, 0};
     RC::Unreal::UFunction* DestroyedProxyFunction = nullptr;
-    Host::HookIds DestroyedProxyHookIds{0, 0};
+    HookIds DestroyedProxyHookIds{0, 0};
     RC::Unreal::UObject* Proxy = nullptr;
-    Host::HookIds SetZukenIndexHookIds{0, 0};
+    HookIds SetZukenIndexHookIds{0, 0};
 
     RC::Unreal::UFunction* GetFunc_MLoaf_CPP_RegisterProxy();
     RC::Unreal::UFunction* GetFunc_MLoaf_CPP_DestroyedProxy();
+    // Each hooks its function once, if its declaration matches the contract;
+    // otherwise it logs the first mismatch and the function stays unhooked.
     bool RegisterHook_MLoaf_CPP_RegisterProxy(bool bForce);
     bool RegisterHook_MLoaf_CPP_DestroyedProxy(bool bForce);
-    // Records a non-null proxy and hooks its MLoaf_CPP_SetZukenIndex once per load.
+    // Records a non-null proxy and hooks its MLoaf_CPP_SetZukenIndex once per
+    // load, the first whose declaration matches the contract.
     bool SetNewProxy(RC::Unreal::UObject* NewProxy);
 };
 
@@ -33,13 +37,15 @@ public:
 extern MapleLoaf Bridge;
 
 // Engine-tick pre-callback: a discovery pass every 0.2 s of summed tick time.
-void EngineBPScan(RC::Unreal::Hook::FCallbackIterationData& IterationData, RC::Unreal::UEngine* Engine,
-                  float DeltaSeconds, bool bIdleMode);
+// A delta that is not finite is not added.
+void EngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine* Engine,
+                  float DeltaSeconds, bool bIdleMode) noexcept;
 
-// Hook callables.
-void Hook_MLoaf_CPP_RegisterProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
-void Hook_MLoaf_CPP_DestroyedProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
-void Hook_MLoaf_CPP_SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
-void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData);
+// Hook callables. No exception leaves them; one that stops a handler leaves
+// the parameter block as the call brought it.
+void Hook_MLoaf_CPP_RegisterProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
+void Hook_MLoaf_CPP_DestroyedProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
+void Hook_MLoaf_CPP_SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
+void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
 
 } // namespace MLoaf

@@ -1,47 +1,60 @@
-#include <cstring>
-
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/log.hpp"
 
 namespace MLoaf {
 namespace {
+// Both proxy functions share one layout.
+static_assert(Contract::RegisterProxy_Proxy.offset == Contract::DestroyedProxy_Proxy.offset &&
+              Contract::RegisterProxy_Proxy.type == Contract::DestroyedProxy_Proxy.type);
+
 RC::Unreal::UObject* ReadProxyParam(RC::Unreal::UnrealScriptFunctionCallableContext& Context)
 {
-    RC::Unreal::UObject* proxy = nullptr;
-    std::memcpy(&proxy, Context.TheStack.Locals(), sizeof proxy);
-    return proxy;
+    return Contract::Read<Contract::RegisterProxy_Proxy>(Context.TheStack.Locals());
 }
 
-void ClearProxyParam(RC::Unreal::UnrealScriptFunctionCallableContext& Context)
+void WriteProxyParam(RC::Unreal::UnrealScriptFunctionCallableContext& Context, RC::Unreal::UObject* proxy)
 {
-    RC::Unreal::UObject* none = nullptr;
-    std::memcpy(Context.TheStack.Locals(), &none, sizeof none);
+    Contract::Write<Contract::RegisterProxy_Proxy>(Context.TheStack.Locals(), proxy);
 }
 } // namespace
 
-void Hook_MLoaf_CPP_RegisterProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*)
+void Hook_MLoaf_CPP_RegisterProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*) noexcept
 {
-    RC::Unreal::UObject* proxy = ReadProxyParam(Context);
-    if (!proxy) {
-        LogMessage(RC::StringType(STR("MLoaf : Register Proxy : Passed Proxy is Null")), false);
-        return;
-    }
-    if (Bridge.SetNewProxy(proxy)) {
-        ClearProxyParam(Context);
-        LogMessage(RC::StringType(STR("MLoaf : Register Proxy : Proxy Found?")), false);
+    RC::Unreal::UObject* proxy = nullptr;
+    try {
+        proxy = ReadProxyParam(Context);
+        if (!proxy) {
+            LogMessage(RC::StringType(STR("MLoaf : Register Proxy : Passed Proxy is Null")), false);
+            return;
+        }
+        if (Bridge.SetNewProxy(proxy)) {
+            WriteProxyParam(Context, nullptr);
+            LogMessage(RC::StringType(STR("MLoaf : Register Proxy : Proxy Found?")), false);
+        }
+    } catch (...) {
+        // The Blueprint body gets the parameter the call brought.
+        WriteProxyParam(Context, proxy);
+        ReportContainedException("MLoaf : Register Proxy");
     }
 }
 
-void Hook_MLoaf_CPP_DestroyedProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*)
+void Hook_MLoaf_CPP_DestroyedProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*) noexcept
 {
-    RC::Unreal::UObject* proxy = ReadProxyParam(Context);
-    if (!proxy) {
-        LogMessage(RC::StringType(STR("MLoaf : DestroyedProxy : Passed Proxy is Null")), false);
-        return;
+    RC::Unreal::UObject* proxy = nullptr;
+    try {
+        proxy = ReadProxyParam(Context);
+        if (!proxy) {
+            LogMessage(RC::StringType(STR("MLoaf : DestroyedProxy : Passed Proxy is Null")), false);
+            return;
+        }
+        if (Bridge.SetNewProxy(proxy))
+            WriteProxyParam(Context, nullptr);
+    } catch (...) {
+        WriteProxyParam(Context, proxy);
+        ReportContainedException("MLoaf : DestroyedProxy");
     }
-    if (Bridge.SetNewProxy(proxy))
-        ClearProxyParam(Context);
 }
 
 bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)
@@ -53,14 +66,20 @@ bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)
     if (NewProxy == Proxy)
         return true;
     Proxy = NewProxy;
-    if (SetZukenIndexHookIds != Host::HookIds{0, 0})
+    if (SetZukenIndexHookIds != HookIds{0, 0})
         return true;
-    RC::Unreal::UFunction* function = NewProxy->GetFunctionByName(STR("MLoaf_CPP_SetZukenIndex"));
+    const RC::StringType name = Contract::Widen(Contract::SetZukenIndex.name);
+    RC::Unreal::UFunction* function = NewProxy->GetFunctionByName(name.c_str());
     if (!function) {
         Brio_Core::LogMessage(std::string("MLoaf : Hook : MLoaf_CPP_SetZukenIndex : Function is nullptr"), false);
         return true;
     }
-    SetZukenIndexHookIds = Host::RegisterHook(function, &Hook_MLoaf_CPP_SetZukenIndex,
+    if (std::optional<std::string> refusal = Contract::CheckDeclaration(Contract::SetZukenIndex, function)) {
+        // Like a missing function: the proxy is recorded, the next new one is asked again.
+        Brio_Core::LogMessage(std::move(*refusal), false);
+        return true;
+    }
+    SetZukenIndexHookIds = RegisterHookAndRecord(function, &Hook_MLoaf_CPP_SetZukenIndex,
                                                                     &EmptyPostCallback, nullptr);
     return true;
 }

@@ -1,24 +1,29 @@
 #include <cstdint>
-#include <cstring>
+#include <string>
 
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/log.hpp"
 
 namespace MLoaf {
 namespace {
-constexpr std::size_t kTableOffset = 0;
-constexpr std::size_t kRowNameOffset = 8;
-constexpr std::size_t kNewIndexOffset = 16;
-constexpr std::int32_t kZukanIndexRowOffset = 52;
+using Contract::SetZukenIndex_DataTable;
+using Contract::SetZukenIndex_NewZukanIndex;
+using Contract::SetZukenIndex_RowName;
+using Contract::ZukanIndexRow_ZukanIndex;
 
-// True when the table's rows hold ZukanIndex as an int32 at row offset 52.
-bool RowsHoldZukanIndex(const RC::Unreal::UDataTable* table)
+// True when the table's rows hold ZukanIndex as the contract gives it.
+bool RowsHoldZukanIndex(RC::Unreal::UDataTable* table)
 {
-    const RC::Unreal::FProperty* property =
-        Host::FindPropertyByName(Host::RowStructOf(table), STR("ZukanIndex"));
-    return property && property->GetCPPType() == STR("int32") && property->GetSize() == 4 &&
-           property->GetOffset_Internal() == kZukanIndexRowOffset;
+    RC::Unreal::UScriptStruct* rows = table->GetRowStruct();
+    if (!rows)
+        return false;
+    // Only a lookup: a name the engine has never seen is no member of any row.
+    static const RC::StringType name = Contract::Widen(ZukanIndexRow_ZukanIndex.name);
+    RC::Unreal::FProperty* property = rows->FindProperty(RC::Unreal::FName(name.c_str(), RC::Unreal::FNAME_Find));
+    return property && Host::IsKind(property, ZukanIndexRow_ZukanIndex.type) &&
+           property->GetOffset_Internal() == ZukanIndexRow_ZukanIndex.offset;
 }
 
 void Log(std::string message)
@@ -26,36 +31,43 @@ void Log(std::string message)
     // Static: the bridge's Core may be null.
     Brio_Core::LogMessage(std::move(message), false);
 }
-} // namespace
 
-void Hook_MLoaf_CPP_SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*)
+// Changes the row if it can; returns the closing line.
+std::string ChangeRow(RC::Unreal::UObject* passed, RC::Unreal::FName rowName, std::int32_t newIndex)
+{
+    if (!passed)
+        return "MLoaf : Proxy : MLoaf_CPP_SetZukenIndex : Passed DataTable from BPs is nullptr";
+    // Another object: calling into it as a table would be a type confusion.
+    if (!Host::IsDataTable(passed))
+        return "MLoaf : Proxy : MLoaf_CPP_SetZukenIndex : Passed DataTable from BPs is not a UDataTable";
+    auto* table = static_cast<RC::Unreal::UDataTable*>(passed);
+    std::uint8_t* row = table->FindRowUnchecked(rowName);
+    if (!row)
+        return "MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Table Row Not Found?";
+    // Another row structure: a store at offset 52 would corrupt it.
+    if (!RowsHoldZukanIndex(table))
+        return "MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Table Rows Have No int32 ZukanIndex At Offset 52, Not Changed!";
+    const std::int32_t oldIndex = Contract::Read<ZukanIndexRow_ZukanIndex>(row);
+    Log("ZukanIndex Before : " + ToDecimal(oldIndex));
+    Contract::Write<ZukanIndexRow_ZukanIndex>(row, newIndex);
+    Log("ZukanIndex After : " + ToDecimal(newIndex));
+    return "MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Change Zuken Attempted!";
+}
+
+void SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context)
 {
     Log("MLoaf : Proxy : MLoaf_CPP_SetZukenIndex Hook Triggered!");
-    const auto* params = static_cast<const std::uint8_t*>(Context.TheStack.Locals());
-    RC::Unreal::UDataTable* table = nullptr;
-    RC::Unreal::FName rowName;
-    std::int32_t newIndex = 0;
-    std::memcpy(&table, params + kTableOffset, sizeof table);
-    std::memcpy(&rowName, params + kRowNameOffset, sizeof rowName);
-    std::memcpy(&newIndex, params + kNewIndexOffset, sizeof newIndex);
+    // Read through the contract, which the declaration was checked against before hooking.
+    const void* params = Context.TheStack.Locals();
+    Log(ChangeRow(Contract::Read<SetZukenIndex_DataTable>(params), Contract::Read<SetZukenIndex_RowName>(params),
+                  Contract::Read<SetZukenIndex_NewZukanIndex>(params)));
+}
+} // namespace
 
-    std::string closing;
-    if (!table) {
-        closing = "MLoaf : Proxy : MLoaf_CPP_SetZukenIndex : Passed DataTable from BPs is nullptr";
-    } else if (std::uint8_t* row = table->FindRowUnchecked(rowName); !row) {
-        closing = "MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Table Row Not Found?";
-    } else if (!RowsHoldZukanIndex(table)) {
-        // Another row structure: a store at offset 52 would corrupt it.
-        closing = "MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Table Rows Have No int32 ZukanIndex At Offset 52, Not Changed!";
-    } else {
-        std::int32_t oldIndex = 0;
-        std::memcpy(&oldIndex, row + kZukanIndexRowOffset, sizeof oldIndex);
-        Log("ZukanIndex Before : " + ToDecimal(oldIndex));
-        std::memcpy(row + kZukanIndexRowOffset, &newIndex, sizeof newIndex);
-        Log("ZukanIndex After : " + ToDecimal(newIndex));
-        closing = "MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Change Zuken Attempted!";
-    }
-    Log(std::move(closing));
+// Writes nothing into the parameter block, so an exception leaves it as it was.
+void Hook_MLoaf_CPP_SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*) noexcept
+{
+    ContainExceptions("MLoaf : Proxy : MLoaf_CPP_SetZukenIndex", [&] { SetZukenIndex(Context); });
 }
 
 } // namespace MLoaf

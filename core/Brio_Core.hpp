@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "mod/host.hpp"
+#include "mod/host/host.hpp"
 
 class Brio_Core {
 public:
@@ -28,15 +28,22 @@ public:
     std::int32_t ValueB = 0;
 };
 
-static_assert(sizeof(RC::StringType) == 32, "the standard library's string is 32 bytes");
+// The layout follows from the size S of the standard library's wide string.
+namespace Brio_Core_Layout {
+inline constexpr std::size_t S = sizeof(RC::StringType);
 static_assert(offsetof(Brio_Core, FirstMember) == 0);
 static_assert(offsetof(Brio_Core, FunctionLibraryPath) == 8);
-static_assert(offsetof(Brio_Core, Words) == 40);
-static_assert(offsetof(Brio_Core, bFlag) == 224);
-static_assert(offsetof(Brio_Core, ValueA) == 228);
-static_assert(offsetof(Brio_Core, Interval) == 232);
-static_assert(offsetof(Brio_Core, ValueB) == 236);
-static_assert(sizeof(Brio_Core) == 240);
+static_assert(offsetof(Brio_Core, Words) == 8 + S);
+static_assert(offsetof(Brio_Core, bFlag) == 8 + S + 184);
+static_assert(offsetof(Brio_Core, ValueA) == 8 + S + 188);
+static_assert(offsetof(Brio_Core, Interval) == 8 + S + 192);
+static_assert(offsetof(Brio_Core, ValueB) == 8 + S + 196);
+static_assert(sizeof(Brio_Core) == 8 + S + 200);
+#if !defined(_LIBCPP_VERSION)
+// MSVC's and libstdc++'s string: 32 bytes, the figures other mods of the family read.
+static_assert(S == 32 && offsetof(Brio_Core, ValueB) == 236 && sizeof(Brio_Core) == 240);
+#endif
+} // namespace Brio_Core_Layout
 
 // This library's shared core instance.
 extern Brio_Core SharedCore;

@@ -1,14 +1,16 @@
-// Exports of this library's shared core.
+// Exports of this library's shared core. No exception leaves them.
 #include "core/Brio_Core.hpp"
-#include "mod/export.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/export.hpp"
+#include "mod/host/log.hpp"
 
-MLOAF_EXPORT Brio_Core* Get_Brio_CORE()
+MLOAF_EXPORT Brio_Core* Get_Brio_CORE() noexcept
 {
     return &SharedCore;
 }
 
-MLOAF_EXPORT void Brio_FunctionYo()
+MLOAF_EXPORT void Brio_FunctionYo() noexcept
 {
-    MLoaf::SendToDefaultDevices(STR("Brio_FunctionYo Was Called!"), 2);
+    MLoaf::ContainExceptions("Brio_Core : Brio_FunctionYo",
+                             [] { MLoaf::SendToDefaultDevices(STR("Brio_FunctionYo Was Called!"), 2); });
 }

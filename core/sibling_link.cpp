@@ -2,20 +2,21 @@
 
 #include <system_error>
 
-#include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
 #include "core/module_path.hpp"
-#include "core/os.hpp"
-#include "mod/log.hpp"
+#include "mod/host/os.hpp"
+#include "mod/host/log.hpp"
 
 namespace Brio {
 namespace {
 using GetCoreFn = Brio_Core* (*)();
 } // namespace
 
-void LinkSiblingCore()
+void LinkSiblingCore(Brio_Core*& core)
 {
-    RC::CppMod* sibling = RC::UE4SSProgram::find_mod_by_name<RC::CppMod>(STR("Trellis"), true, true);
+    // The value 1 of both filters: No, so neither is applied.
+    RC::CppMod* sibling = RC::UE4SSProgram::find_mod_by_name<RC::CppMod>(
+        STR("Trellis"), RC::UE4SSProgram::IsInstalled::No, RC::UE4SSProgram::IsStarted::No);
     if (!sibling) {
         MLoaf::LogMessage(RC::StringType(STR("Trellis C++ was not found! Trellis may not be installed correctly!")),
                           false);
@@ -25,7 +26,7 @@ void LinkSiblingCore()
     try {
         // Reading the folder converts it on some targets (a Linux path that is not
         // UTF-8 raises a filesystem_error); both conversions end the link alike.
-        RC::StringType path = JoinModulePath(MLoaf::Host::ModFolder(*sibling), STR("dlls/main.dll"));
+        RC::StringType path = JoinModulePath(MLoaf::Host::ModFolder(*sibling), MLoaf::Host::kModLibrary);
         narrow = Os::ToFileApiPath(path);
     } catch (const std::system_error&) {
         // A path the file functions cannot take names no module we could find.
@@ -41,7 +42,7 @@ void LinkSiblingCore()
     if (!getCore)
         return;
     RC::Output::send(STR("Get_Brio_CORE called from MapleLoaf"));
-    MLoaf::Bridge.Core = getCore();
+    core = getCore();
     // Static: reads nothing of Core, which may be null.
     Brio_Core::LogMessage(RC::StringType(STR("Sending message through Brio_Core via MapleLoaf")), false);
 }

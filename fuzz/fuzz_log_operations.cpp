@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 #include "core/Brio_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/log.hpp"
 #include "sim/devices.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "core/Brio_Core.hpp"
-#include "mod/utf8_converter.hpp"
+#include "mod/host/utf8_converter.hpp"
 #include "sim/devices.hpp"
 
 namespace {
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string expected;
     bool cut_converts = Convert(cut, expected);
     try {
-        std::string got = Brio_Core::FStringToUtf8(RC::Unreal::FString::FromCodeUnits(units));
+        std::string got = Brio_Core::FStringToUtf8(sim::make_fstring(units));
         Check(cut_converts && got == expected);
     } catch (const std::range_error&) {
         Check(!cut_converts);

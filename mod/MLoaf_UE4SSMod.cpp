@@ -3,7 +3,9 @@
 #include "anim/Brio_Anim_Core.hpp"
 #include "bridge/MapleLoaf.hpp"
 #include "core/sibling_link.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/log.hpp"
+#include "mod/host/registrations.hpp"
 
 namespace MLoaf {
 
@@ -19,19 +21,21 @@ MLoaf_UE4SSMod::MLoaf_UE4SSMod()
 // the library-wide objects outlive this object.
 MLoaf_UE4SSMod::~MLoaf_UE4SSMod() = default;
 
-void MLoaf_UE4SSMod::on_unreal_init()
+void MLoaf_UE4SSMod::on_unreal_init() noexcept
 {
-    Brio_Anim::AnimCore.initialize(Bridge.Core);
-    {
-        RC::Unreal::Hook::FCallbackOptions options{false, false, STR("MLoaf"), STR("MLoaf_EngineBPScan")};
-        Host::RegisterEngineTickPreCallback(&EngineBPScan, std::move(options));
-    }
-    LogMessage(RC::StringType(STR("MapleLoaf Started on C++ Side!")), false);
+    ContainExceptions("MLoaf : on_unreal_init", [] {
+        Brio_Anim::AnimCore.initialize(Bridge.Core);
+        {
+            RC::Unreal::Hook::FCallbackOptions options{false, false, STR("MLoaf"), STR("MLoaf_EngineBPScan")};
+            RegisterEngineTickPreCallbackAndRecord(&EngineBPScan, std::move(options));
+        }
+        LogMessage(RC::StringType(STR("MapleLoaf Started on C++ Side!")), false);
+    });
 }
 
-void MLoaf_UE4SSMod::on_cpp_mods_loaded()
+void MLoaf_UE4SSMod::on_cpp_mods_loaded() noexcept
 {
-    Brio::LinkSiblingCore();
+    ContainExceptions("MLoaf : on_cpp_mods_loaded", [] { Brio::LinkSiblingCore(Bridge.Core); });
 }
 
 } // namespace MLoaf

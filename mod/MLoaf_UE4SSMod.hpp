@@ -1,6 +1,6 @@
 #pragma once
 // The mod object the host receives from start_mod.
-#include "mod/host.hpp"
+#include "mod/host/host.hpp"
 
 namespace MLoaf {
 
@@ -10,9 +10,10 @@ public:
     ~MLoaf_UE4SSMod() override;
 
     // Engine ready: starts the animation core, then the bridge's discovery tick.
-    void on_unreal_init() override;
+    // Neither notification lets an exception reach the host.
+    void on_unreal_init() noexcept override;
     // Last notification: links the sibling mod's shared core.
-    void on_cpp_mods_loaded() override;
+    void on_cpp_mods_loaded() noexcept override;
 };
 
 } // namespace MLoaf

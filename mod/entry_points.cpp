@@ -1,18 +1,25 @@
-// The host's entry points into the mod library.
+// The host's entry points into the mod library. No exception leaves them.
 #include <memory>
 
 #include "mod/MLoaf_UE4SSMod.hpp"
-#include "mod/export.hpp"
-#include "mod/log.hpp"
+#include "mod/host/boundary.hpp"
+#include "mod/host/export.hpp"
+#include "mod/host/log.hpp"
 
-MLOAF_EXPORT RC::CppUserModBase* start_mod()
+MLOAF_EXPORT RC::CppUserModBase* start_mod() noexcept
 {
-    auto mod = std::make_unique<MLoaf::MLoaf_UE4SSMod>();
-    MLoaf::LogMessage(RC::StringType(STR("Maple Loaf C++ Side Initialized!")), false);
-    return mod.release();
+    try {
+        auto mod = std::make_unique<MLoaf::MLoaf_UE4SSMod>();
+        MLoaf::LogMessage(RC::StringType(STR("Maple Loaf C++ Side Initialized!")), false);
+        return mod.release();
+    } catch (...) {
+        // As after a failure at that point: no mod object; the host sees the mod as not started.
+        MLoaf::ReportContainedException("MLoaf : start_mod");
+        return nullptr;
+    }
 }
 
-MLOAF_EXPORT void uninstall_mod(RC::CppUserModBase* mod)
+MLOAF_EXPORT void uninstall_mod(RC::CppUserModBase* mod) noexcept
 {
-    delete mod; // null is ignored
+    delete mod; // null is ignored; the destructor logs nothing and raises nothing
 }

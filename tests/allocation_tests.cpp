@@ -4,7 +4,7 @@
 
 #include "allocation_counter.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/log.hpp"
 #include "support/mod_session.hpp"
 
 using mloaf_test::AllocationCount;
@@ -25,7 +25,7 @@ std::size_t AllocationsOver(sim::World& world, int ticks, float delta)
 
 void CreateBlueprintLibraries(sim::World& world)
 {
-    using Kind = RC::Unreal::FProperty::Kind;
+    using Kind = sim::PropertyKind;
     auto* bridge = world.create_class(STR("/Game/Mods/MapleLoaf/MLoaf_FunctionLibrary.MLoaf_FunctionLibrary_C"));
     world.add_function(bridge, STR("MLoaf_CPP_RegisterProxy"), {{STR("Proxy"), Kind::Object}});
     world.add_function(bridge, STR("MLoaf_CPP_DestroyedProxy"), {{STR("Proxy"), Kind::Object}});

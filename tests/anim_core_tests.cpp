@@ -1,6 +1,7 @@
 // The animation core through the stand-in host: its discovery tick, its
 // response hook and its exported instance, with the built library loaded.
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ using mloaf_test::Entry;
 using mloaf_test::Line;
 using mloaf_test::ModSession;
 using RC::StringType;
-using Kind = RC::Unreal::FProperty::Kind;
+using Kind = sim::PropertyKind;
 
 namespace {
 using GetAnimCore = void* (*)();
@@ -134,6 +135,22 @@ TEST_F(AnimCore, ALongTickRunsAPassAtOnceAndDropsTheExcess)
     session.world().tick(0.1f);
     EXPECT_EQ(Lookups(kLibraryPath), 1u) << "0.15 s of excess would have reached the threshold";
     EXPECT_EQ(core.ScanElapsed(), 0.1f);
+}
+
+TEST_F(AnimCore, NonFiniteDeltasAreNotAddedSoTheNextFiniteOnesStillRunThePass)
+{
+    Start();
+    AddLibrary();
+    session.world().tick(0.1f);
+    for (float delta : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity()}) {
+        session.world().tick(delta);
+        EXPECT_EQ(core.ScanElapsed(), 0.1f);
+    }
+    EXPECT_TRUE(AnimEntries().empty());
+    session.world().tick(0.1f);
+    EXPECT_EQ(AnimEntries(), std::vector{Line(STR("Brio_Anim : BP Components Valid!"))});
+    EXPECT_EQ(AnimTickCallbacks(), 0u);
 }
 
 TEST_F(AnimCore, WithTheFunctionMissingLaterPassesLookUpOnlyTheFunctionAndWriteNothing)

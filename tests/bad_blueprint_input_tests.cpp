@@ -13,7 +13,7 @@ using mloaf_test::Line;
 using mloaf_test::ModSession;
 
 namespace {
-using Kind = RC::Unreal::FProperty::Kind;
+using Kind = sim::PropertyKind;
 
 // The mod loaded, started and fully discovered; a proxy registered so that
 // MLoaf_CPP_SetZukenIndex is hooked. The log starts empty.

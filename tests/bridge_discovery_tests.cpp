@@ -1,6 +1,7 @@
 // The bridge's discovery of its Blueprint function library on the engine tick,
 // with the built mod library loaded into the stand-in host.
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,27 @@ TEST(BridgeDiscovery, APassRunsOnTheTickWhereTheSummedTimeReachesPointTwoAndTheS
         {"a very long frame runs one pass", {5.0f, 0.1f}, {true, false}},
         {"a failed pass resets the sum", {0.15f, 0.1f, 0.15f, 0.1f}, {false, true, false, true}},
         {"small deltas add up", {0.05f, 0.05f, 0.05f, 0.1f, 0.05f}, {false, false, false, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineReady ready;
+        std::vector<bool> passes;
+        for (float delta : c.deltas)
+            passes.push_back(ready.TickRanPass(delta));
+        EXPECT_EQ(passes, c.pass_on_tick);
+    }
+}
+
+TEST(BridgeDiscovery, NonFiniteDeltasAreNotAddedSoTheFollowingFiniteOnesStillReachTheInterval)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<ThresholdCase> cases = {
+        {"a NaN between two tenths", {0.1f, nan, 0.1f}, {false, false, true}},
+        {"a NaN first", {nan, 0.1f, 0.1f}, {false, false, true}},
+        {"positive infinity runs no pass", {inf, 0.2f}, {false, true}},
+        {"negative infinity takes nothing away", {0.1f, -inf, 0.1f}, {false, false, true}},
+        {"passes go on after them", {nan, 0.2f, inf, 0.2f, -inf, nan, 0.2f}, {false, true, false, true, false, false, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

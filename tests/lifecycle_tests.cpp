@@ -19,11 +19,11 @@ TEST(Lifecycle, StartModHandsOverTheMetadataAndLogsOneLine)
     ASSERT_EQ(loader.mods().size(), 1u);
     const RC::CppMod& record = *loader.mods()[0];
     EXPECT_EQ(record.get_name(), STR("MLoaf_AnimFramework"));
-    ASSERT_NE(record.mod_object(), nullptr);
-    EXPECT_EQ(record.mod_object()->ModName, STR("MLoaf_AnimFramework"));
-    EXPECT_EQ(record.mod_object()->ModVersion, STR("0.2.2 TEST"));
-    EXPECT_EQ(record.mod_object()->ModDescription, STR("Maple Loaf - Animation Framework for Wildmere"));
-    EXPECT_FALSE(record.mod_object()->ModAuthors.empty());
+    ASSERT_NE(sim::ModLoader::mod_object_of(record), nullptr);
+    EXPECT_EQ(sim::ModLoader::mod_object_of(record)->ModName, STR("MLoaf_AnimFramework"));
+    EXPECT_EQ(sim::ModLoader::mod_object_of(record)->ModVersion, STR("0.2.2 TEST"));
+    EXPECT_EQ(sim::ModLoader::mod_object_of(record)->ModDescription, STR("Maple Loaf - Animation Framework for Wildmere"));
+    EXPECT_FALSE(sim::ModLoader::mod_object_of(record)->ModAuthors.empty());
     EXPECT_EQ(session.entries(), (std::vector{Line(STR("Maple Loaf C++ Side Initialized!"))}));
 }
 

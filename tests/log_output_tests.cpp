@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Brio_Core.hpp"
-#include "mod/log.hpp"
+#include "mod/host/log.hpp"
 #include "support/mod_session.hpp"
 
 using mloaf_test::Entry;
@@ -132,13 +132,13 @@ TEST(TextConversion, FStringsConvertToUtf8UpToTheFirstNul)
     const ConversionCase cases[] = {
         {"zero elements", RC::Unreal::FString(), ""},
         {"ascii", RC::Unreal::FString(STR("CPPResponse")), "CPPResponse"},
-        {"embedded NUL", RC::Unreal::FString::FromCodeUnits(Units({u'a', u'b', 0, u'c', u'd'})), "ab"},
-        {"U+00E9", RC::Unreal::FString::FromCodeUnits(Units({0x00E9})), Bytes({0xC3, 0xA9})},
-        {"U+07FF and U+0800", RC::Unreal::FString::FromCodeUnits(Units({0x07FF, 0x0800})),
+        {"embedded NUL", sim::make_fstring(Units({u'a', u'b', 0, u'c', u'd'})), "ab"},
+        {"U+00E9", sim::make_fstring(Units({0x00E9})), Bytes({0xC3, 0xA9})},
+        {"U+07FF and U+0800", sim::make_fstring(Units({0x07FF, 0x0800})),
          Bytes({0xDF, 0xBF, 0xE0, 0xA0, 0x80})},
-        {"U+FFFF", RC::Unreal::FString::FromCodeUnits(Units({0xFFFF})), Bytes({0xEF, 0xBF, 0xBF})},
-        {"U+1F600", RC::Unreal::FString::FromCodeUnits(Units({0xD83D, 0xDE00})), Bytes({0xF0, 0x9F, 0x98, 0x80})},
-        {"U+10FFFF", RC::Unreal::FString::FromCodeUnits(Units({0xDBFF, 0xDFFF})), Bytes({0xF4, 0x8F, 0xBF, 0xBF})},
+        {"U+FFFF", sim::make_fstring(Units({0xFFFF})), Bytes({0xEF, 0xBF, 0xBF})},
+        {"U+1F600", sim::make_fstring(Units({0xD83D, 0xDE00})), Bytes({0xF0, 0x9F, 0x98, 0x80})},
+        {"U+10FFFF", sim::make_fstring(Units({0xDBFF, 0xDFFF})), Bytes({0xF4, 0x8F, 0xBF, 0xBF})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Brio_Core::FStringToUtf8(c.text), c.utf8) << c.what;
@@ -154,7 +154,7 @@ TEST(TextConversion, MalformedUtf16RaisesBadConversion)
     };
     for (const auto& [what, units] : cases) {
         try {
-            Brio_Core::FStringToUtf8(RC::Unreal::FString::FromCodeUnits(units));
+            Brio_Core::FStringToUtf8(sim::make_fstring(units));
             ADD_FAILURE() << what << ": no error";
         } catch (const std::range_error& e) {
             EXPECT_STREQ(e.what(), "bad conversion") << what;
@@ -164,10 +164,10 @@ TEST(TextConversion, MalformedUtf16RaisesBadConversion)
 
 TEST(TextConversion, WideToFStringKeepsTheTextUpToTheFirstNul)
 {
-    EXPECT_EQ(Brio_Core::WideToFString(RC::StringType(STR("CPPResponse"))).View(), STR("CPPResponse"));
-    EXPECT_EQ(Brio_Core::WideToFString(RC::StringType(STR("CPPResponse"))).Num(), 12);
-    EXPECT_EQ(Brio_Core::WideToFString(Units({u'a', 0, u'b'})).View(), STR("a"));
-    EXPECT_EQ(Brio_Core::WideToFString(RC::StringType()).Num(), 0);
+    EXPECT_EQ(sim::view_of(Brio_Core::WideToFString(RC::StringType(STR("CPPResponse")))), STR("CPPResponse"));
+    EXPECT_EQ(Brio_Core::WideToFString(RC::StringType(STR("CPPResponse"))).GetCharArray().Num(), 12);
+    EXPECT_EQ(sim::view_of(Brio_Core::WideToFString(Units({u'a', 0, u'b'}))), STR("a"));
+    EXPECT_EQ(Brio_Core::WideToFString(RC::StringType()).GetCharArray().Num(), 0);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ struct Registry : ::testing::Test {
         library = StartBridge(session);
         proxy_class = CreateProxyClass(world(), STR("/Game/Mods/MapleLoaf/BP_MLoafProxy.BP_MLoafProxy_C"));
         plain_class = CreateProxyClass(world(), STR("/Game/Mods/MapleLoaf/BP_Plain.BP_Plain_C"), false);
-        set_zuken_index = proxy_class->FindFunctionByName(RC::Unreal::FName(kSetZukenIndex));
+        set_zuken_index = sim::function_of(proxy_class, kSetZukenIndex);
     }
     sim::World& world() { return session.world(); }
     sim::UObject* Proxy(sim::UClass* cls, const char* name)

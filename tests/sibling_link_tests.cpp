@@ -33,7 +33,7 @@ const StringType kUnconvertible =
 
 std::vector<Entry> LinkedLines()
 {
-    return {Raw(STR("Get_Brio_CORE called from MapleLoaf")), Line(STR("Sending message through Brio_Core via MapleLoaf"))};
+    return {Raw(STR("Get_Brio_CORE called from MapleLoaf"), 0), Line(STR("Sending message through Brio_Core via MapleLoaf"))};
 }
 
 std::vector<Entry> EngineReadyLines()
@@ -98,28 +98,39 @@ TEST(SiblingLink, StoresTheSiblingsCoreAndLogsTwoLinesTheFirstWithoutALineFeed)
     EXPECT_TRUE(s.session.loader().errors().empty());
 }
 
-TEST(SiblingLink, WhenTheHostHasNoStartedTrellisItLogsOneLineAndCoreStaysNull)
+TEST(SiblingLink, WhenTheHostHasNoTrellisItLogsOneLineAndCoreStaysNull)
+{
+    Sibling s(nullptr, true);
+    EXPECT_EQ(s.Link(), (std::vector{Line(kNotFound)}));
+    EXPECT_EQ(s.EngineReady(), EngineReadyLines());
+    EXPECT_EQ(s.AnimCopyOfCore(), nullptr);
+    EXPECT_TRUE(s.session.loader().errors().empty());
+}
+
+// The lookup applies neither filter (IsInstalled::No, IsStarted::No), and the
+// host loads the library of every mod folder with dlls/: a Trellis that is not
+// enabled, or no longer started, is found and linked all the same.
+TEST(SiblingLink, ATrellisThatIsNotEnabledOrNoLongerStartedIsStillFoundAndLinked)
 {
     struct Case {
         const char* name;
-        const char* fixture;
         bool enabled;
         bool uninstall;
     };
     const Case cases[] = {
-        {"no Trellis folder", nullptr, true, false},
-        {"Trellis not installed", "Trellis", false, false},
-        {"Trellis installed but no longer started", "Trellis", true, true},
+        {"Trellis not enabled", false, false},
+        {"Trellis enabled but no longer started", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Sibling s(c.fixture, c.enabled);
+        Sibling s("Trellis", c.enabled);
         if (c.uninstall) {
             ASSERT_TRUE(s.session.loader().uninstall(STR("Trellis")));
         }
-        EXPECT_EQ(s.Link(), (std::vector{Line(kNotFound)}));
+        EXPECT_EQ(s.Link(), LinkedLines());
+        EXPECT_EQ(s.TrellisCoreCalls(), 1);
         EXPECT_EQ(s.EngineReady(), EngineReadyLines());
-        EXPECT_EQ(s.AnimCopyOfCore(), nullptr);
+        EXPECT_EQ(s.AnimCopyOfCore(), s.TrellisCore(0));
         EXPECT_TRUE(s.session.loader().errors().empty());
     }
 }

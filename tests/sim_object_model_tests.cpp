@@ -12,7 +12,7 @@
 
 namespace {
 using namespace RC::Unreal;
-using Kind = FProperty::Kind;
+using Kind = sim::PropertyKind;
 
 // What the plain-function callbacks below saw, in order.
 std::vector<std::string> g_calls;
@@ -67,16 +67,16 @@ struct TickSeen {
 std::vector<TickSeen> g_ticks;
 int g_ticks_until_removal = 0;
 
-void TickKeep(Hook::FCallbackIterationData&, UEngine* engine, float delta, bool idle)
+void TickKeep(Hook::TCallbackIterationData<void>&, UEngine* engine, float delta, bool idle)
 {
     g_ticks.push_back({"keep", engine, delta, idle});
 }
-void TickLate(Hook::FCallbackIterationData&, UEngine* engine, float delta, bool idle)
+void TickLate(Hook::TCallbackIterationData<void>&, UEngine* engine, float delta, bool idle)
 {
     g_ticks.push_back({"late", engine, delta, idle});
 }
 // Removes itself after a few ticks; registers TickLate on its first tick.
-void TickRemoving(Hook::FCallbackIterationData& data, UEngine* engine, float delta, bool idle)
+void TickRemoving(Hook::TCallbackIterationData<void>& data, UEngine* engine, float delta, bool idle)
 {
     g_ticks.push_back({"removing", engine, delta, idle});
     if (g_ticks_until_removal == 2)
@@ -319,26 +319,26 @@ TEST_F(ObjectModel, AnFStringIsSixteenBytesOfDataCountWithTerminatorAndCapacity)
     EXPECT_EQ(raw(empty).data, nullptr);
     EXPECT_EQ(raw(empty).num, 0);
     EXPECT_EQ(raw(empty).max, 0);
-    EXPECT_EQ(*empty, TStringBase<RC::CharType>::GetEmptyString());
+    EXPECT_EQ(RC::StringType(*empty), STR(""));
     EXPECT_EQ(RC::StringType(*FString(STR(""))), STR(""));
 
     FString copy(hello);
     EXPECT_NE(raw(copy).data, r.data);
-    EXPECT_EQ(copy.View(), STR("Hello"));
+    EXPECT_EQ(sim::view_of(copy), STR("Hello"));
     FString assigned;
     assigned = hello;
     hello = FString(STR("Bye"));
-    EXPECT_EQ(assigned.View(), STR("Hello"));
-    EXPECT_EQ(hello.View(), STR("Bye"));
+    EXPECT_EQ(sim::view_of(assigned), STR("Hello"));
+    EXPECT_EQ(sim::view_of(hello), STR("Bye"));
     EXPECT_EQ(raw(hello).num, 4);
 
     // The constructor from a C string stops at the first U+0000; host-side
     // strings may hold one.
     const RC::CharType with_nul[] = {'a', 'b', 0, 'c', 0};
-    EXPECT_EQ(FString(with_nul).Num(), 3);
-    auto units = FString::FromCodeUnits(RC::StringViewType(with_nul, 4));
-    EXPECT_EQ(units.Num(), 5);
-    EXPECT_EQ(FString(units).Num(), 5);
+    EXPECT_EQ(FString(with_nul).GetCharArray().Num(), 3);
+    auto units = sim::make_fstring(RC::StringViewType(with_nul, 4));
+    EXPECT_EQ(units.GetCharArray().Num(), 5);
+    EXPECT_EQ(FString(units).GetCharArray().Num(), 5);
 }
 
 TEST_F(ObjectModel, DataTableRowsAreFoundByNameAndLaidOutByTheirRowStructure)
@@ -380,6 +380,6 @@ TEST_F(ObjectModel, DataTableRowsAreFoundByNameAndLaidOutByTheirRowStructure)
     std::int32_t fixed = 0;
     std::memcpy(&fixed, a + 52, 4);
     EXPECT_EQ(fixed, 12);
-    EXPECT_EQ(reinterpret_cast<const FString*>(a)->View(), STR("Wisp"));
+    EXPECT_EQ(sim::view_of(*reinterpret_cast<const FString*>(a)), STR("Wisp"));
     EXPECT_EQ(sim::read_property(*row_struct->FindProperty(FName(STR("Fixed"))), b), sim::Value(std::int32_t{0}));
 }

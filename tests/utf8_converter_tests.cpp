@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mod/utf8_converter.hpp"
+#include "mod/host/utf8_converter.hpp"
 
 namespace {
 

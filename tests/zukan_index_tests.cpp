@@ -11,7 +11,7 @@
 #include "support/bridge_world.hpp"
 
 using namespace mloaf_test;
-using Kind = RC::Unreal::FProperty::Kind;
+using Kind = sim::PropertyKind;
 
 namespace {
 using Entries = std::vector<sim::CaptureDevice::Entry>;
@@ -78,7 +78,7 @@ TEST_F(Zukan, ARowHolding12SetTo34LogsFourLinesAndReads34Afterwards)
     EXPECT_EQ(ReadZukanIndex(table, STR("Wisp")), 34);
     // Nothing else of the row, and no other row, changed.
     auto* wisp = table->FindRowUnchecked(RC::Unreal::FName(STR("Wisp")));
-    auto* row_struct = table->GetRowStruct();
+    RC::Unreal::UScriptStruct* row_struct = table->GetRowStruct();
     EXPECT_EQ(sim::read_property(*row_struct->FindProperty(RC::Unreal::FName(STR("DisplayName"))), wisp),
               sim::Value(RC::StringType(STR("Wisp"))));
     EXPECT_EQ(sim::read_property(*row_struct->FindProperty(RC::Unreal::FName(STR("SortKey"))), wisp),
@@ -184,7 +184,8 @@ TEST_F(Zukan, ATableOfAnotherRowStructureIsRefusedWithItsRowBytesUntouched)
 
         session.clear_log();
         Set(other, STR("Wisp"), 34);
-        EXPECT_EQ(session.entries(), (Entries{kTriggered, kRefused}));
+        // The host finds no row in a table without a row structure.
+        EXPECT_EQ(session.entries(), (Entries{kTriggered, c.members.empty() ? kNoRow : kRefused}));
         EXPECT_EQ(RowBytes(other, STR("Wisp")), before);
 
         // A missing row is reported as such, whatever the structure.

@@ -16,11 +16,11 @@ SCENARIO is a .json file, or a folder whose *.json files are played in name orde
 (files ending in .schema.json are skipped).
 
 options:
-  --mods DIR       Mods folder holding the mod to run, as DIR/MLoaf_AnimFramework/dlls/main.dll
-                   (default: the Mods folder beside the program's folder). A scenario without
-                   a "mods" list runs every mod folder of DIR as it is.
-  --fixtures DIR   fixture mod libraries, as DIR/<Name>/main.dll (default: the fixtures folder
-                   beside the program's folder); a scenario names them in "mods".
+  --mods DIR       Mods folder holding the mod to run, as DIR/MLoaf_AnimFramework/dlls/main.so
+                   (main.dll on Windows; default: the Mods folder beside the program's folder).
+                   A scenario without a "mods" list runs every mod folder of DIR as it is.
+  --fixtures DIR   fixture mod libraries, as DIR/<Name>/main.so (main.dll on Windows; default:
+                   the fixtures folder beside the program's folder); a scenario names them in "mods".
   --log FILE       also write the host log to FILE (default: UE4SS.log beside the program)
   --time           put the simulated time before each log text on the console, e.g. [   2.017]
   --quiet          do not print the host log on the console; only the report

@@ -94,7 +94,11 @@ int run(const Options& options)
             usable = false;
         }
     }
-    sc::RunOptions run_options{{options.mods, options.fixtures}, {}};
+    sc::RunOptions run_options{{options.mods, options.fixtures}, {}, {}};
+    run_options.note = [](const std::string& text) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "ue4ss-sim: note: %s\n", text.c_str());
+    };
     sc::Runner runner(run_options);
     for (const auto& s : scenarios)
         for (const auto& problem : runner.preflight(s)) {

@@ -15,7 +15,7 @@
 
 namespace sim::scenario {
 
-using Kind = RC::Unreal::FProperty::Kind;
+using Kind = sim::PropertyKind;
 
 // A value written in a scenario for a member of a known kind. An object
 // member holds a reference by name (empty for null) instead of a pointer.

@@ -1,5 +1,7 @@
 #include "scenario/mods_folder.hpp"
 
+#include "sim/loader.hpp"
+
 #include <fstream>
 #include <stdexcept>
 
@@ -10,14 +12,14 @@ namespace fs = std::filesystem;
 fs::path library_of(const ModSpec& mod, const LibrarySources& sources)
 {
     if (mod.fixture)
-        return sources.fixtures_dir / *mod.fixture / "main.dll";
-    return sources.mods_dir / mod.name / "dlls" / "main.dll";
+        return sources.fixtures_dir / *mod.fixture / sim::kModLibraryFile;
+    return sources.mods_dir / mod.name / "dlls" / sim::kModLibraryFile;
 }
 
 void place(const fs::path& library, const fs::path& folder, bool enabled)
 {
     fs::create_directories(folder / "dlls");
-    fs::copy_file(library, folder / "dlls" / "main.dll", fs::copy_options::overwrite_existing);
+    fs::copy_file(library, folder / "dlls" / sim::kModLibraryFile, fs::copy_options::overwrite_existing);
     if (enabled)
         std::ofstream(folder / "enabled.txt").flush();
 }
@@ -27,7 +29,7 @@ std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSp
 {
     std::vector<std::string> out;
     std::error_code ec;
-    fs::path own = sources.mods_dir / kModName / "dlls" / "main.dll";
+    fs::path own = sources.mods_dir / kModName / "dlls" / sim::kModLibraryFile;
     if (!fs::is_regular_file(own, ec))
         out.push_back("the Mods folder " + sources.mods_dir.string() + " holds no " + kModName + " mod (expected " +
                       own.string() + ")");
@@ -39,7 +41,7 @@ std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSp
             std::string hint;
             if (mod.fixture)
                 hint = " (fixture libraries are built into <build>/fixtures)";
-            else if (fs::is_regular_file(sources.fixtures_dir / mod.name / "main.dll", ec))
+            else if (fs::is_regular_file(sources.fixtures_dir / mod.name / sim::kModLibraryFile, ec))
                 hint = " (for the fixture library of that name, add \"fixture\": \"" + mod.name + "\")";
             out.push_back("at " + mod.where + ": the library of mod \"" + mod.name + "\" is missing: " +
                           library.string() + hint);
@@ -71,7 +73,7 @@ void lay_out_mods(const std::optional<std::vector<ModSpec>>& mods, const Library
         if (!entry.is_directory())
             continue;
         fs::path folder = target / entry.path().filename();
-        fs::path library = entry.path() / "dlls" / "main.dll";
+        fs::path library = entry.path() / "dlls" / sim::kModLibraryFile;
         bool enabled = fs::exists(entry.path() / "enabled.txt");
         if (fs::is_regular_file(library)) {
             place(library, folder, enabled);

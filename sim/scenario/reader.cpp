@@ -351,7 +351,7 @@ private:
             m.kind = parse_type(n.at("type"));
             if (n.has("offset")) {
                 m.offset = static_cast<std::int32_t>(n.at("offset").integer(0, 1 << 20));
-                auto align = RC::Unreal::FProperty::align_of(m.kind);
+                auto align = sim::align_of(m.kind);
                 if (m.offset % align != 0)
                     n.at("offset").fail("offset " + std::to_string(m.offset) + " is not a multiple of " +
                                         std::to_string(align) + ", the alignment of this type");

@@ -65,6 +65,18 @@ public:
             m_loader->load_mods();
             relocate_unloaded();
         });
+        if (m_options.note)
+            for (const auto& n : m_loader->notes())
+                m_options.note(n);
+        if (ok && !m_loader->errors().empty()) {
+            // Nothing after this can be judged: report the cause, not what follows from it.
+            std::string errors;
+            for (const auto& e : m_loader->errors())
+                errors += "  " + e + "\n";
+            m_run.add("at 0.000 s: loading the mods", "/", false, "the host could not load the mods:\n" + errors);
+            m_reported_errors = m_loader->errors().size();
+            ok = false;
+        }
         for (auto n : m_scenario.notifications)
             ok = ok && step(at_time(0) + "notification " + to_string(n), [&] { m_loader->notify(n); });
         if (ok)
@@ -106,7 +118,7 @@ private:
             fs::path from = m_root / "Mods" / mod.name;
             fs::path to = m_root / "NotLoaded" / mod.name;
             fs::create_directories(to / "dlls");
-            fs::copy_file(from / "dlls" / "main.dll", to / "dlls" / "main.dll");
+            fs::copy_file(from / "dlls" / sim::kModLibraryFile, to / "dlls" / sim::kModLibraryFile);
             m_loader->relocate(from_utf8(mod.name), to);
         }
     }
@@ -163,7 +175,7 @@ private:
         if (!m_seen)
             return;
         m_seen->clear();
-        for (const auto& p : params.function().GetProperties())
+        for (FProperty* p : properties_of(params.function()))
             (*m_seen)[to_display_utf8(p->GetName())] = read_property(*p, params.data());
     }
 
@@ -249,8 +261,9 @@ private:
     void host_checks()
     {
         std::string errors;
-        for (const auto& e : m_loader->errors())
-            errors += "  " + e + "\n";
+        const auto& all = m_loader->errors();
+        for (std::size_t i = m_reported_errors; i < all.size(); ++i)
+            errors += "  " + all[i] + "\n";
         m_run.add("the host reported no errors", "/", errors.empty(), "the host reported:\n" + errors);
         const auto& violations = World::get().violations();
         std::string shown;
@@ -269,6 +282,7 @@ private:
     fs::path m_root;
     std::unique_ptr<ModLoader> m_loader;
     std::map<std::string, Value>* m_seen = nullptr;
+    std::size_t m_reported_errors = 0; // loader errors already reported by an earlier step
 };
 
 } // namespace

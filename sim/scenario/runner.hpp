@@ -3,6 +3,8 @@
 // scenario, the mods loaded as the host loads them, the clock, the timeline,
 // and every expectation checked.
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,8 @@ namespace sim::scenario {
 struct RunOptions {
     LibrarySources sources;
     std::filesystem::path work_dir; // per-scenario Mods folders go below it; empty: the system's temp folder
+    // Receives what the loader skipped or noticed (never the host log); none if empty.
+    std::function<void(const std::string&)> note;
 };
 
 class Runner {
@@ -34,7 +38,7 @@ public:
 
 private:
     RunOptions m_options;
-    RC::Output::DeviceList m_saved;
+    RC::Output::OutputDevicesContainerType m_saved;
     CaptureDevice* m_capture = nullptr;
     double m_now = 0;
 };

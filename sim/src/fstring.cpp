@@ -2,72 +2,100 @@
 #include <limits>
 #include <stdexcept>
 
-#include "ue4ss/unreal.hpp"
+#include <Unreal/FString.hpp>
+
+#include "sim/world.hpp"
+
+namespace sim {
+struct FStringAccess {
+    static void assign(RC::Unreal::FString& s, const RC::CharType* units, std::size_t count)
+    {
+        if (count >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+            throw std::length_error("FString too long");
+        s.assign_units(units, static_cast<std::int32_t>(count));
+    }
+};
+
+RC::Unreal::FString make_fstring(StringViewType units)
+{
+    RC::Unreal::FString s;
+    FStringAccess::assign(s, units.data(), units.size());
+    return s;
+}
+
+StringViewType view_of(const RC::Unreal::FString& text)
+{
+    return StringViewType(*text, static_cast<std::size_t>(text.Len()));
+}
+} // namespace sim
 
 namespace RC::Unreal {
-
-void FString::release()
-{
-    delete[] Data;
-    Data = nullptr;
-    ArrayNum = 0;
-    ArrayMax = 0;
-}
-
-void FString::assign_units(const CharType* units, std::size_t count)
-{
-    if (count >= static_cast<std::size_t>(std::numeric_limits<int32>::max()))
-        throw std::length_error("FString too long");
-    CharType* data = nullptr;
-    if (count > 0) {
-        data = new CharType[count + 1];
-        std::memcpy(data, units, count * sizeof(CharType));
-        data[count] = 0;
-    }
-    release();
-    Data = data;
-    ArrayNum = count > 0 ? static_cast<int32>(count + 1) : 0;
-    ArrayMax = ArrayNum;
-}
-
-FString::FString(const CharType* text)
+namespace {
+std::size_t UnitsUpToNul(const TCHAR* text)
 {
     std::size_t n = 0;
     if (text)
         while (text[n] != 0)
             ++n;
-    assign_units(text, n);
+    return n;
+}
+} // namespace
+
+void FString::release()
+{
+    delete[] Data.AllocatorInstance;
+    Data.AllocatorInstance = nullptr;
+    Data.ArrayNum = 0;
+    Data.ArrayMax = 0;
 }
 
-FString::FString(const FString& other)
+void FString::assign_units(const TCHAR* units, int32 count)
 {
-    assign_units(*other, static_cast<std::size_t>(other.Len()));
+    TCHAR* data = nullptr;
+    if (count > 0) {
+        data = new TCHAR[static_cast<std::size_t>(count) + 1];
+        std::memcpy(data, units, static_cast<std::size_t>(count) * sizeof(TCHAR));
+        data[count] = 0;
+    }
+    release();
+    Data.AllocatorInstance = data;
+    Data.ArrayNum = count > 0 ? count + 1 : 0;
+    Data.ArrayMax = Data.ArrayNum;
 }
 
-FString::FString(FString&& other) noexcept : Data(other.Data), ArrayNum(other.ArrayNum), ArrayMax(other.ArrayMax)
+FString::FString(const TCHAR* Str)
 {
-    other.Data = nullptr;
-    other.ArrayNum = 0;
-    other.ArrayMax = 0;
+    sim::FStringAccess::assign(*this, Str, UnitsUpToNul(Str));
 }
 
-FString& FString::operator=(const FString& other)
+FString::FString(TCHAR* Str) : FString(static_cast<const TCHAR*>(Str)) {}
+
+FString::FString(const StringType& Str) : FString(Str.c_str()) {}
+
+FString::FString(const FString& Other)
 {
-    if (this != &other)
-        assign_units(*other, static_cast<std::size_t>(other.Len()));
+    assign_units(*Other, Other.Len());
+}
+
+FString::FString(FString&& Other) noexcept
+{
+    Data = Other.Data;
+    Other.Data = TArray<TCHAR>{};
+}
+
+FString& FString::operator=(const FString& Other)
+{
+    if (this != &Other)
+        assign_units(*Other, Other.Len());
     return *this;
 }
 
-FString& FString::operator=(FString&& other) noexcept
+FString& FString::operator=(FString&& Other) noexcept
 {
-    if (this != &other) {
+    if (this != &Other) {
         release();
-        Data = other.Data;
-        ArrayNum = other.ArrayNum;
-        ArrayMax = other.ArrayMax;
-        other.Data = nullptr;
-        other.ArrayNum = 0;
-        other.ArrayMax = 0;
+        Data = Other.Data;
+        Other.Data = TArray<TCHAR>{};
     }
     return *this;
 }
@@ -77,11 +105,25 @@ FString::~FString()
     release();
 }
 
-FString FString::FromCodeUnits(StringViewType units)
+bool FString::operator==(const TCHAR* Other) const
 {
-    FString s;
-    s.assign_units(units.data(), units.size());
-    return s;
+    if (!Other)
+        return IsEmpty();
+    return sim::view_of(*this) == StringViewType(Other);
+}
+
+bool FString::operator==(const TStringBase<TCHAR>& Other) const
+{
+    const auto& other = static_cast<const FString&>(Other);
+    auto a = sim::view_of(*this);
+    auto b = sim::view_of(other);
+    if (a.size() != b.size())
+        return false;
+    auto fold = [](TCHAR c) { return c >= 'a' && c <= 'z' ? static_cast<TCHAR>(c - 'a' + 'A') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
 }
 
 } // namespace RC::Unreal

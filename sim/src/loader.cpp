@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <fstream>
 
 #include "os.hpp"
 #include "sim/devices.hpp"
@@ -84,6 +85,49 @@ void ModLoader::error(std::string text)
     m_errors.push_back(std::move(text));
 }
 
+void ModLoader::note(std::string text)
+{
+    m_notes.push_back(std::move(text));
+}
+
+namespace {
+#if defined(_WIN32)
+std::filesystem::path FallbackLibrary(const RC::StringType& name)
+{
+    return std::filesystem::path(name + STR(".dll"));
+}
+#else
+std::filesystem::path FallbackLibrary(const RC::StringType& name)
+{
+    return std::filesystem::path(STR("lib") + name + STR(".so"));
+}
+#endif
+
+bool IsSharedFolder(const RC::StringType& name)
+{
+    RC::StringType lower;
+    for (auto c : name)
+        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<RC::CharType>(c - 'A' + 'a') : c);
+    return lower == STR("shared");
+}
+
+std::string Trim(std::string text)
+{
+    auto first = text.find_first_not_of(" \t\r");
+    auto last = text.find_last_not_of(" \t\r");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+} // namespace
+
+RC::CppMod* ModLoader::add_record(const RC::StringType& name, const std::filesystem::path& folder)
+{
+    m_mods.push_back(std::make_unique<RC::CppMod>(RC::UE4SSProgram::get_program(), RC::StringType(name),
+                                                  RC::StringType()));
+    // The folder exactly, also where it is no valid text in the system's encoding.
+    m_mods.back()->m_mod_path = folder;
+    return m_mods.back().get();
+}
+
 bool ModLoader::load_mods()
 {
     std::error_code ec;
@@ -92,23 +136,98 @@ bool ModLoader::load_mods()
         return false;
     }
     std::vector<std::filesystem::path> folders;
-    for (const auto& entry : std::filesystem::directory_iterator(m_mods_dir, ec))
-        if (entry.is_directory())
-            folders.push_back(entry.path());
+    std::filesystem::directory_iterator it(m_mods_dir, ec), end;
+    if (ec) {
+        error("cannot read the mods folder " + m_mods_dir.string() + ": " + ec.message());
+        return false;
+    }
+    for (; it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_directory(kind))
+            folders.push_back(it->path());
+    }
+    if (ec) {
+        error("cannot read the mods folder " + m_mods_dir.string() + ": " + ec.message());
+        return false;
+    }
     std::sort(folders.begin(), folders.end());
     bool ok = true;
+    std::vector<RC::StringType> enabled_txt;
     for (const auto& folder : folders) {
-        auto name = folder.filename().u16string();
-        RC::StringType wide(name.begin(), name.end());
-        if (record(wide))
+        RC::StringType name;
+        try {
+            auto units = folder.filename().u16string();
+            name.assign(units.begin(), units.end());
+        } catch (const std::exception&) {
+            note("skipped mod folder " + folder.string() + ": its name is not valid text in this system's encoding");
             continue;
-        auto mod = std::make_unique<RC::CppMod>(wide, folder);
-        mod->set_installed(std::filesystem::exists(folder / "enabled.txt", ec));
-        m_mods.push_back(std::move(mod));
-        if (m_mods.back()->is_installed())
-            ok = start(wide) && ok;
+        }
+        if (IsSharedFolder(name) || record(name))
+            continue;
+        if (!std::filesystem::is_directory(folder / "dlls", ec)) {
+            note("skipped mod folder " + utf8(name) + ": it has no dlls folder");
+            continue;
+        }
+        add_record(name, folder);
+        bool enabled = std::filesystem::exists(folder / "enabled.txt", ec);
+        if (!std::filesystem::exists(folder / "dlls" / kModLibraryFile, ec) &&
+            !std::filesystem::exists(folder / "dlls" / FallbackLibrary(name), ec) && !enabled) {
+            note("mod " + utf8(name) + ": no library in its dlls folder; recorded, not installable");
+        } else if (!load_library(name)) {
+            ok = false;
+        }
+        if (enabled)
+            enabled_txt.push_back(name);
+    }
+    // mods.txt first, in its order; then the enabled.txt folders.
+    std::vector<RC::StringType> order;
+    if (std::ifstream list(m_mods_dir / "mods.txt"); list) {
+        std::string line;
+        while (std::getline(list, line)) {
+            line = Trim(line.substr(0, line.find(';')));
+            auto colon = line.find(':');
+            if (line.empty() || colon == std::string::npos)
+                continue;
+            std::string mod = Trim(line.substr(0, colon));
+            std::string value = Trim(line.substr(colon + 1));
+            RC::StringType wide(mod.begin(), mod.end());
+            if (value == "1")
+                order.push_back(wide);
+            else
+                note("Mod '" + mod + "' disabled in mods.txt.");
+        }
+    }
+    for (const auto& name : enabled_txt)
+        if (std::find(order.begin(), order.end(), name) == order.end())
+            order.push_back(name);
+    for (const auto& mod : m_mods)
+        if (std::find(order.begin(), order.end(), RC::StringType(mod->get_name())) == order.end())
+            note("mod " + utf8(RC::StringType(mod->get_name())) +
+                 " is not started: it is neither listed with 1 in mods.txt nor holds enabled.txt");
+    for (const auto& name : order) {
+        if (!record(name)) {
+            note("mods.txt lists " + utf8(name) + ", which has no mod folder with a dlls folder");
+            continue;
+        }
+        m_enabled.push_back(name);
+        ok = start(name) && ok;
     }
     return ok;
+}
+
+bool ModLoader::is_enabled(const RC::StringType& name) const
+{
+    return std::find(m_enabled.begin(), m_enabled.end(), name) != m_enabled.end();
+}
+
+void* ModLoader::library_of(const RC::CppMod& mod)
+{
+    return mod.m_dl_handle;
+}
+
+RC::CppUserModBase* ModLoader::mod_object_of(const RC::CppMod& mod)
+{
+    return mod.m_mod;
 }
 
 bool ModLoader::start(const RC::StringType& name)
@@ -120,20 +239,23 @@ bool ModLoader::start(const RC::StringType& name)
     }
     if (mod->is_started())
         return true;
-    if (!mod->library_handle() && !load_library(name))
-        return false;
-    auto start_mod = reinterpret_cast<StartMod>(os::find_symbol(mod->library_handle(), "start_mod"));
-    if (!start_mod) {
+    if (!mod->m_dl_handle &&
+        (std::find(m_failed_loads.begin(), m_failed_loads.end(), name) != m_failed_loads.end() || !load_library(name)))
+        return false; // a library that failed to load is reported once
+    if (!mod->m_start_mod_func) {
         error("mod " + utf8(name) + " has no start_mod export");
         return false;
     }
     try {
-        mod->set_mod_object(start_mod());
+        mod->m_mod = mod->m_start_mod_func();
     } catch (const std::exception& e) {
-        error("mod " + utf8(name) + " threw from start_mod: " + e.what());
+        error("mod " + utf8(name) + ": start_mod threw: " + e.what());
+        return false;
+    } catch (...) {
+        error("mod " + utf8(name) + ": start_mod threw an exception of unknown type");
         return false;
     }
-    mod->set_started(mod->mod_object() != nullptr);
+    mod->m_started = mod->m_mod != nullptr;
     if (!mod->is_started())
         error("mod " + utf8(name) + ": start_mod returned null");
     return mod->is_started();
@@ -146,15 +268,33 @@ bool ModLoader::load_library(const RC::StringType& name)
         error("no mod named " + utf8(name));
         return false;
     }
-    if (mod->library_handle())
+    if (mod->m_dl_handle)
         return true;
-    auto path = mod->get_path() / "dlls" / "main.dll";
-    void* library = os::load_library(path);
-    if (!library) {
-        error("could not load " + path.string() + ": " + os::last_error());
+    auto dlls = mod->get_path() / "dlls";
+    std::error_code ec;
+    auto path = dlls / kModLibraryFile;
+    if (!std::filesystem::exists(path, ec) && std::filesystem::exists(dlls / FallbackLibrary(name), ec))
+        path = dlls / FallbackLibrary(name);
+    if (!std::filesystem::exists(path, ec)) {
+        error("mod " + utf8(name) + ": no library " + (dlls / kModLibraryFile).string());
         return false;
     }
-    mod->set_library(library);
+    void* library = os::load_library(path);
+    if (!library) {
+        error("could not load the library of mod " + utf8(name) + ": " + os::last_error());
+        m_failed_loads.push_back(name);
+        return false;
+    }
+    auto start_mod = reinterpret_cast<StartMod>(os::find_symbol(library, "start_mod"));
+    auto uninstall_mod = reinterpret_cast<UninstallMod>(os::find_symbol(library, "uninstall_mod"));
+    mod->m_dl_handle = library;
+    mod->m_start_mod_func = start_mod;
+    mod->m_uninstall_mod_func = uninstall_mod;
+    mod->m_installable = start_mod && uninstall_mod;
+    mod->m_installed = mod->m_installable;
+    if (!mod->m_installable)
+        note("mod " + utf8(name) + ": " + path.string() + " lacks " +
+             (start_mod ? "uninstall_mod" : uninstall_mod ? "start_mod" : "start_mod and uninstall_mod"));
     os::watch_exit();
     auto range = os::library_range(library);
     m_live.push_back({library, {range.begin, range.end}});
@@ -166,14 +306,14 @@ bool ModLoader::relocate(const RC::StringType& name, std::filesystem::path folde
     auto* mod = record(name);
     if (!mod)
         return false;
-    mod->set_path(std::move(folder));
+    mod->m_mod_path = std::move(folder);
     return true;
 }
 
 void ModLoader::notify(Notification notification)
 {
     for (const auto& mod : m_mods) {
-        auto* object = mod->mod_object();
+        auto* object = mod->m_mod;
         if (!mod->is_started() || !object)
             continue;
         try {
@@ -195,7 +335,11 @@ void ModLoader::notify(Notification notification)
                 break;
             }
         } catch (const std::exception& e) {
-            error("mod " + utf8(mod->get_name()) + " threw from " + to_string(notification) + ": " + e.what());
+            error("mod " + utf8(RC::StringType(mod->get_name())) + " threw from " + to_string(notification) + ": " +
+                  e.what());
+        } catch (...) {
+            error("mod " + utf8(RC::StringType(mod->get_name())) + " threw an exception of unknown type from " +
+                  to_string(notification));
         }
     }
 }
@@ -205,18 +349,19 @@ bool ModLoader::uninstall(const RC::StringType& name)
     auto* mod = record(name);
     if (!mod || !mod->is_started())
         return false;
-    auto uninstall_mod = reinterpret_cast<UninstallMod>(os::find_symbol(mod->library_handle(), "uninstall_mod"));
-    if (uninstall_mod) {
+    if (auto uninstall_mod = mod->m_uninstall_mod_func) {
         try {
-            uninstall_mod(mod->mod_object());
+            uninstall_mod(mod->m_mod);
         } catch (const std::exception& e) {
-            error("mod " + utf8(name) + " threw from uninstall_mod: " + e.what());
+            error("mod " + utf8(name) + ": uninstall_mod threw: " + e.what());
+        } catch (...) {
+            error("mod " + utf8(name) + ": uninstall_mod threw an exception of unknown type");
         }
     } else {
         error("mod " + utf8(name) + " has no uninstall_mod export");
     }
-    mod->set_mod_object(nullptr);
-    mod->set_started(false);
+    mod->m_mod = nullptr;
+    mod->m_started = false;
     return true;
 }
 
@@ -226,7 +371,7 @@ bool ModLoader::unload(const RC::StringType& name)
     if (!mod)
         return false;
     uninstall(name);
-    void* library = mod->library_handle();
+    void* library = mod->m_dl_handle;
     if (!library)
         return false;
     auto live = std::find_if(m_live.begin(), m_live.end(), [&](const auto& l) { return l.first == library; });
@@ -234,7 +379,11 @@ bool ModLoader::unload(const RC::StringType& name)
         m_dead.push_back(live->second);
         m_live.erase(live);
     }
-    mod->set_library(nullptr);
+    mod->m_dl_handle = nullptr;
+    mod->m_start_mod_func = nullptr;
+    mod->m_uninstall_mod_func = nullptr;
+    mod->m_installable = false;
+    mod->m_installed = false;
     if (!os::free_library(library)) {
         error("could not unload " + utf8(name) + ": " + os::last_error());
         return false;
@@ -245,8 +394,8 @@ bool ModLoader::unload(const RC::StringType& name)
 void ModLoader::shutdown()
 {
     for (auto it = m_mods.rbegin(); it != m_mods.rend(); ++it)
-        if ((*it)->library_handle())
-            unload((*it)->get_name());
+        if ((*it)->m_dl_handle)
+            unload(RC::StringType((*it)->get_name()));
 }
 
 RC::CppMod* ModLoader::record(const RC::StringType& name) const
@@ -257,13 +406,13 @@ RC::CppMod* ModLoader::record(const RC::StringType& name) const
     return nullptr;
 }
 
-RC::CppMod* ModLoader::find(RC::StringViewType name, bool installed, bool started) const
+RC::CppMod* ModLoader::find(RC::StringViewType name, bool installable, bool started) const
 {
     for (const auto& mod : m_mods) {
         if (mod->get_name() != name)
             continue;
-        if ((installed && !mod->is_installed()) || (started && !mod->is_started()))
-            return nullptr;
+        if ((installable && !mod->is_installable()) || (started && !mod->is_started()))
+            continue;
         return mod.get();
     }
     return nullptr;
@@ -272,7 +421,7 @@ RC::CppMod* ModLoader::find(RC::StringViewType name, bool installed, bool starte
 void* ModLoader::symbol(const RC::StringType& name, const char* export_name) const
 {
     auto* mod = record(name);
-    return mod && mod->library_handle() ? os::find_symbol(mod->library_handle(), export_name) : nullptr;
+    return mod && mod->m_dl_handle ? os::find_symbol(mod->m_dl_handle, export_name) : nullptr;
 }
 
 bool ModLoader::is_live_code(const void* address) const

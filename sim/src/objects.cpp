@@ -1,112 +1,220 @@
-#include "ue4ss/unreal.hpp"
+#include <Unreal/CoreUObject/UObject/Class.hpp>
+#include <Unreal/CoreUObject/UObject/UnrealType.hpp>
+#include <Unreal/Engine/UDataTable.hpp>
+#include <Unreal/UEngine.hpp>
 
 #include "sim/world.hpp"
 
 namespace RC::Unreal {
 
-UObject::UObject(UClass* cls, UObject* outer, StringViewType name) : m_class(cls), m_outer(outer), m_name(name) {}
-UObject::~UObject() = default;
+UObjectBase::~UObjectBase() = default;
+
+#define SIM_NATIVE_CLASS(Type, Name)                                                                                   \
+    UClass* Type::StaticClass()                                                                                        \
+    {                                                                                                                  \
+        return sim::World::get().native_class(STR(Name));                                                              \
+    }
+SIM_NATIVE_CLASS(UObject, "Object")
+SIM_NATIVE_CLASS(UField, "Field")
+SIM_NATIVE_CLASS(UStruct, "Struct")
+SIM_NATIVE_CLASS(UScriptStruct, "ScriptStruct")
+SIM_NATIVE_CLASS(UFunction, "Function")
+SIM_NATIVE_CLASS(UClass, "Class")
+SIM_NATIVE_CLASS(UDataTable, "DataTable")
+SIM_NATIVE_CLASS(UEngine, "Engine")
+#undef SIM_NATIVE_CLASS
 
 StringType UObject::GetName() const
 {
-    return m_name.ToString();
+    return GetNamePrivate().ToString();
 }
 
-StringType UObject::GetPathName() const
+StringType UObject::GetPathName(UObject*) const
 {
     return m_path;
 }
 
-UFunction* UObject::GetFunctionByName(const CharType* ShortName) const
+StringType UObject::GetFullName(UObject*) const
 {
-    return sim::World::get().find_function(this, ShortName);
+    const UClass* cls = GetClassPrivate();
+    return (cls ? cls->GetName() : StringType(STR("None"))) + STR(" ") + m_path;
 }
 
-FProperty::FProperty(FName name, Kind kind, int32 offset) : m_name(name), m_kind(kind), m_offset(offset) {}
-
-int32 FProperty::size_of(Kind kind)
+UFunction* UObject::GetFunctionByName(FName Name)
 {
-    switch (kind) {
-    case Kind::Int32:
-    case Kind::Float:
-        return 4;
-    case Kind::Bool:
-    case Kind::Byte:
-        return 1;
-    case Kind::Int64:
-    case Kind::Name:
-    case Kind::Object:
-        return 8;
-    case Kind::String:
-        return 16;
-    }
-    return 0;
+    return sim::World::get().find_function(this, Name.ToString(), false);
 }
 
-int32 FProperty::align_of(Kind kind)
+UFunction* UObject::GetFunctionByName(const TCHAR* Name)
 {
-    return kind == Kind::String ? 8 : size_of(kind);
+    return Name ? sim::World::get().find_function(this, Name, false) : nullptr;
 }
 
-int32 FProperty::GetSize() const
+UFunction* UObject::GetFunctionByNameInChain(FName Name)
 {
-    return size_of(m_kind);
+    return sim::World::get().find_function(this, Name.ToString(), true);
 }
 
-StringType FProperty::GetCPPType() const
+UFunction* UObject::GetFunctionByNameInChain(const TCHAR* Name)
 {
-    switch (m_kind) {
-    case Kind::Int32:
-        return STR("int32");
-    case Kind::Int64:
-        return STR("int64");
-    case Kind::Float:
-        return STR("float");
-    case Kind::Bool:
-        return STR("bool");
-    case Kind::Byte:
-        return STR("uint8");
-    case Kind::Name:
-        return STR("FName");
-    case Kind::String:
-        return STR("FString");
-    case Kind::Object:
-        return STR("UObject*");
-    }
-    return {};
+    return Name ? sim::World::get().find_function(this, Name, true) : nullptr;
+}
+
+FProperty* UObject::GetPropertyByName(FName Name)
+{
+    UClass* cls = GetClassPrivate();
+    return cls ? cls->CustomFindProperty(Name) : nullptr;
+}
+
+FProperty* UObject::GetPropertyByName(const TCHAR* Name)
+{
+    return Name ? GetPropertyByName(FName(Name, FNAME_Find)) : nullptr;
+}
+
+FProperty* UObject::GetPropertyByNameInChain(FName Name)
+{
+    UClass* cls = GetClassPrivate();
+    return cls ? cls->FindProperty(Name) : nullptr;
+}
+
+FProperty* UObject::GetPropertyByNameInChain(const TCHAR* Name)
+{
+    return Name ? GetPropertyByNameInChain(FName(Name, FNAME_Find)) : nullptr;
+}
+
+bool UObject::IsA(const UClass* Class) const
+{
+    const UClass* cls = GetClassPrivate();
+    return Class && cls && cls->IsChildOf(Class);
+}
+
+bool UObject::IsA(UClass* Class) const
+{
+    return IsA(static_cast<const UClass*>(Class));
 }
 
 UStruct::~UStruct() = default;
 
-FProperty* UStruct::FindProperty(FName name) const
+FProperty* UStruct::CustomFindProperty(const FName PropertyName) const
 {
-    for (const auto& p : m_properties)
-        if (p->GetFName() == name)
+    for (const auto& p : Properties)
+        if (p->GetFName() == PropertyName)
             return p.get();
     return nullptr;
 }
 
-UFunction* UClass::FindFunctionByName(FName name) const
+FProperty* UStruct::FindProperty(FName PropertyName)
 {
-    for (auto* f : m_functions)
-        if (f->GetNamePrivate() == name)
-            return f;
+    for (const UStruct* s = this; s; s = s->GetSuperStruct())
+        if (FProperty* p = s->CustomFindProperty(PropertyName))
+            return p;
     return nullptr;
+}
+
+bool UStruct::IsChildOf(const UStruct* Base) const
+{
+    for (const UStruct* s = this; s; s = s->GetSuperStruct())
+        if (s == Base)
+            return true;
+    return false;
+}
+
+CallbackId UFunction::RegisterPreHook(const UnrealScriptFunctionCallable& PreCallback, void* CustomData)
+{
+    return sim::World::get().register_hook(this, &PreCallback, nullptr, CustomData).first;
+}
+
+CallbackId UFunction::RegisterPostHook(const UnrealScriptFunctionCallable& PostCallback, void* CustomData)
+{
+    return sim::World::get().register_hook(this, nullptr, &PostCallback, CustomData).second;
+}
+
+bool UFunction::UnregisterHook(CallbackId Id)
+{
+    return sim::World::get().unregister_hook(this, Id);
+}
+
+void UFunction::UnregisterAllHooks()
+{
+    sim::World::get().unregister_all_hooks(this);
 }
 
 UDataTable::~UDataTable()
 {
-    if (m_row_struct)
-        for (auto& row : m_rows)
-            sim::destroy_members(*m_row_struct, row.data.get());
+    if (RowStruct)
+        for (auto& row : Rows)
+            sim::destroy_members(*RowStruct.Get(), row.Data.get());
 }
 
 uint8* UDataTable::FindRowUnchecked(FName RowName) const
 {
-    for (const auto& row : m_rows)
-        if (row.name == RowName)
-            return row.data.get();
+    if (!RowStruct)
+        return nullptr;
+    for (const auto& row : Rows)
+        if (row.Name == RowName)
+            return row.Data.get();
     return nullptr;
 }
+
+// Field classes: one static object per kind, each naming its super class.
+namespace {
+FFieldClass g_field{FName(STR("Field")), nullptr};
+FFieldClass g_property{FName(STR("Property")), &g_field};
+FFieldClass g_numeric{FName(STR("NumericProperty")), &g_property};
+} // namespace
+
+FField::~FField() = default;
+
+FFieldClass* FField::StaticClass()
+{
+    return &g_field;
+}
+FFieldClass* FProperty::StaticClass()
+{
+    return &g_property;
+}
+FFieldClass* FNumericProperty::StaticClass()
+{
+    return &g_numeric;
+}
+
+StringType FFieldClassVariant::GetName() const
+{
+    if (Field)
+        return Field->GetName();
+    return Object ? Object->GetName() : StringType(STR("None"));
+}
+
+FString FProperty::GetCPPType(FString*, uint32) const
+{
+    return FString(STR(""));
+}
+
+#define SIM_PROPERTY_CLASS(Type, Name, Super, Cpp)                                                                     \
+    FFieldClass* Type::StaticClass()                                                                                   \
+    {                                                                                                                  \
+        static FFieldClass cls{FName(STR(Name)), Super};                                                               \
+        return &cls;                                                                                                   \
+    }                                                                                                                  \
+    FString Type::GetCPPType(FString*, uint32) const                                                                   \
+    {                                                                                                                  \
+        return FString(STR(Cpp));                                                                                      \
+    }
+SIM_PROPERTY_CLASS(FInt8Property, "Int8Property", &g_numeric, "int8")
+SIM_PROPERTY_CLASS(FInt16Property, "Int16Property", &g_numeric, "int16")
+SIM_PROPERTY_CLASS(FIntProperty, "IntProperty", &g_numeric, "int32")
+SIM_PROPERTY_CLASS(FInt64Property, "Int64Property", &g_numeric, "int64")
+SIM_PROPERTY_CLASS(FByteProperty, "ByteProperty", &g_numeric, "uint8")
+SIM_PROPERTY_CLASS(FUInt16Property, "UInt16Property", &g_numeric, "uint16")
+SIM_PROPERTY_CLASS(FUInt32Property, "UInt32Property", &g_numeric, "uint32")
+SIM_PROPERTY_CLASS(FUInt64Property, "UInt64Property", &g_numeric, "uint64")
+SIM_PROPERTY_CLASS(FFloatProperty, "FloatProperty", &g_numeric, "float")
+SIM_PROPERTY_CLASS(FDoubleProperty, "DoubleProperty", &g_numeric, "double")
+SIM_PROPERTY_CLASS(FBoolProperty, "BoolProperty", &g_property, "bool")
+SIM_PROPERTY_CLASS(FNameProperty, "NameProperty", &g_property, "FName")
+SIM_PROPERTY_CLASS(FStrProperty, "StrProperty", &g_property, "FString")
+SIM_PROPERTY_CLASS(FObjectPropertyBase, "ObjectPropertyBase", &g_property, "UObject*")
+SIM_PROPERTY_CLASS(FObjectProperty, "ObjectProperty", FObjectPropertyBase::StaticClass(), "UObject*")
+#undef SIM_PROPERTY_CLASS
 
 } // namespace RC::Unreal

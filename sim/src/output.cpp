@@ -1,41 +1,63 @@
-#include "ue4ss/output.hpp"
+#include <DynamicOutput/Output.hpp>
 
 #include <stdexcept>
 
 namespace RC::Output {
-
-OutputDevice::OutputDevice() = default;
-OutputDevice::~OutputDevice() = default;
 
 bool OutputDevice::has_optional_arg() const
 {
     return false;
 }
 
-void OutputDevice::receive_with_optional_arg(StringViewType text, std::int32_t) const
+void OutputDevice::receive_with_optional_arg(File::StringViewType text, int32_t) const
 {
     receive(text);
 }
 
-const char* no_default_devices_message()
+void OutputDevice::set_formatter(Formatter new_formatter)
 {
-    return "[Output::send] Attempted to send but there were no default devices. Please specify at least one default "
-           "device or construct a Targets object and supply your own devices.";
+    m_formatter = new_formatter;
 }
 
-DeviceList& DefaultTargets::get_default_devices_ref()
+File::StringType OutputDevice::default_format_string(File::StringViewType text)
 {
-    static DeviceList devices;
+    return File::StringType(text);
+}
+
+namespace {
+int32_t g_default_log_level = LogLevel::Normal;
+}
+
+void DefaultTargets::set_default_log_level(int32_t log_level)
+{
+    g_default_log_level = log_level;
+}
+
+int32_t DefaultTargets::get_default_log_level()
+{
+    return g_default_log_level;
+}
+
+OutputDevicesContainerType& DefaultTargets::get_default_devices_ref()
+{
+    static OutputDevicesContainerType devices;
     return devices;
 }
 
-void send(StringViewType text)
+void DefaultTargets::close_all_default_devices()
 {
-    for (const auto& device : DefaultTargets::get_default_devices_ref()) {
-        if (!device)
-            throw std::runtime_error(no_default_devices_message());
-        device->receive(text);
-    }
+    get_default_devices_ref().clear();
+}
+
+void Internal::throw_no_default_devices()
+{
+    throw std::runtime_error("[Output::send] Attempted to send but there were no default devices. Please specify at "
+                             "least one default device or construct a Targets object and supply your own devices.");
+}
+
+void send(File::StringViewType content)
+{
+    send<0>(content);
 }
 
 } // namespace RC::Output

@@ -6,7 +6,7 @@
 
 namespace mloaf_test {
 namespace {
-using Kind = RC::Unreal::FProperty::Kind;
+using Kind = sim::PropertyKind;
 } // namespace
 
 BlueprintAssets BlueprintAssets::Create(sim::World& world)
@@ -17,7 +17,7 @@ BlueprintAssets BlueprintAssets::Create(sim::World& world)
     a.register_proxy = bridge.register_proxy;
     a.destroyed_proxy = bridge.destroyed_proxy;
     a.proxy_class = CreateProxyClass(world, STR("/Game/Mods/MapleLoaf/MLoaf_Proxy.MLoaf_Proxy_C"));
-    a.set_zuken_index = a.proxy_class->FindFunctionByName(RC::Unreal::FName(STR("MLoaf_CPP_SetZukenIndex")));
+    a.set_zuken_index = sim::function_of(a.proxy_class, STR("MLoaf_CPP_SetZukenIndex"));
     a.proxy = world.create_object(a.proxy_class, STR("/Game/Maps/Main.Main:PersistentLevel.MLoaf_Proxy_C_0"));
     a.row_struct = CreateZukanRowStruct(world, STR("/Game/Data/ZukanRow.ZukanRow"));
     a.table = CreateZukanTable(world, STR("/Game/Data/DT_Zukan.DT_Zukan"), a.row_struct, {{STR("Row_A"), 0}});

@@ -6,7 +6,7 @@
 
 namespace mloaf_test {
 
-using Kind = RC::Unreal::FProperty::Kind;
+using Kind = sim::PropertyKind;
 
 sim::UClass* CreateBridgeLibrary(sim::World& world, bool loaded)
 {
@@ -89,7 +89,7 @@ sim::UObject* CallWithProxy(sim::World& world, sim::UFunction* function, sim::UO
 void CallSetZukenIndex(sim::World& world, sim::UObject* self, sim::UDataTable* table, RC::StringViewType row,
                        std::int32_t new_index)
 {
-    auto* function = self->GetClassPrivate()->FindFunctionByName(RC::Unreal::FName(STR("MLoaf_CPP_SetZukenIndex")));
+    auto* function = sim::function_of(self->GetClassPrivate(), STR("MLoaf_CPP_SetZukenIndex"));
     ASSERT_NE(function, nullptr);
     sim::ParamBlock params(*function);
     params.set(STR("DataTable"), static_cast<sim::UObject*>(table));

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <utility>
 
-#include "ue4ss/chars.hpp"
-#include "ue4ss/unreal.hpp"
+#include <String/StringType.hpp>
+#include <Unreal/CoreUObject/UObject/Class.hpp>
+#include <Unreal/FString.hpp>
+#include <Unreal/UObject.hpp>
 
 namespace mloaf_test {
 
@@ -19,20 +21,24 @@ T ReadAt(const void* base, std::size_t offset)
     return value;
 }
 
+// Size of the standard library's wide string: 32 bytes with MSVC's and
+// libstdc++'s, 24 with libc++'s. The offsets below follow from it.
+inline constexpr std::size_t S = sizeof(RC::StringType);
+
 // The animation core instance, as Get_Brio_Anim_CORE returns it.
 struct AnimCoreView {
     const void* base;
 
     const RC::StringType& FunctionLibraryPath() const { return *static_cast<const RC::StringType*>(base); }
-    RC::Unreal::UObject* FunctionLibrary() const { return ReadAt<RC::Unreal::UObject*>(base, 32); }
-    RC::Unreal::UFunction* GetResponseFunction() const { return ReadAt<RC::Unreal::UFunction*>(base, 40); }
+    RC::Unreal::UObject* FunctionLibrary() const { return ReadAt<RC::Unreal::UObject*>(base, S); }
+    RC::Unreal::UFunction* GetResponseFunction() const { return ReadAt<RC::Unreal::UFunction*>(base, S + 8); }
     std::pair<std::int32_t, std::int32_t> GetResponseHookIds() const
     {
-        return {ReadAt<std::int32_t>(base, 48), ReadAt<std::int32_t>(base, 52)};
+        return {ReadAt<std::int32_t>(base, S + 16), ReadAt<std::int32_t>(base, S + 20)};
     }
-    void* Core() const { return ReadAt<void*>(base, 56); }
-    std::uint8_t bComponentsValid() const { return ReadAt<std::uint8_t>(base, 64); }
-    float ScanElapsed() const { return ReadAt<float>(base, 68); }
+    void* Core() const { return ReadAt<void*>(base, S + 24); }
+    std::uint8_t bComponentsValid() const { return ReadAt<std::uint8_t>(base, S + 32); }
+    float ScanElapsed() const { return ReadAt<float>(base, S + 36); }
 };
 
 // The shared core instance, as Get_Brio_CORE returns it.
@@ -44,11 +50,11 @@ struct SharedCoreView {
     {
         return *reinterpret_cast<const RC::StringType*>(static_cast<const std::byte*>(base) + 8);
     }
-    std::uint64_t Word(std::size_t index) const { return ReadAt<std::uint64_t>(base, 40 + 8 * index); }
-    std::uint8_t Flag() const { return ReadAt<std::uint8_t>(base, 224); }
-    std::int32_t ValueA() const { return ReadAt<std::int32_t>(base, 228); }
-    float Interval() const { return ReadAt<float>(base, 232); }
-    std::int32_t ValueB() const { return ReadAt<std::int32_t>(base, 236); }
+    std::uint64_t Word(std::size_t index) const { return ReadAt<std::uint64_t>(base, 8 + S + 8 * index); }
+    std::uint8_t Flag() const { return ReadAt<std::uint8_t>(base, 8 + S + 184); }
+    std::int32_t ValueA() const { return ReadAt<std::int32_t>(base, 8 + S + 188); }
+    float Interval() const { return ReadAt<float>(base, 8 + S + 192); }
+    std::int32_t ValueB() const { return ReadAt<std::int32_t>(base, 8 + S + 196); }
 };
 
 } // namespace mloaf_test

@@ -15,12 +15,12 @@ std::filesystem::path BuiltModsDir()
 
 std::filesystem::path BuiltModLibrary()
 {
-    return BuiltModsDir() / "MLoaf_AnimFramework" / "dlls" / "main.dll";
+    return BuiltModsDir() / "MLoaf_AnimFramework" / "dlls" / sim::kModLibraryFile;
 }
 
 std::filesystem::path BuiltFixture(const std::string& name)
 {
-    return sim::executable_dir().parent_path() / "fixtures" / name / "main.dll";
+    return sim::executable_dir().parent_path() / "fixtures" / name / sim::kModLibraryFile;
 }
 
 namespace {
@@ -62,7 +62,7 @@ void ModSession::add_mod(const std::string& name, const std::filesystem::path& l
 {
     auto dlls = m_mods / name / "dlls";
     std::filesystem::create_directories(dlls);
-    std::filesystem::copy_file(library, dlls / "main.dll", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(library, dlls / sim::kModLibraryFile, std::filesystem::copy_options::overwrite_existing);
     if (enabled)
         std::ofstream(m_mods / name / "enabled.txt").flush();
 }

@@ -58,7 +58,7 @@ private:
     std::filesystem::path m_root;
     std::filesystem::path m_mods;
     sim::CaptureDevice* m_capture = nullptr;
-    RC::Output::DeviceList m_saved_devices;
+    RC::Output::OutputDevicesContainerType m_saved_devices;
     std::unique_ptr<sim::ModLoader> m_loader;
 };
 

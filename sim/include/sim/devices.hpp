@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ue4ss/output.hpp"
+#include <DynamicOutput/Output.hpp>
 
 namespace sim {
 

@@ -7,9 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "ue4ss/program.hpp"
+#include <Mod/CppMod.hpp>
+#include <UE4SSProgram.hpp>
 
 namespace sim {
+
+// The file name of a native mod's library inside its dlls folder.
+#if defined(_WIN32)
+inline constexpr const char* kModLibraryFile = "main.dll";
+#else
+inline constexpr const char* kModLibraryFile = "main.so";
+#endif
 
 // Folder of the running executable.
 RC_UE4SS_API std::filesystem::path executable_dir();
@@ -19,8 +27,12 @@ RC_UE4SS_API const char* to_string(Notification notification);
 
 class RC_UE4SS_API ModLoader {
 public:
-    // A mod folder is <mods_dir>/<Name>; it is installed when it holds
-    // enabled.txt, and its library is <folder>/dlls/main.dll.
+    // A mod folder is <mods_dir>/<Name>. As the real host does, every folder
+    // with a dlls/ sub-folder gets a record and its library is loaded then
+    // (dlls/main.dll on Windows, dlls/main.so elsewhere; else dlls/<Name>.dll
+    // or dlls/lib<Name>.so); the mods listed with 1 in <mods_dir>/mods.txt and
+    // then those holding enabled.txt are started. `notes` receives what the
+    // loader skipped or refused, for the console; never the mods' log.
     explicit ModLoader(std::filesystem::path mods_dir);
     ModLoader(const ModLoader&) = delete;
     ModLoader& operator=(const ModLoader&) = delete;
@@ -29,8 +41,8 @@ public:
     // The loader that UE4SSProgram::find_mod_by_name reads, or null.
     static ModLoader* active();
 
-    // Records every mod folder (sorted by name), loads each installed one's
-    // library and calls its start_mod. Returns false if any failed; see errors().
+    // Records every mod folder (sorted by name) and loads its library, then
+    // starts the enabled ones. Returns false if any failed; see errors().
     bool load_mods();
     // Loads and starts one recorded mod. False on failure.
     bool start(const RC::StringType& name);
@@ -50,7 +62,16 @@ public:
     void shutdown();
 
     const std::filesystem::path& mods_dir() const { return m_mods_dir; }
-    RC::CppMod* find(RC::StringViewType name, bool installed, bool started) const;
+    // The record named exactly `name`; with `installable`, only if its library
+    // loaded with both exports; with `started`, only if start_mod returned an object.
+    RC::CppMod* find(RC::StringViewType name, bool installable, bool started) const;
+    // Whether the mod's folder asks for it to start (mods.txt with 1, or enabled.txt).
+    bool is_enabled(const RC::StringType& name) const;
+    // What the loader skipped or noticed, one line each, for the console.
+    const std::vector<std::string>& notes() const { return m_notes; }
+    // The library of a record, or null.
+    static void* library_of(const RC::CppMod& mod);
+    static RC::CppUserModBase* mod_object_of(const RC::CppMod& mod);
     const std::vector<std::unique_ptr<RC::CppMod>>& mods() const { return m_mods; }
     // An export of a loaded mod's library, or null.
     void* symbol(const RC::StringType& name, const char* export_name) const;
@@ -65,11 +86,16 @@ private:
     };
     RC::CppMod* record(const RC::StringType& name) const;
     void error(std::string text);
+    void note(std::string text);
+    RC::CppMod* add_record(const RC::StringType& name, const std::filesystem::path& folder);
     std::filesystem::path m_mods_dir;
     std::vector<std::pair<void*, Range>> m_live;
     std::vector<Range> m_dead;
     std::vector<std::unique_ptr<RC::CppMod>> m_mods;
     std::vector<std::string> m_errors;
+    std::vector<std::string> m_notes;
+    std::vector<RC::StringType> m_enabled;
+    std::vector<RC::StringType> m_failed_loads;
 };
 
 } // namespace sim

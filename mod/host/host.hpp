@@ -1,0 +1,92 @@
+#pragma once
+// The one adapter through which the mod reaches its host. The mod includes the
+// host's own headers (the real host's or the stand-in's, by include path) only
+// through this header; what differs between platforms is adapted here.
+#include <cstdint>
+
+#include <DynamicOutput/Output.hpp>
+#include <Mod/CppMod.hpp>
+#include <Mod/CppUserModBase.hpp>
+#include <String/StringType.hpp>
+#include <UE4SSProgram.hpp>
+#include <Unreal/CoreUObject/UObject/Class.hpp>
+#include <Unreal/CoreUObject/UObject/UnrealType.hpp>
+#include <Unreal/Engine/UDataTable.hpp>
+#include <Unreal/FFrame.hpp>
+#include <Unreal/FString.hpp>
+#include <Unreal/Hooks/Hooks.hpp>
+#include <Unreal/NameTypes.hpp>
+#include <Unreal/UEngine.hpp>
+#include <Unreal/UFunctionStructs.hpp>
+#include <Unreal/UObject.hpp>
+#include <Unreal/UObjectGlobals.hpp>
+
+namespace MLoaf::Host {
+
+// The folder of a native mod's record as host text. The record keeps it as a
+// filesystem path: wide on Windows; elsewhere converted from the system's
+// narrow encoding, which can fail (std::filesystem::filesystem_error or
+// std::system_error) for a name that is not valid in it.
+inline RC::StringType ModFolder(const RC::CppMod& mod)
+{
+#if defined(_WIN32)
+    return mod.get_path().wstring();
+#else
+    auto text = mod.get_path().u16string();
+    return RC::StringType(text.begin(), text.end());
+#endif
+}
+
+// The sibling's library, relative to its mod folder, as the host loads it.
+#if defined(_WIN32)
+inline constexpr const RC::CharType* kModLibrary = STR("dlls/main.dll");
+#else
+inline constexpr const RC::CharType* kModLibrary = STR("dlls/main.so");
+#endif
+
+// Reflection of a Blueprint function's declaration, for the contract checks
+// (mod/host/blueprint_contract.hpp): the kinds of value a handler reads.
+enum class ValueKind { Object, Name, Int32, String };
+
+inline bool IsKind(RC::Unreal::FProperty* property, ValueKind kind)
+{
+    using namespace RC::Unreal;
+    switch (kind) {
+    case ValueKind::Object:
+        return CastField<FObjectProperty>(property) != nullptr;
+    case ValueKind::Name:
+        return CastField<FNameProperty>(property) != nullptr;
+    case ValueKind::Int32:
+        return CastField<FIntProperty>(property) != nullptr;
+    case ValueKind::String:
+        return CastField<FStrProperty>(property) != nullptr;
+    }
+    return false;
+}
+
+// True when the function declares a parameter of that kind starting at that
+// byte offset of its parameter block. Other properties of a function (a
+// Blueprint function's local variables) are no parameters.
+inline bool DeclaresParameter(RC::Unreal::UFunction* function, std::int32_t offset, ValueKind kind)
+{
+    using namespace RC::Unreal;
+    for (FProperty* property : TFieldRange<FProperty>(function, EFieldIterationFlags::None))
+        if ((property->GetPropertyFlags() & CPF_Parm) != 0 && property->GetOffset_Internal() == offset &&
+            IsKind(property, kind))
+            return true;
+    return false;
+}
+
+// The size of a call's parameter block, in bytes.
+inline std::int32_t ParameterBlockSize(RC::Unreal::UFunction* function)
+{
+    return function->GetParmsSize();
+}
+
+// True when the object is a data table (of the engine's class or one derived from it).
+inline bool IsDataTable(const RC::Unreal::UObject* object)
+{
+    return object->IsA<RC::Unreal::UDataTable>();
+}
+
+} // namespace MLoaf::Host

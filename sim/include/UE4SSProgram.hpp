@@ -1,0 +1,54 @@
+#pragma once
+// The host program and its mod registry.
+#include <cstdlib>
+#include <string_view>
+
+#include <Common.hpp>
+#include <Mod/CppMod.hpp>
+#include <String/StringType.hpp>
+
+namespace RC {
+
+class LuaMod;
+
+class RC_UE4SS_API UE4SSProgram {
+public:
+    enum class IsInstalled { Yes, No };
+    enum class IsStarted { Yes, No };
+
+    static auto get_program() -> UE4SSProgram&;
+
+    // The first mod of type T named exactly `mod_name`. IsInstalled::Yes also
+    // requires that its library was loaded with both exports; IsStarted::Yes
+    // that its start_mod returned an object. No means no filter. Null if none.
+    template <typename T>
+    static auto find_mod_by_name(StringViewType mod_name, IsInstalled = IsInstalled::No, IsStarted = IsStarted::No)
+        -> T*
+    {
+        std::abort(); // only the specialisations below exist
+    }
+    template <typename T>
+    static auto find_mod_by_name(std::string_view mod_name, IsInstalled = IsInstalled::No,
+                                 IsStarted = IsStarted::No) -> T*
+    {
+        std::abort();
+    }
+    static auto find_lua_mod_by_name(StringViewType mod_name, IsInstalled = IsInstalled::No,
+                                     IsStarted = IsStarted::No) -> LuaMod*;
+    static auto find_lua_mod_by_name(std::string_view mod_name, IsInstalled = IsInstalled::No,
+                                     IsStarted = IsStarted::No) -> LuaMod*;
+
+private:
+    UE4SSProgram() = default;
+};
+
+template <>
+RC_UE4SS_API auto UE4SSProgram::find_mod_by_name<CppMod>(StringViewType, IsInstalled, IsStarted) -> CppMod*;
+template <>
+RC_UE4SS_API auto UE4SSProgram::find_mod_by_name<CppMod>(std::string_view, IsInstalled, IsStarted) -> CppMod*;
+template <>
+RC_UE4SS_API auto UE4SSProgram::find_mod_by_name<LuaMod>(StringViewType, IsInstalled, IsStarted) -> LuaMod*;
+template <>
+RC_UE4SS_API auto UE4SSProgram::find_mod_by_name<LuaMod>(std::string_view, IsInstalled, IsStarted) -> LuaMod*;
+
+} // namespace RC

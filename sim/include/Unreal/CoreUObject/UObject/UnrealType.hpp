@@ -1,0 +1,150 @@
+#pragma once
+// Properties: the typed members of structures, rows and parameter blocks.
+#include <cstddef>
+#include <vector>
+
+#include <Unreal/Common.hpp>
+#include <Unreal/CoreUObject/UObject/Class.hpp>
+#include <Unreal/FField.hpp>
+#include <Unreal/FString.hpp>
+#include <Unreal/UObject.hpp>
+
+namespace RC::Unreal {
+
+enum EPropertyFlags : uint64 {
+    CPF_None = 0,
+    CPF_Edit = 0x1,
+    CPF_ConstParm = 0x2,
+    CPF_Parm = 0x80,
+    CPF_OutParm = 0x100,
+    CPF_ReturnParm = 0x400,
+};
+
+class RC_UE4SS_API FProperty : public FField {
+public:
+    static auto StaticClass() -> FFieldClass*;
+
+    auto GetSize() const -> int32 { return ArrayDim * ElementSize; }
+    auto GetSize() -> int32 { return ArrayDim * ElementSize; }
+    auto GetElementSize() -> int32& { return ElementSize; }
+    auto GetElementSize() const -> const int32& { return ElementSize; }
+    auto GetArrayDim() -> int32& { return ArrayDim; }
+    auto GetArrayDim() const -> const int32& { return ArrayDim; }
+    auto GetOffset_Internal() -> int32& { return Offset_Internal; }
+    auto GetOffset_Internal() const -> const int32& { return Offset_Internal; }
+    auto GetPropertyFlags() -> EPropertyFlags& { return PropertyFlags; }
+    // The C++ type, e.g. "int32", "FString", "UObject*".
+    virtual auto GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const -> FString;
+
+    template <typename ValueType>
+    auto ContainerPtrToValuePtr(void* ContainerPtr, int32 ArrayIndex = 0) const -> ValueType*
+    {
+        return reinterpret_cast<ValueType*>(static_cast<uint8*>(ContainerPtr) + Offset_Internal +
+                                            static_cast<std::ptrdiff_t>(ElementSize) * ArrayIndex);
+    }
+    template <typename ValueType>
+    auto ContainerPtrToValuePtr(UObject* ContainerPtr, int32 ArrayIndex = 0) const -> ValueType*
+    {
+        return ContainerPtrToValuePtr<ValueType>(static_cast<void*>(ContainerPtr), ArrayIndex);
+    }
+
+protected:
+    FProperty(FFieldClass* Class, FName Name, int32 Offset, int32 Size)
+        : FField(Class, Name), ElementSize(Size), Offset_Internal(Offset)
+    {
+    }
+
+private:
+    friend class sim::World;
+    int32 ArrayDim{1};
+    int32 ElementSize{};
+    EPropertyFlags PropertyFlags{CPF_None};
+    int32 Offset_Internal{};
+};
+
+class RC_UE4SS_API FNumericProperty : public FProperty {
+public:
+    static auto StaticClass() -> FFieldClass*;
+
+protected:
+    using FProperty::FProperty;
+};
+
+template <typename InTCppType>
+class TProperty_Numeric : public FNumericProperty {
+public:
+    using TCppType = InTCppType;
+
+protected:
+    using FNumericProperty::FNumericProperty;
+};
+
+#define SIM_DECLARE_PROPERTY(Name, Base)                                                                                 \
+    class RC_UE4SS_API Name : public Base {                                                                            \
+    public:                                                                                                            \
+        static auto StaticClass() -> FFieldClass*;                                                                     \
+        auto GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const -> FString override;    \
+                                                                                                                       \
+    protected:                                                                                                         \
+        friend class sim::World;                                                                                       \
+        using Super = Base;                                                                                            \
+        using Super::Super;                                                                                            \
+    }
+
+SIM_DECLARE_PROPERTY(FInt8Property, TProperty_Numeric<int8>);
+SIM_DECLARE_PROPERTY(FInt16Property, TProperty_Numeric<int16>);
+SIM_DECLARE_PROPERTY(FIntProperty, TProperty_Numeric<int32>);
+SIM_DECLARE_PROPERTY(FInt64Property, TProperty_Numeric<int64>);
+SIM_DECLARE_PROPERTY(FByteProperty, TProperty_Numeric<uint8>);
+SIM_DECLARE_PROPERTY(FUInt16Property, TProperty_Numeric<uint16>);
+SIM_DECLARE_PROPERTY(FUInt32Property, TProperty_Numeric<uint32>);
+SIM_DECLARE_PROPERTY(FUInt64Property, TProperty_Numeric<uint64>);
+SIM_DECLARE_PROPERTY(FFloatProperty, TProperty_Numeric<float>);
+SIM_DECLARE_PROPERTY(FDoubleProperty, TProperty_Numeric<double>);
+SIM_DECLARE_PROPERTY(FBoolProperty, FProperty);
+SIM_DECLARE_PROPERTY(FNameProperty, FProperty);
+SIM_DECLARE_PROPERTY(FStrProperty, FProperty);
+SIM_DECLARE_PROPERTY(FObjectPropertyBase, FProperty);
+SIM_DECLARE_PROPERTY(FObjectProperty, FObjectPropertyBase);
+#undef SIM_DECLARE_PROPERTY
+
+enum class EFieldIterationFlags : uint8 {
+    None = 0,
+    IncludeSuper = 1 << 0,
+    IncludeDeprecated = 1 << 1,
+    IncludeInterfaces = 1 << 2,
+    IncludeAll = IncludeSuper | IncludeDeprecated | IncludeInterfaces,
+    Default = IncludeSuper | IncludeDeprecated,
+};
+
+// The fields of a structure that are T, in declaration order (super structures
+// first with IncludeSuper).
+template <typename T>
+class TFieldRange {
+public:
+    explicit TFieldRange(const UStruct* Struct, EFieldIterationFlags Flags = EFieldIterationFlags::Default)
+    {
+        std::vector<const UStruct*> chain;
+        for (const UStruct* s = Struct; s; s = s->GetSuperStruct()) {
+            chain.insert(chain.begin(), s);
+            if ((static_cast<uint8>(Flags) & static_cast<uint8>(EFieldIterationFlags::IncludeSuper)) == 0)
+                break;
+        }
+        for (const UStruct* s : chain)
+            for (const auto& p : s->Properties)
+                if (T* field = CastField<T>(p.get()))
+                    Fields.push_back(field);
+    }
+    auto begin() const { return Fields.begin(); }
+    auto end() const { return Fields.end(); }
+
+private:
+    std::vector<T*> Fields;
+};
+
+inline auto UStruct::ForEachProperty() -> TFieldRange<FProperty>
+{
+    return TFieldRange<FProperty>(this, EFieldIterationFlags::None);
+}
+
+} // namespace RC::Unreal

@@ -1,0 +1,2 @@
+#pragma once
+#include <Unreal/Core/Containers/FString.hpp>

@@ -1,0 +1,84 @@
+#pragma once
+// UObject: any engine object. Objects belong to the engine (the stand-in's
+// sim::World); mods only observe them.
+#include <Unreal/Common.hpp>
+#include <Unreal/NameTypes.hpp>
+
+namespace sim {
+class World;
+}
+
+namespace RC::Unreal {
+
+class UClass;
+class UFunction;
+class FProperty;
+
+class RC_UE4SS_API UObjectBase {
+public:
+    UObjectBase(const UObjectBase&) = delete;
+    UObjectBase& operator=(const UObjectBase&) = delete;
+    virtual ~UObjectBase();
+
+    auto GetClassPrivate() -> UClass*& { return ClassPrivate; }
+    auto GetClassPrivate() const -> const UClass*& { return const_cast<const UClass*&>(const_cast<UObjectBase*>(this)->ClassPrivate); }
+    auto GetOuterPrivate() -> UObject*& { return OuterPrivate; }
+    auto GetOuterPrivate() const -> UObject* const& { return OuterPrivate; }
+    auto GetNamePrivate() -> FName& { return NamePrivate; }
+    auto GetNamePrivate() const -> const FName& { return NamePrivate; }
+
+protected:
+    UObjectBase() = default;
+
+private:
+    friend class sim::World;
+    UClass* ClassPrivate{};
+    UObject* OuterPrivate{};
+    FName NamePrivate{};
+};
+
+class RC_UE4SS_API UObjectBaseUtility : public UObjectBase {
+protected:
+    UObjectBaseUtility() = default;
+};
+
+class RC_UE4SS_API UObject : public UObjectBaseUtility {
+public:
+    static auto StaticClass() -> UClass*;
+
+    // A function of this object's class (not of its super classes), or null.
+    auto GetFunctionByName(FName Name) -> UFunction*;
+    auto GetFunctionByName(const TCHAR* Name) -> UFunction*;
+    // The same, searching the super classes too.
+    auto GetFunctionByNameInChain(FName Name) -> UFunction*;
+    auto GetFunctionByNameInChain(const TCHAR* Name) -> UFunction*;
+    auto GetPropertyByName(FName Name) -> FProperty*;
+    auto GetPropertyByName(const TCHAR* Name) -> FProperty*;
+    auto GetPropertyByNameInChain(FName Name) -> FProperty*;
+    auto GetPropertyByNameInChain(const TCHAR* Name) -> FProperty*;
+
+    // Whether this object's class is Class or derives from it.
+    auto IsA(UClass* Class) const -> bool;
+    auto IsA(const UClass* Class) const -> bool;
+    template <typename T>
+    auto IsA() const -> bool
+    {
+        return IsA(T::StaticClass());
+    }
+
+    auto GetFName() const -> FName { return GetNamePrivate(); }
+    auto GetName() const -> StringType;
+    // Full object path: "/Game/Dir/Asset.Object", functions "<owner>:<name>".
+    auto GetPathName(UObject* StopOuter = nullptr) const -> StringType;
+    // The class name, a space, then the path.
+    auto GetFullName(UObject* StopOuter = nullptr) const -> StringType;
+
+protected:
+    UObject() = default;
+
+private:
+    friend class sim::World;
+    StringType m_path; // the stand-in keeps each object's path
+};
+
+} // namespace RC::Unreal

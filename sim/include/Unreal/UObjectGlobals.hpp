@@ -1,0 +1,50 @@
+#pragma once
+// Object lookup and Blueprint function hooks.
+#include <utility>
+
+#include <File/Macros.hpp>
+#include <Unreal/Common.hpp>
+#include <Unreal/UFunctionStructs.hpp>
+#include <Unreal/UObject.hpp>
+
+namespace RC::Unreal {
+
+class UClass;
+class UFunction;
+class ObjectSearcher;
+
+namespace UObjectGlobals {
+
+// The loaded object with that full path, or null.
+RC_UE4SS_API auto FindObject(UClass* Class, UObject* InOuter, const TCHAR* InName, bool bExactClass = false,
+                             ObjectSearcher* InSearcher = nullptr) -> UObject*;
+RC_UE4SS_API auto FindObject(UClass* Class, UObject* InOuter, File::StringViewType InName, bool bExactClass = false,
+                             ObjectSearcher* InSearcher = nullptr) -> UObject*;
+
+template <typename T = UObject*>
+auto StaticFindObject(UClass* Class, UObject* InOuter, const CharType* OrigInName, bool bExactClass = false) -> T
+{
+    return static_cast<T>(FindObject(Class, InOuter, OrigInName, bExactClass));
+}
+template <typename T = UObject*>
+auto StaticFindObject(UClass* Class, UObject* InOuter, StringViewType OrigInName, bool bExactClass = false) -> T
+{
+    return static_cast<T>(FindObject(Class, InOuter, OrigInName, bExactClass));
+}
+template <typename T = UObject*>
+auto StaticFindObject(UClass* Class, UObject* InOuter, const StringType& OrigInName, bool bExactClass = false) -> T
+{
+    return static_cast<T>(FindObject(Class, InOuter, OrigInName.c_str(), bExactClass));
+}
+
+// Runs PreCallback before the function's body and PostCallback after it, on
+// every call. Returns the ids of the two registrations.
+RC_UE4SS_API auto RegisterHook(UFunction* Function, UnrealScriptFunctionCallable PreCallback,
+                               UnrealScriptFunctionCallable PostCallback, void* CustomData) -> std::pair<int, int>;
+RC_UE4SS_API auto RegisterHook(const StringType& UFunctionName, UnrealScriptFunctionCallable PreCallback,
+                               UnrealScriptFunctionCallable PostCallback, void* CustomData) -> std::pair<int, int>;
+RC_UE4SS_API auto UnregisterHook(UFunction* Function, std::pair<int, int> CallbackIds) -> void;
+RC_UE4SS_API auto UnregisterHook(const StringType& UFunctionName, std::pair<int, int> CallbackIds) -> void;
+
+} // namespace UObjectGlobals
+} // namespace RC::Unreal

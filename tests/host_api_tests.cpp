@@ -1,0 +1,187 @@
+// The stand-in models the real host's semantics where the mod depends on them:
+// the mod registry's filters, names that are only looked up, the host's own
+// send, callables as std::function, and what a callback may not do.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <DynamicOutput/Output.hpp>
+#include <UE4SSProgram.hpp>
+
+#include "support/mod_session.hpp"
+
+namespace {
+using RC::UE4SSProgram;
+using IsInstalled = UE4SSProgram::IsInstalled;
+using IsStarted = UE4SSProgram::IsStarted;
+using namespace RC::Unreal;
+
+TEST(HostApi, TheRegistryFiltersAreYesZeroNoOneAndNoMeansNoFilter)
+{
+    static_assert(static_cast<int>(IsInstalled::Yes) == 0 && static_cast<int>(IsInstalled::No) == 1);
+    static_assert(static_cast<int>(IsStarted::Yes) == 0 && static_cast<int>(IsStarted::No) == 1);
+
+    mloaf_test::ModSession session;
+    session.add_mod("Started", mloaf_test::BuiltFixture("Trellis"), true);
+    session.add_mod("Present", mloaf_test::BuiltFixture("Trellis"), false);
+    std::filesystem::create_directories(session.mods_dir() / "NoLibrary" / "dlls");
+    std::filesystem::create_directories(session.mods_dir() / "NoDllsFolder");
+    session.load();
+
+    struct Case {
+        const RC::CharType* name;
+        IsInstalled installed;
+        IsStarted started;
+        bool found;
+    };
+    const Case cases[] = {
+        {STR("Started"), IsInstalled::No, IsStarted::No, true},
+        {STR("Started"), IsInstalled::Yes, IsStarted::Yes, true},
+        // Loaded when recorded, never started.
+        {STR("Present"), IsInstalled::No, IsStarted::No, true},
+        {STR("Present"), IsInstalled::Yes, IsStarted::No, true},
+        {STR("Present"), IsInstalled::No, IsStarted::Yes, false},
+        // A record without a library: not installable.
+        {STR("NoLibrary"), IsInstalled::No, IsStarted::No, true},
+        {STR("NoLibrary"), IsInstalled::Yes, IsStarted::No, false},
+        // No dlls folder, no record; names compare exactly.
+        {STR("NoDllsFolder"), IsInstalled::No, IsStarted::No, false},
+        {STR("started"), IsInstalled::No, IsStarted::No, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(sim::to_display_utf8(c.name));
+        RC::CppMod* mod = UE4SSProgram::find_mod_by_name<RC::CppMod>(c.name, c.installed, c.started);
+        EXPECT_EQ(mod != nullptr, c.found);
+        if (mod) {
+            EXPECT_EQ(mod->get_path(), session.mods_dir() / std::filesystem::path(c.name));
+        }
+    }
+    // What the loader skipped or did not start is a note for the console, not an error.
+    const auto& notes = session.loader().notes();
+    auto noted = [&](const std::string& text) { return std::find(notes.begin(), notes.end(), text) != notes.end(); };
+    EXPECT_TRUE(noted("skipped mod folder NoDllsFolder: it has no dlls folder"));
+    EXPECT_TRUE(noted("mod NoLibrary: no library in its dlls folder; recorded, not installable"));
+    EXPECT_TRUE(noted("mod Present is not started: it is neither listed with 1 in mods.txt nor holds enabled.txt"));
+    EXPECT_FALSE(noted("mod Started is not started: it is neither listed with 1 in mods.txt nor holds enabled.txt"));
+    // The defaults are No, No; the narrow-name overload finds the same record.
+    EXPECT_EQ(UE4SSProgram::find_mod_by_name<RC::CppMod>(STR("Present")),
+              UE4SSProgram::find_mod_by_name<RC::CppMod>(std::string_view("Present")));
+}
+
+TEST(HostApi, AnFNameAddsAnUnknownTextByDefaultAndFindOnlyLooksItUp)
+{
+    const RC::CharType* text = STR("HostApi_NeverSeenBefore");
+    EXPECT_TRUE(FName(text, FNAME_Find).IsNone());
+    FName added(text);
+    EXPECT_FALSE(added.IsNone());
+    EXPECT_EQ(FName(text, FNAME_Find), added);
+    EXPECT_EQ(added.ToString(), text);
+    EXPECT_TRUE(FName().IsNone());
+    EXPECT_EQ(NAME_None, FName());
+}
+
+TEST(HostApi, TheHostsSendGivesZeroToDevicesThatTakeTheIntegerAndStopsAtANullEntry)
+{
+    mloaf_test::ModSession session(false);
+    auto& devices = RC::Output::DefaultTargets::get_default_devices_ref();
+    auto plain = std::make_unique<sim::CaptureDevice>(false);
+    auto* plain_seen = plain.get();
+    devices.push_back(std::move(plain));
+
+    RC::Output::send(STR("plain"));
+    RC::Output::send<RC::LogLevel::Warning>(STR("warning"));
+    using Entry = sim::CaptureDevice::Entry;
+    EXPECT_EQ(session.entries(), (std::vector<Entry>{{STR("plain"), 0}, {STR("warning"), 3}}));
+    EXPECT_EQ(plain_seen->entries(), (std::vector<Entry>{{STR("plain"), std::nullopt}, {STR("warning"), std::nullopt}}));
+
+    devices.push_back(nullptr);
+    session.clear_log();
+    try {
+        RC::Output::send(STR("lost"));
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "[Output::send] Attempted to send but there were no default devices. Please specify at "
+                               "least one default device or construct a Targets object and supply your own devices.");
+    }
+    EXPECT_EQ(session.entries(), (std::vector<Entry>{{STR("lost"), 0}}));
+    devices.pop_back();
+    devices.pop_back();
+}
+
+struct Callables : ::testing::Test {
+    sim::World& world = sim::World::get();
+    void SetUp() override { world.reset(); }
+    void TearDown() override { world.reset(); }
+    void tick() { world.tick(0.1f); }
+};
+
+TEST_F(Callables, CapturingLambdasServeAsHooksAndTickCallbacks)
+{
+    std::vector<std::string> seen;
+    UClass* cls = world.create_class(STR("/Game/T.T_C"));
+    UFunction* function = world.add_function(cls, STR("Run"), {{STR("Value"), sim::PropertyKind::Int32}});
+    auto ids = UObjectGlobals::RegisterHook(
+        function,
+        [&seen](UnrealScriptFunctionCallableContext& context, void* custom) {
+            seen.push_back("pre " + std::to_string(context.GetParams<std::int32_t>()) + " " +
+                           static_cast<const char*>(custom));
+        },
+        [&seen](UnrealScriptFunctionCallableContext&, void*) { seen.push_back("post"); }, const_cast<char*>("data"));
+    EXPECT_NE(ids.first, 0);
+    EXPECT_NE(ids.second, 0);
+    sim::ParamBlock params(*function);
+    params.set(STR("Value"), std::int32_t{7});
+    world.call(function, nullptr, params);
+    EXPECT_EQ(seen, (std::vector<std::string>{"pre 7 data", "post"}));
+
+    seen.clear();
+    Hook::RegisterEngineTickPreCallback(
+        [&seen](Hook::TCallbackIterationData<void>& data, UEngine*, float, bool) {
+            seen.push_back("tick " + sim::to_display_utf8(RC::StringType(data.GetOwnerModName())) + "/" +
+                           sim::to_display_utf8(RC::StringType(data.GetCallbackName())));
+        },
+        Hook::FCallbackOptions{false, false, STR("Owner"), STR("Name")});
+    tick();
+    EXPECT_EQ(seen, (std::vector<std::string>{"tick Owner/Name"}));
+}
+
+TEST_F(Callables, OnceRunsOnceReadonlyRunsLastAndPostTicksFollowPreTicks)
+{
+    std::vector<std::string> seen;
+    auto record = [&seen](const char* who) {
+        return [&seen, who](Hook::TCallbackIterationData<void>&, UEngine*, float, bool) { seen.push_back(who); };
+    };
+    Hook::RegisterEngineTickPostCallback(record("post"), {});
+    Hook::RegisterEngineTickPreCallback(record("readonly"), Hook::FCallbackOptions{false, true, {}, {}});
+    Hook::RegisterEngineTickPreCallback(record("once"), Hook::FCallbackOptions{true, false, {}, {}});
+    Hook::RegisterEngineTickPreCallback(record("plain"), {});
+    tick();
+    tick();
+    EXPECT_EQ(seen, (std::vector<std::string>{"once", "plain", "readonly", "post", "plain", "readonly", "post"}));
+}
+
+TEST_F(Callables, UnregisterCallbackFromInsideACallbackIsRefusedAndReported)
+{
+    Hook::GlobalCallbackId self = Hook::ERROR_ID;
+    bool refused = false;
+    self = Hook::RegisterEngineTickPreCallback(
+        [&](Hook::TCallbackIterationData<void>&, UEngine*, float, bool) { refused = !Hook::UnregisterCallback(self); },
+        {});
+    ASSERT_NE(self, Hook::ERROR_ID);
+    tick();
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(world.violations().size(), 1u);
+    EXPECT_NE(world.violations()[0].find("UnregisterCallback from inside a callback"), std::string::npos);
+    EXPECT_EQ(world.tick_callbacks().size(), 1u);
+    // Outside a callback it is the way to remove one.
+    EXPECT_TRUE(Hook::UnregisterCallback(self));
+    EXPECT_TRUE(world.tick_callbacks().empty());
+    EXPECT_FALSE(Hook::UnregisterCallback(self));
+}
+
+} // namespace
