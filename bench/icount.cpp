@@ -20,6 +20,7 @@
 #include "bench_host.hpp"
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
+#include "mod/host/host.hpp"
 #include "mod/host/log.hpp"
 
 namespace mloaf_bench {
@@ -124,6 +125,16 @@ void Handlers()
             MLoaf::Hook_MLoaf_CPP_SetZukenIndex(context, nullptr);
             Site::stop();
         });
+        // The one check the handler makes per call beyond the ones it always
+        // made: that the table is a UDataTable (the stand-in's IsA).
+        bool is_table = false;
+        Figure("site:Zukan handler's check that the table is a UDataTable", [&] {
+            const RC::Unreal::UObject* table = w.table;
+            Site::start();
+            is_table = MLoaf::Host::IsDataTable(table);
+            Site::stop();
+        });
+        Check(is_table, "the table is no UDataTable");
         std::int32_t stored = 0;
         std::memcpy(&stored, w.table->FindRowUnchecked(RC::Unreal::FName(STR("Slime"))) + 52, sizeof stored);
         Check(stored == 1234, "the Zukan handler did not store the new index");
