@@ -113,7 +113,9 @@ std::string MakeString(std::size_t size, Write write)
     // allocation up; the sized constructor does not.
     if (size >= 2 * std::string().capacity()) {
         std::string out;
-        out.resize_and_overwrite(size, [](char*, std::size_t n) { return n; });
+        // The size, not the one the operation is given: GCC 12's library
+        // gives it the rounded-up capacity.
+        out.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
         write(out.data());
         return out;
     }
