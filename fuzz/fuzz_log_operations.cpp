@@ -18,6 +18,11 @@
 #include "mod/host/log.hpp"
 #include "sim/devices.hpp"
 
+// What the host's output layer raises when a send finds no device to write to.
+constexpr const char* kNoDefaultDevices =
+    "[Output::send] Attempted to send but there were no default devices. Please specify at least one default "
+    "device or construct a Targets object and supply your own devices.";
+
 namespace {
 void Check(bool condition)
 {
@@ -97,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 MLoaf::LogMessage(wide, useLevelTwo);
         } catch (const std::runtime_error& e) {
             raised = true;
-            Check(std::strcmp(e.what(), RC::Output::no_default_devices_message()) == 0);
+            Check(std::strcmp(e.what(), kNoDefaultDevices) == 0);
         }
         Check(raised == (layout == 3));
         if (!capture)

@@ -1,12 +1,16 @@
 // Fuzz target: the scenario reader, on any bytes as a scenario file.
 //
 // Checked: the reader either returns a scenario or raises ReadError, whose
-// message starts with the file's label; nothing else escapes. A returned
-// scenario has its timeline in frame order, every event within the run.
+// message starts with the file's label and stays short (long input is cut);
+// nothing else escapes. A returned scenario has its timeline in frame order,
+// every event within the run at a finite time, and only folder paths the
+// runner can expand.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "scenario/folder_path.hpp"
 #include "scenario/reader.hpp"
 
 namespace {
@@ -28,9 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < s.timeline.size(); ++i) {
             Check(s.timeline[i].frame <= s.deltas.size());
             Check(i == 0 || s.timeline[i - 1].frame <= s.timeline[i].frame);
+            Check(std::isfinite(s.timeline[i].time));
         }
+        if (s.mods)
+            for (const auto& mod : *s.mods)
+                Check(!mod.folder_path || sim::scenario::folder_path_problem(*mod.folder_path).empty());
     } catch (const sim::scenario::ReadError& e) {
-        Check(std::string_view(e.what()).substr(0, label.size()) == label);
+        std::string_view what(e.what());
+        Check(what.substr(0, label.size()) == label);
+        // Everything quoted from the input is cut to a few dozen characters;
+        // the rest of a message is the reader's own words and JSON paths.
+        Check(what.size() < 1024 + 2 * sim::scenario::kMessagePathLimit);
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "core/Brio_Core.hpp"
 #include "mod/host/utf8_converter.hpp"
 #include "sim/devices.hpp"
+#include "sim/world.hpp" // make_fstring
 
 namespace {
 bool WellFormed(const RC::StringType& units)

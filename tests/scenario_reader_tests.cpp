@@ -1,4 +1,7 @@
 // The scenario reader: what it accepts, and the message of every kind of unusable file.
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "scenario/reader.hpp"
@@ -88,6 +91,41 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
          "at /timeline/0/call/args/S/utf16/0/repeat/0: expected a code unit (0 to 65535), a string or"},
         {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": ["x", {"repeat": "ab", "count": 2097152}]}}}}])"),
          "at /timeline/0/call/args/S/utf16/1/count: text longer than 4194304 code units"},
+        // A key given twice, at any depth: which of the two would count is the reader's guess.
+        {R"({"name": "a", "name": "b"})", "s.json: at /name: the key \"name\" appears twice in this object"},
+        {R"({"expect": {"log": [], "rows": [], "log": ["never logged"]}})",
+         "s.json: at /expect/log: the key \"log\" appears twice in this object"},
+        {R"({"timeline": [{"at": 0, "notify": "on_update"}, {"at": 0, "notify": "on_update", "at": 1}]})",
+         "s.json: at /timeline/1/at: the key \"at\" appears twice in this object"},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": [[1], {"repeat": "a", "count": 1, "count": 2}]}}}}])"),
+         "at /timeline/0/call/args/S/utf16/1/count: the key \"count\" appears twice"},
+        // Numbers that feed 32-bit floats.
+        {R"({"clock": {"deltas": [0.1, 1e39]}})",
+         "s.json: at /clock/deltas/1: the number 1e+39 overflows the 32-bit float it is for (largest 3.40282347e+38)"},
+        {R"({"clock": {"delta": -3.5e38}})", "at /clock/delta: the number -3.5e+38 overflows the 32-bit float"},
+        {With(R"("expect": {"exports": [{"export": "Get_Brio_Anim_CORE", "fields": {"ScanElapsed": 4e38}}]})"),
+         "at /expect/exports/0/fields/ScanElapsed: the number 4e+38 overflows the 32-bit float"},
+        {R"({"clock": {"deltas": [-0.5]}})", "at /clock/deltas/0: expected a delta of 0 seconds or more"},
+        {R"({"clock": {"deltas": ["NaN"]}})", "at /clock/deltas/0: expected a delta in seconds, or \"nan\", \"inf\" or \"-inf\"; got \"NaN\""},
+        {R"({"clock": {"delta": "inf", "seconds": 2}})", "at /clock/seconds: a run length in seconds needs a finite delta above 0"},
+        // Functions load and unload with their class unless they have a load of their own.
+        {With(R"("timeline": [{"at": 0, "unload": "L_C:F"}])"),
+         "at /timeline/0/unload: the function L_C:F loads and unloads with its class L_C; to load or unload it on its "
+         "own, give it a \"load\" of its own in its class's \"functions\""},
+        {R"({"classes": [{"path": "/A.A", "functions": [{"name": "F", "load": "later"}]}]})",
+         "at /classes/0/functions/0/load: expected \"start\", \"never\" or a time in seconds"},
+        // Lookup expectations.
+        {R"({"expect": {"lookups": {"findObjects": []}}})", "at /expect/lookups/findObjects: unknown key \"findObjects\"; expected one of: findObject, functionByName"},
+        {R"({"expect": {"lookups": {"findObject": 3}}})", "at /expect/lookups/findObject: expected an array of lookups, {\"count\": n} or {\"counts\": {path: n}}"},
+        {R"({"expect": {"lookups": {"functionByName": {"count": 1, "counts": {}}}}})",
+         "at /expect/lookups/functionByName: expected exactly one of \"count\" or \"counts\""},
+        {R"({"expect": {"lookups": {"findObject": {"counts": {"/A.A": -1}}}}})",
+         "at /expect/lookups/findObject/counts/~1A.A: expected an integer from 0 to"},
+        // A mod record's folder path.
+        {R"({"mods": [{"name": "A", "folderPath": "{folder}{dir}"}]})",
+         "at /mods/0/folderPath: unknown placeholder {dir}; expected one of: {folder}, {folder:/}, {sep}, {drive}"},
+        {R"({"mods": [{"name": "A", "folderPath": "{folder"}]})", "at /mods/0/folderPath: a '{' without its '}' at character 1"},
+        {R"({"mods": [{"name": "A", "folderPath": "x}"}]})", "at /mods/0/folderPath: a '}' without its '{' at character 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -128,4 +166,104 @@ TEST(ScenarioReader, ARepeatedPieceOfTextIsJoinedInPlaceUpToTheLongestText)
     RC::StringType longest = text_of(R"([{"repeat": "abcd", "count": 1048576}])");
     EXPECT_EQ(longest.size(), sc::kMaxTextUnits);
     EXPECT_EQ(longest.substr(longest.size() - 4), STR("abcd"));
+}
+
+TEST(ScenarioReader, AFileThatIsNotUtf8TextIsRefusedBeforeItsJsonIsRead)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"\xFF\xFE{\0}\0"s, "s.json: a UTF-16 file (little-endian, with a byte order mark); scenario files are UTF-8"},
+        {"\xFE\xFF\0{\0}"s, "s.json: a UTF-16 file (big-endian, with a byte order mark); scenario files are UTF-8"},
+        {"{\0}\0"s, "s.json: a UTF-16 file (little-endian); scenario files are UTF-8"},
+        {"\0{\0}"s, "s.json: a UTF-16 file (big-endian); scenario files are UTF-8"},
+        {"\xFF\xFE\0\0{\0\0\0"s, "s.json: a UTF-32 file (little-endian, with a byte order mark); scenario files are UTF-8"},
+        {"\0\0\xFE\xFF\0\0\0{"s, "s.json: a UTF-32 file (big-endian, with a byte order mark); scenario files are UTF-8"},
+        {"{\0\0\0}\0\0\0"s, "s.json: a UTF-32 file (little-endian); scenario files are UTF-8"},
+        {"\0\0\0{"s, "s.json: a UTF-32 file (big-endian); scenario files are UTF-8"},
+        {"{\"name\": \"a\"}\n\0{\"expect\": {}}"s, "s.json:2:1: a NUL byte; scenario files are UTF-8 text, which holds none"},
+        {"{\"name\": \"a\0b\"}"s, "s.json:1:12: a NUL byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(ErrorOf(c.text).substr(0, c.message.size()), c.message) << ErrorOf(c.text);
+    }
+    // A UTF-8 byte order mark is only a mark: the file reads as UTF-8.
+    EXPECT_EQ(sc::read_scenario("\xEF\xBB\xBF{\"name\": \"marked\"}", "s.json").name, "marked");
+}
+
+TEST(ScenarioReader, LongInputInAMessageKeepsItsFirstAndLastCharactersAndSaysItsLength)
+{
+    const std::string digits = "1" + std::string(4998, '5') + "9";
+    std::string overflow = ErrorOf(R"({"clock": {"frames": )" + digits + "}}");
+    EXPECT_NE(overflow.find("s.json: not valid JSON: number overflow parsing '1555555555555555...5555555555555559' (5000 characters)"),
+              std::string::npos)
+        << overflow;
+    EXPECT_LT(overflow.size(), 200u);
+
+    std::string key(3000, 'k');
+    std::string unknown = ErrorOf("{\"" + key + "x\": 1}");
+    EXPECT_NE(unknown.find("unknown key \"kkkkkkkkkkkkkkkk...kkkkkkkkkkkkkkkx\" (3001 characters)"), std::string::npos) << unknown;
+    EXPECT_LT(unknown.size(), 400u);
+
+    std::string deep = ErrorOf(std::string(3000, '[') + R"({"a": 1, "a": 2})" + std::string(3000, ']'));
+    EXPECT_EQ(deep.substr(0, 16), "s.json: at /0/0/");
+    EXPECT_NE(deep.find("/0/.../0/0/"), std::string::npos) << deep;
+    EXPECT_NE(deep.find("/0/0/a: the key \"a\" appears twice in this object"), std::string::npos) << deep;
+    EXPECT_LT(deep.size(), 400u);
+
+    std::string control = ErrorOf("{\"name\": \"" + std::string(4000, 'a') + "\x01\"}");
+    EXPECT_NE(control.find("last read: '\"aaaaaaaaaaaaaaa...aaaaaaaa<U+0001>' (4009 characters)"), std::string::npos) << control;
+    EXPECT_LT(control.size(), 400u);
+}
+
+TEST(ScenarioReader, NonFiniteDeltasAreFramesThatAddNoTimeToTheClock)
+{
+    auto s = sc::read_scenario(
+        R"({"clock": {"deltas": [0.125, "nan", "inf", "-inf", 0.125]}, "timeline": [{"at": 0.25, "notify": "on_update"}]})",
+        "s.json");
+    ASSERT_EQ(s.deltas.size(), 5u);
+    EXPECT_TRUE(std::isnan(s.deltas[1]));
+    EXPECT_EQ(s.deltas[2], std::numeric_limits<float>::infinity());
+    EXPECT_EQ(s.deltas[3], -std::numeric_limits<float>::infinity());
+    ASSERT_EQ(s.timeline.size(), 1u);
+    EXPECT_EQ(s.timeline[0].frame, 5u); // 0.125 + 0 + 0 + 0 + 0.125
+    EXPECT_EQ(s.timeline[0].time, 0.25);
+
+    auto repeated = sc::read_scenario(R"({"clock": {"delta": "nan", "frames": 3}})", "s.json");
+    ASSERT_EQ(repeated.deltas.size(), 3u);
+    EXPECT_TRUE(std::isnan(repeated.deltas[2]));
+}
+
+TEST(ScenarioReader, AFunctionWithALoadOfItsOwnIsScheduledAndMayBeLoadedAndUnloadedByName)
+{
+    auto s = sc::read_scenario(R"({"clock": {"delta": 0.5, "frames": 4},
+        "classes": [{"path": "/Game/L.L_C", "load": 0.5, "functions": [{"name": "F", "load": 1.0}, {"name": "G"}]}],
+        "timeline": [{"at": 1.5, "unload": "L_C:F"}],
+        "expect": {"lookups": {"findObject": ["/Game/L.L_C", "/Game/L.L_C:F"],
+                               "functionByName": {"counts": {"F": 2, "G": 0}}}}})",
+                               "s.json");
+    ASSERT_EQ(s.classes.size(), 1u);
+    ASSERT_TRUE(s.classes[0].functions[0].load.has_value());
+    EXPECT_EQ(s.classes[0].functions[0].load->seconds, 1.0);
+    EXPECT_FALSE(s.classes[0].functions[1].load.has_value());
+    ASSERT_EQ(s.timeline.size(), 3u);
+    EXPECT_EQ(s.timeline[0].type, sc::Event::Type::LoadObject);
+    EXPECT_EQ(s.timeline[0].target, "L_C");
+    EXPECT_EQ(s.timeline[1].type, sc::Event::Type::LoadObject);
+    EXPECT_EQ(s.timeline[1].target, "L_C:F");
+    EXPECT_EQ(s.timeline[1].frame, 2u);
+    EXPECT_EQ(s.timeline[2].type, sc::Event::Type::UnloadObject);
+    EXPECT_EQ(s.timeline[2].target, "L_C:F");
+
+    ASSERT_TRUE(s.expect.find_object.has_value());
+    EXPECT_EQ(s.expect.find_object->form, sc::LookupExpect::Form::Sequence);
+    EXPECT_EQ(s.expect.find_object->sequence, (std::vector<std::string>{"/Game/L.L_C", "/Game/L.L_C:F"}));
+    ASSERT_TRUE(s.expect.function_by_name.has_value());
+    ASSERT_EQ(s.expect.function_by_name->counts.size(), 2u);
+    EXPECT_EQ(s.expect.function_by_name->counts[0].item, "F");
+    EXPECT_EQ(s.expect.function_by_name->counts[0].count, 2);
 }

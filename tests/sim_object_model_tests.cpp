@@ -141,6 +141,29 @@ TEST_F(ObjectModel, FindObjectGivesNullUntilTheObjectIsLoadedAndFindsFunctionsBy
     EXPECT_TRUE(world.function_lookups().empty());
 }
 
+TEST_F(ObjectModel, AFunctionUnloadedOnItsOwnIsFoundByPathWithItsClassOnlyAndByNameWhileItIsLoaded)
+{
+    const RC::StringType path = STR("/Game/Mods/Test/BPL_Own.BPL_Own_C");
+    const RC::StringType fn_path = path + STR(":Late");
+    auto* cls = world.create_class(path, /*loaded=*/false);
+    auto* fn = world.add_function(cls, STR("Late"), {});
+    auto* object = world.create_object(cls, STR("/Game/Maps/Level.Level:PersistentLevel.Own_1"));
+    auto by_path = [&] { return UObjectGlobals::FindObject(nullptr, nullptr, fn_path.c_str()); };
+
+    world.set_loaded(fn, false); // before its class: nothing finds it
+    EXPECT_EQ(by_path(), nullptr);
+    EXPECT_EQ(object->GetFunctionByName(STR("Late")), nullptr);
+    world.set_loaded(fn, true); // loaded, its class not yet: by name only
+    EXPECT_EQ(by_path(), nullptr);
+    EXPECT_EQ(object->GetFunctionByName(STR("Late")), fn);
+    world.set_loaded(cls, true);
+    EXPECT_EQ(by_path(), fn);
+    world.set_loaded(fn, false); // unloaded before its class, which stays
+    EXPECT_EQ(by_path(), nullptr);
+    EXPECT_EQ(UObjectGlobals::FindObject(nullptr, nullptr, path.c_str()), cls);
+    EXPECT_EQ(object->GetFunctionByName(STR("Late")), nullptr);
+}
+
 TEST_F(ObjectModel, ABlueprintCallRunsPreCallbacksOnTheDeclaredBlockThenTheBodyThenPostCallbacks)
 {
     auto* cls = world.create_class(STR("/Game/Test/BP_Caller.BP_Caller_C"));

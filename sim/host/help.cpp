@@ -34,13 +34,16 @@ docs/scenario.schema.json):
   {
     "name": "...", "description": "...",
     "mods": [ {"name": "MLoaf_AnimFramework"},
-              {"name": "Trellis", "fixture": "Trellis", "enabled": true} ],
+              {"name": "Trellis", "fixture": "Trellis", "enabled": true,
+               "folderPath": "{folder:/}/"} ],        ({folder} {folder:/} {sep} {drive})
     "notifications": ["on_unreal_init", "on_cpp_mods_loaded"],        (sent at 0 s, in order)
     "clock": {"delta": 0.0166667 | "fps": 60, "frames": 600 | "seconds": 10}  or  {"deltas": [...]},
+             (a delta may be "nan", "inf" or "-inf"; those add no time to the clock)
     "structs": [ {"name": "ZukanRow", "path": "/Game/...", "members": [
                    {"name": "ZukanIndex", "type": "int32", "offset": 52}]} ],
     "classes": [ {"path": "/Game/Mods/.../X_C", "load": "start" | "never" | 2.5,
-                  "functions": [ {"name": "F", "params": [{"name": "P", "type": "object"}]} ]} ],
+                  "functions": [ {"name": "F", "params": [{"name": "P", "type": "object"}],
+                                  "load": ...} ]} ],    (a load of its own; default: with its class)
     "tables":  [ {"path": "/Game/...", "rowStruct": "ZukanRow", "load": ...,
                   "rows": [ {"name": "Row_01", "values": {"ZukanIndex": 12}} ]} ],
     "objects": [ {"path": "/Game/...", "class": "Proxy_C", "load": ...} ],
@@ -60,15 +63,20 @@ docs/scenario.schema.json):
                  "rows": [{"table": NAME, "row": "Row_01", "values": {...}}],
                  "exports": [{"mod": MOD, "export": "Get_Brio_Anim_CORE" | "Get_Brio_CORE",
                               "fields": {"bComponentsValid": true, ...}}],
-                 "tickCallbacks": ["owner/name", ...], "hooks": {"Class:F": 1}}
+                 "tickCallbacks": ["owner/name", ...], "hooks": {"Class:F": 1},
+                 "lookups": {"findObject": [PATH ...] | {"count": 3} | {"counts": {PATH: 1}},
+                             "functionByName": [NAME ...] | {"count": 1} | {"counts": {...}}}}
   LINE: "text" (a line: the text, a line feed, level 1) or
         {"text": ..., "level": 1 | 2 | null, "lineFeed": false}   (level: any integer; default 1).
-  A timeline or final log expectation covers the lines since the previous timeline or final
-  one; a call's covers that call's lines only and does not move that point.
+  A timeline or final log (or lookups) expectation covers the lines (lookups) since the previous
+  timeline or final one; a call's covers that call's only and does not move that point.
   A MOD is a name in "mods"; without a "mods" list, a mod folder of --mods.
 
-exit status: 0 every expectation held; 1 one or more failed; 2 unusable input
-(bad arguments, a bad scenario file, a missing mod library): then nothing runs.
+Scenario files are UTF-8 JSON; a key given twice in one object is an error.
+
+exit status: 0 every expectation held; 1 one or more failed, or the log could not be
+written (the console or the log file); 2 unusable input (bad arguments, a bad scenario
+file, a missing mod library, a file or folder that cannot be read): then nothing runs.
 )";
 }
 

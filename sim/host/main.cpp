@@ -1,10 +1,13 @@
 // ue4ss-sim: loads the native mods of a Mods folder as the host does and plays
 // scenarios on a simulated game clock.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "help.hpp"
@@ -19,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace sc = sim::scenario;
 
+constexpr int kFailed = 1;
 constexpr int kUnusable = 2;
 
 struct Options {
@@ -37,35 +41,114 @@ int usage_error(const std::string& message)
     return kUnusable;
 }
 
+void error(const std::string& message)
+{
+    std::fprintf(stderr, "ue4ss-sim: error: %s\n", message.c_str());
+}
+
+bool is_scenario_name(const fs::path& file)
+{
+    std::string name = sc::path_text(file.filename());
+    return file.extension() == ".json" && name.find(".schema.json") == std::string::npos;
+}
+
+// The *.json files of a folder, in name order. Entries of other names are
+// not looked at; one that cannot be read or is no file is an error.
+bool expand_folder(const fs::path& folder, std::vector<fs::path>& files)
+{
+    const std::string shown = sc::path_text(folder);
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) {
+        error(shown + ": cannot read the folder: " + ec.message());
+        return false;
+    }
+    bool ok = true;
+    std::vector<fs::path> found;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (!is_scenario_name(path))
+            continue;
+        std::error_code entry_ec;
+        auto status = fs::status(path, entry_ec);
+        if (entry_ec) {
+            error(sc::path_text(path) + ": cannot read the file: " + entry_ec.message());
+            ok = false;
+        } else if (fs::is_regular_file(status)) {
+            found.push_back(path);
+        } else if (!fs::is_directory(status)) {
+            error(sc::path_text(path) + ": not a regular file (" + sc::file_kind(status) +
+                  "); scenario files are regular files");
+            ok = false;
+        }
+    }
+    if (ec) {
+        error(shown + ": cannot read the folder: " + ec.message());
+        return false;
+    }
+    std::sort(found.begin(), found.end());
+    if (found.empty() && ok) {
+        error(shown + ": no scenario files (*.json) in this folder");
+        ok = false;
+    }
+    files.insert(files.end(), found.begin(), found.end());
+    return ok;
+}
+
 // Scenario files named on the command line; folders give their *.json files in name order.
 bool expand(const std::vector<fs::path>& args, std::vector<fs::path>& files)
 {
     bool ok = true;
     for (const auto& arg : args) {
         std::error_code ec;
-        if (fs::is_directory(arg, ec)) {
-            std::vector<fs::path> found;
-            for (const auto& entry : fs::directory_iterator(arg, ec)) {
-                std::string name = entry.path().filename().string();
-                if (entry.is_regular_file() && entry.path().extension() == ".json" &&
-                    name.find(".schema.json") == std::string::npos)
-                    found.push_back(entry.path());
-            }
-            std::sort(found.begin(), found.end());
-            if (found.empty()) {
-                std::fprintf(stderr, "ue4ss-sim: error: %s: no scenario files (*.json) in this folder\n",
-                             arg.string().c_str());
-                ok = false;
-            }
-            files.insert(files.end(), found.begin(), found.end());
-        } else if (fs::is_regular_file(arg, ec)) {
+        auto status = fs::status(arg, ec);
+        const std::string shown = sc::path_text(arg);
+        if (status.type() == fs::file_type::not_found) {
+            error(shown + ": no such scenario file or folder");
+            ok = false;
+        } else if (ec) {
+            error(shown + ": cannot read: " + ec.message());
+            ok = false;
+        } else if (fs::is_directory(status)) {
+            ok = expand_folder(arg, files) && ok;
+        } else if (fs::is_regular_file(status)) {
             files.push_back(arg);
         } else {
-            std::fprintf(stderr, "ue4ss-sim: error: %s: no such scenario file or folder\n", arg.string().c_str());
+            error(shown + ": not a scenario file or folder (" + sc::file_kind(status) + ")");
             ok = false;
         }
     }
     return ok;
+}
+
+// Why the first failed write to standard output failed; empty while none has.
+std::string g_stdout_error;
+
+// Notes a failure of the write to standard output just made.
+void watch_stdout()
+{
+    int saved = errno;
+    if (g_stdout_error.empty() && std::ferror(stdout))
+        g_stdout_error = saved ? std::generic_category().message(saved) : "write failed";
+}
+
+// Standard output as it stands: false, with a message, if a write to it failed.
+bool stdout_written(const std::string& console_error = {})
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0)
+        watch_stdout();
+    std::string why = !console_error.empty() ? console_error : g_stdout_error;
+    if (why.empty() && !std::ferror(stdout))
+        return true;
+    error("could not write the standard output: " + (why.empty() ? std::string("write failed") : why));
+    return false;
+}
+
+// The exit status, with a failed write to standard output failing the run.
+int finish(int status, const std::string& console_error = {})
+{
+    return stdout_written(console_error) || status == kUnusable ? status : kFailed;
 }
 
 std::string clock_prefix(const sc::Runner& runner)
@@ -90,47 +173,69 @@ int run(const Options& options)
         try {
             scenarios.push_back(sc::read_scenario_file(file));
         } catch (const sc::ReadError& e) {
-            std::fprintf(stderr, "ue4ss-sim: error: %s\n", e.what());
+            error(e.what());
             usable = false;
         }
     }
     sc::RunOptions run_options{{options.mods, options.fixtures}, {}, {}};
     run_options.note = [](const std::string& text) {
         std::fflush(stdout);
+        watch_stdout();
         std::fprintf(stderr, "ue4ss-sim: note: %s\n", text.c_str());
     };
-    sc::Runner runner(run_options);
-    for (const auto& s : scenarios)
-        for (const auto& problem : runner.preflight(s)) {
-            std::fprintf(stderr, "ue4ss-sim: error: %s\n", problem.c_str());
+    std::vector<sc::ScenarioResult> results;
+    std::string console_error;
+    {
+        sc::Runner runner(run_options);
+        for (const auto& s : scenarios)
+            for (const auto& problem : runner.preflight(s)) {
+                error(problem);
+                usable = false;
+            }
+        if (!usable)
+            return kUnusable;
+        if (options.command == "check") {
+            std::printf("ue4ss-sim: %zu scenario file(s) are usable\n", scenarios.size());
+            std::fflush(stdout);
+            watch_stdout();
+            return finish(0);
+        }
+
+        auto clock = [&runner] { return clock_prefix(runner); };
+        sim::ConsoleDevice* console = nullptr;
+        if (!options.quiet) {
+            auto device = std::make_unique<sim::ConsoleDevice>(stdout, options.time ? clock : sim::PrefixFn());
+            console = device.get();
+            runner.add_device(std::move(device));
+        }
+        sim::FileDevice* log = nullptr;
+        if (!options.log.empty()) {
+            auto file = std::make_unique<sim::FileDevice>(options.log, clock);
+            if (!file->ok())
+                return usage_error("cannot write the log file " + sc::path_text(options.log) + ": " +
+                                   std::generic_category().message(errno));
+            log = file.get();
+            runner.add_device(std::move(file));
+        }
+        for (const auto& s : scenarios) {
+            std::printf("== scenario: %s (%s)\n", s.name.c_str(), s.file.c_str());
+            std::fflush(stdout);
+            watch_stdout();
+            results.push_back(runner.run(s));
+            sc::print_result(stdout, results.back());
+            watch_stdout();
+        }
+        if (log && !log->write_error().empty()) {
+            error("could not write the log file " + sc::path_text(options.log) + ": " + log->write_error());
             usable = false;
         }
-    if (!usable)
-        return kUnusable;
-    if (options.command == "check") {
-        std::printf("ue4ss-sim: %zu scenario file(s) are usable\n", scenarios.size());
-        return 0;
-    }
-
-    auto clock = [&runner] { return clock_prefix(runner); };
-    if (!options.quiet)
-        runner.add_device(std::make_unique<sim::ConsoleDevice>(stdout, options.time ? clock : sim::PrefixFn()));
-    if (!options.log.empty()) {
-        auto file = std::make_unique<sim::FileDevice>(options.log, clock);
-        if (!file->ok())
-            return usage_error("cannot write the log file " + options.log.string());
-        runner.add_device(std::move(file));
-    }
-    std::vector<sc::ScenarioResult> results;
-    for (const auto& s : scenarios) {
-        std::printf("== scenario: %s (%s)\n", s.name.c_str(), s.file.c_str());
-        std::fflush(stdout);
-        results.push_back(runner.run(s));
-        sc::print_result(stdout, results.back());
-    }
+        if (console)
+            console_error = console->write_error();
+    } // the mods are unloaded and the devices closed: the summary is the last word
     sc::print_summary(stdout, results);
+    watch_stdout();
     bool all = std::all_of(results.begin(), results.end(), [](const auto& r) { return r.ok(); });
-    return all ? 0 : 1;
+    return finish(all && usable ? 0 : kFailed, console_error);
 }
 
 } // namespace
@@ -143,12 +248,14 @@ int main(int argc, char** argv)
     options.command = argv[1];
     if (options.command == "--help" || options.command == "-h" || options.command == "help") {
         std::fputs(ue4ss_sim::help_text(), stdout);
-        return 0;
+        watch_stdout();
+        return finish(0);
     }
     if (options.command == "default-story") {
         auto text = sim::scenario::default_story_text();
         std::fwrite(text.data(), 1, text.size(), stdout);
-        return 0;
+        watch_stdout();
+        return finish(0);
     }
     if (options.command != "run" && options.command != "check")
         return usage_error("unknown command '" + options.command + "'");
@@ -162,7 +269,8 @@ int main(int argc, char** argv)
         };
         if (arg == "--help" || arg == "-h") {
             std::fputs(ue4ss_sim::help_text(), stdout);
-            return 0;
+            watch_stdout();
+            return finish(0);
         } else if (arg == "--mods" || arg == "--fixtures" || arg == "--log") {
             const char* v = value(arg.c_str());
             if (!v)
@@ -183,7 +291,13 @@ int main(int argc, char** argv)
     try {
         return run(options);
     } catch (const sim::scenario::ReadError& e) {
-        std::fprintf(stderr, "ue4ss-sim: error: %s\n", e.what());
+        error(e.what());
         return kUnusable;
+    } catch (const std::exception& e) {
+        error(e.what());
+        return kFailed;
+    } catch (...) {
+        error("an exception of unknown type ended the run");
+        return kFailed;
     }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -140,7 +141,65 @@ void check_field(RunContext& run, const ExportExpect& x, const FieldExpect& f, c
     }
 }
 
+std::string quoted_list(const std::vector<std::string>& items, std::size_t from)
+{
+    constexpr std::size_t kShown = 12;
+    std::string s = "[";
+    std::size_t first = from > 2 ? from - 2 : 0;
+    if (first > 0)
+        s += "... " + std::to_string(first) + " before, ";
+    for (std::size_t i = first; i < items.size() && i < first + kShown; ++i)
+        s += (i > first ? ", " : "") + std::string("\"") + items[i] + "\"";
+    if (items.size() > first + kShown)
+        s += ", ... " + std::to_string(items.size() - first - kShown) + " more";
+    return s + "]";
+}
+
+void check_lookups(RunContext& run, const LookupExpect& x, const std::vector<std::string>& actual, const std::string& what)
+{
+    switch (x.form) {
+    case LookupExpect::Form::Sequence: {
+        std::size_t k = 0;
+        while (k < actual.size() && k < x.sequence.size() && actual[k] == x.sequence[k])
+            ++k;
+        bool ok = actual == x.sequence;
+        std::string detail = "expected " + std::to_string(x.sequence.size()) + " lookups, got " + std::to_string(actual.size()) +
+                             "; the first difference is lookup " + std::to_string(k + 1) + "\n" +
+                             expected_actual(quoted_list(x.sequence, k), quoted_list(actual, k));
+        run.add(what + " (in order)", x.where, ok, detail);
+        return;
+    }
+    case LookupExpect::Form::Count:
+        run.add(what + " (count)", x.where, static_cast<std::int64_t>(actual.size()) == x.count,
+                expected_actual(std::to_string(x.count), std::to_string(actual.size())));
+        return;
+    case LookupExpect::Form::Counts:
+        for (const auto& c : x.counts) {
+            auto n = static_cast<std::int64_t>(std::count(actual.begin(), actual.end(), c.item));
+            run.add(what + " of \"" + c.item + "\" (count)", c.where, n == c.count,
+                    expected_actual(std::to_string(c.count), std::to_string(n)));
+        }
+        return;
+    }
+}
+
 } // namespace
+
+Marks RunContext::recorded() const
+{
+    const auto& world = World::get();
+    return {capture->entries().size(), world.lookups().size(), world.function_lookups().size()};
+}
+
+void advance_marks(Marks& mark, const Expectations& expect, const Marks& end)
+{
+    if (expect.log)
+        mark.log = end.log;
+    if (expect.find_object)
+        mark.find_object = end.find_object;
+    if (expect.function_by_name)
+        mark.function_by_name = end.function_by_name;
+}
 
 std::string RunContext::name_of(const void* pointer) const
 {
@@ -186,16 +245,34 @@ void check_params(RunContext& run, const std::vector<NamedLiteral>& expected,
     }
 }
 
-void check_expectations(RunContext& run, const Expectations& expect, const std::string& context, std::size_t log_begin,
-                        std::size_t log_end)
+void check_expectations(RunContext& run, const Expectations& expect, const std::string& context, const Marks& begin,
+                        const Marks& end)
 {
+    auto span = [](const auto& all, std::size_t from, std::size_t to) {
+        return std::pair(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())),
+                         all.begin() + static_cast<std::ptrdiff_t>(std::min(to, all.size())));
+    };
     if (expect.log) {
         const auto& all = run.capture->entries();
-        Entries actual(all.begin() + static_cast<std::ptrdiff_t>(std::min(log_begin, all.size())),
-                       all.begin() + static_cast<std::ptrdiff_t>(std::min(log_end, all.size())));
+        auto [first, last] = span(all, begin.log, end.log);
+        Entries actual(first, last);
         bool ok = log_matches(expect.log->lines, actual, expect.log->exact);
         run.add(context + "log lines (" + (expect.log->exact ? "exact" : "subsequence") + ")", expect.log->where, ok,
                 expect.log->exact ? diff_exact(expect.log->lines, actual) : diff_subsequence(expect.log->lines, actual));
+    }
+    if (expect.find_object) {
+        auto [first, last] = span(World::get().lookups(), begin.find_object, end.find_object);
+        std::vector<std::string> actual;
+        for (auto it = first; it != last; ++it)
+            actual.push_back(to_display_utf8(*it));
+        check_lookups(run, *expect.find_object, actual, context + "FindObject lookups");
+    }
+    if (expect.function_by_name) {
+        auto [first, last] = span(World::get().function_lookups(), begin.function_by_name, end.function_by_name);
+        std::vector<std::string> actual;
+        for (auto it = first; it != last; ++it)
+            actual.push_back(to_display_utf8(it->name));
+        check_lookups(run, *expect.function_by_name, actual, context + "GetFunctionByName lookups");
     }
     for (const auto& r : expect.rows) {
         std::string what = context + "row " + r.table + "/" + r.row;

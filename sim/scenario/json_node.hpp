@@ -1,7 +1,10 @@
 #pragma once
 // A JSON value with its JSON path, whose accessors fail with a message naming
 // that path and what was expected.
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <stdexcept>
@@ -18,6 +21,47 @@ struct PathError {
     std::string path;
     std::string message;
 };
+
+// A text from the file as a message shows it: a long one keeps its first and
+// last characters and says how long it was.
+inline std::string shortened(const std::string& text, std::size_t keep = 16)
+{
+    if (text.size() <= 2 * keep + 8)
+        return text;
+    auto boundary = [&](std::size_t i) { // back to the start of a UTF-8 sequence
+        while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            --i;
+        return i;
+    };
+    std::size_t head = boundary(keep);
+    std::size_t tail = boundary(text.size() - keep);
+    return text.substr(0, head) + "..." + text.substr(tail) + " (" + std::to_string(text.size()) + " characters)";
+}
+
+// A text from the file in quotes, its length after them when it is shortened.
+inline std::string quote_text(const std::string& text, char quote = '"')
+{
+    std::string cut = shortened(text);
+    if (cut == text)
+        return quote + text + quote;
+    auto paren = cut.rfind(" (");
+    return quote + cut.substr(0, paren) + quote + cut.substr(paren);
+}
+
+// A number as messages show it: the shortest form that reads back the same.
+inline std::string number_text(double value)
+{
+    char buf[40];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+        if (std::strtod(buf, nullptr) == value)
+            break;
+    }
+    return buf;
+}
+
+// Magnitudes from here up round to an infinite 32-bit float (FLT_MAX plus half its last place).
+inline constexpr double kFloatOverflow = 3.4028235677973366e38;
 
 class Node {
 public:
@@ -47,7 +91,7 @@ public:
                 std::string list;
                 for (const char* a : allowed)
                     list += std::string(list.empty() ? "" : ", ") + a;
-                at(key).fail("unknown key \"" + key + "\"; expected one of: " + list);
+                at(key).fail("unknown key " + quote_text(key) + "; expected one of: " + list);
             }
         }
     }
@@ -60,7 +104,7 @@ public:
         auto it = m_value->find(key);
         if (it == m_value->end())
             fail("missing key \"" + key + "\"");
-        return Node(*it, m_path + "/" + escape(key));
+        return Node(*it, m_path + "/" + escape(shortened(key)));
     }
 
     Node at(std::size_t index) const { return Node((*m_value)[index], m_path + "/" + std::to_string(index)); }
@@ -104,6 +148,16 @@ public:
         if (!m_value->is_number())
             fail(std::string("expected a number, got ") + kind());
         return m_value->get<double>();
+    }
+
+    // A number that feeds a 32-bit float: refused where that float would be infinite.
+    float float32() const
+    {
+        double d = number();
+        if (!(std::fabs(d) < kFloatOverflow))
+            fail("the number " + number_text(d) +
+                 " overflows the 32-bit float it is for (largest 3.40282347e+38)");
+        return static_cast<float>(d);
     }
 
     std::int64_t integer(std::int64_t lo = std::numeric_limits<std::int64_t>::min(),

@@ -2,6 +2,7 @@
 // A scenario as the reader hands it to the runner: every reference checked,
 // every value typed by the member it is for. `where` fields hold the JSON path
 // of the item in its file, for messages.
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,12 +51,21 @@ struct ModSpec {
     // false: the host records the mod as started, but no library is loaded
     // from the folder its record names.
     bool library_loaded = true;
+    // The folder path the host's record names, as a template: {folder} (the
+    // folder the mod was laid out in, with the platform's separators),
+    // {folder:/} (the same with forward slashes), {sep} (the platform's
+    // separator), {drive} (the folder's drive and colon; empty where paths
+    // have no drive). Empty: the folder as laid out.
+    std::optional<std::string> folder_path;
     std::string where;
 };
 
 struct FunctionSpec {
     std::string name;
     std::vector<Member> params;
+    // Set: the function loads and unloads on its own, and is findable while
+    // both it and its class are loaded. Unset: it loads with its class.
+    std::optional<LoadTime> load;
 };
 
 struct ClassSpec {
@@ -137,8 +147,24 @@ struct HookCountExpect {
     std::string where;
 };
 
+// The lookups mods asked of the host: FindObject paths or GetFunctionByName names.
+struct LookupExpect {
+    enum class Form { Sequence, Count, Counts } form = Form::Sequence;
+    std::vector<std::string> sequence;                          // Sequence: exactly these, in order
+    std::int64_t count = 0;                                     // Count: this many in all
+    struct ItemCount {
+        std::string item;
+        std::int64_t count;
+        std::string where;
+    };
+    std::vector<ItemCount> counts; // Counts: each item this many times, others free
+    std::string where;
+};
+
 struct Expectations {
     std::optional<LogExpect> log;
+    std::optional<LookupExpect> find_object;      // FindObject paths
+    std::optional<LookupExpect> function_by_name; // GetFunctionByName names
     std::vector<RowExpect> rows;
     std::vector<ExportExpect> exports;
     std::optional<TickExpect> ticks;
@@ -167,13 +193,20 @@ struct Event {
     std::string where;
 };
 
+// The simulated seconds a frame's delta adds to the scenario's clock: a
+// non-finite delta (NaN, an infinity) adds none, so later times stay finite.
+inline double clock_step(float delta)
+{
+    return std::isfinite(delta) ? static_cast<double>(delta) : 0.0;
+}
+
 struct Scenario {
     std::string file; // as given on the command line, or "<default story>"
     std::string name;
     std::string description;
     std::optional<std::vector<ModSpec>> mods; // none: every mod of the Mods folder
     std::vector<Notification> notifications{Notification::UnrealInit, Notification::CppModsLoaded};
-    std::vector<float> deltas; // one per frame
+    std::vector<float> deltas; // one per frame; NaN and infinities included (see clock_step)
     std::vector<StructSpec> structs;
     std::vector<ClassSpec> classes;
     std::vector<TableSpec> tables;

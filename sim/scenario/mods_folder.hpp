@@ -23,6 +23,9 @@ std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSp
 // The mod names a scenario without a "mods" list refers to that are no mod
 // folder of the sources' Mods folder, one message each.
 std::vector<std::string> unknown_mod_refs(const Scenario& scenario, const LibrarySources& sources);
+// For a scenario without a "mods" list: the entries of the sources' Mods
+// folder that cannot be read (a link loop, say), one message each.
+std::vector<std::string> unreadable_mod_folders(const Scenario& scenario, const LibrarySources& sources);
 // Lays out the mods in `target` (created). Without a list, copies every mod
 // folder of the sources' Mods folder as it is. Throws std::runtime_error.
 void lay_out_mods(const std::optional<std::vector<ModSpec>>& mods, const LibrarySources& sources,

@@ -1,13 +1,18 @@
 #include "scenario/reader.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 #include "scenario/exported_layouts.hpp"
+#include "scenario/folder_path.hpp"
 #include "scenario/json_node.hpp"
 
 namespace sim::scenario {
@@ -171,7 +176,7 @@ private:
         std::set<std::string> names;
         for (std::size_t i = 0; i < list.size(); ++i) {
             Node n = list.at(i);
-            n.expect_keys({"name", "fixture", "enabled", "libraryLoaded"});
+            n.expect_keys({"name", "fixture", "enabled", "libraryLoaded", "folderPath"});
             ModSpec mod;
             mod.name = n.at("name").nonempty_str();
             if (mod.name.find_first_of("/\\:") != std::string::npos || mod.name == "." || mod.name == "..")
@@ -190,6 +195,12 @@ private:
                 mod.library_loaded = n.at("libraryLoaded").boolean();
                 if (!mod.library_loaded && !mod.enabled)
                     n.at("libraryLoaded").fail("a mod that is not enabled is never loaded; leave out \"libraryLoaded\"");
+            }
+            if (n.has("folderPath")) {
+                Node f = n.at("folderPath");
+                mod.folder_path = f.nonempty_str();
+                if (auto problem = folder_path_problem(*mod.folder_path); !problem.empty())
+                    f.fail(problem);
             }
             mod.where = n.where();
             mods.push_back(std::move(mod));
@@ -226,9 +237,10 @@ private:
                 delta = parse_delta(clock->at("delta"));
             if (clock->has("fps")) {
                 double fps = clock->at("fps").number();
-                delta = static_cast<float>(1.0 / fps);
-                if (!(fps > 0) || !std::isfinite(delta))
+                double d = 1.0 / fps;
+                if (!(fps > 0) || !(d < kFloatOverflow))
                     clock->at("fps").fail("expected a number of frames per second above 0 (1/fps a finite delta)");
+                delta = static_cast<float>(d);
             }
             if (clock->has("frames"))
                 frames = clock->at("frames").integer(0, static_cast<std::int64_t>(kMaxFrames));
@@ -236,15 +248,15 @@ private:
                 seconds = clock->at("seconds").number();
                 if (!(*seconds >= 0))
                     clock->at("seconds").fail("expected a run length of 0 seconds or more");
-                if (!(delta > 0))
-                    clock->at("seconds").fail("a run length in seconds needs a delta above 0");
+                if (!(delta > 0) || !std::isfinite(delta))
+                    clock->at("seconds").fail("a run length in seconds needs a finite delta above 0");
             }
         }
         if (seconds) {
             double t = 0;
             std::size_t n = 0;
             while (t + kTimeSlack < *seconds) {
-                t += delta;
+                t += clock_step(delta);
                 if (++n > kMaxFrames)
                     clock->at("seconds").fail("run longer than " + std::to_string(kMaxFrames) + " frames");
             }
@@ -255,12 +267,25 @@ private:
         compute_times();
     }
 
+    // Seconds, or a non-finite delta written as a string.
     float parse_delta(const Node& n)
     {
-        double d = n.number();
-        if (!(d >= 0) || !std::isfinite(static_cast<float>(d)))
-            n.fail("expected a delta of 0 seconds or more");
-        return static_cast<float>(d);
+        if (n.is_string()) {
+            std::string s = n.str();
+            if (s == "nan")
+                return std::numeric_limits<float>::quiet_NaN();
+            if (s == "inf")
+                return std::numeric_limits<float>::infinity();
+            if (s == "-inf")
+                return -std::numeric_limits<float>::infinity();
+            n.fail("expected a delta in seconds, or \"nan\", \"inf\" or \"-inf\"; got " + quote_text(s));
+        }
+        if (!n.is_number())
+            n.fail(std::string("expected a delta in seconds, or \"nan\", \"inf\" or \"-inf\"; got ") + n.kind());
+        float d = n.float32();
+        if (!(d >= 0))
+            n.fail("expected a delta of 0 seconds or more (\"-inf\" for a negative infinity)");
+        return d;
     }
 
     void compute_times()
@@ -268,7 +293,7 @@ private:
         // m_times[i]: simulated time at the start of frame i; the last entry is the end.
         m_times.assign(1, 0.0);
         for (float d : m_out.deltas)
-            m_times.push_back(m_times.back() + d);
+            m_times.push_back(m_times.back() + clock_step(d));
     }
 
     std::size_t frame_at(const Node& n, double seconds)
@@ -387,7 +412,7 @@ private:
             list.expect_array();
             for (std::size_t i = 0; i < list.size(); ++i) {
                 Node f = list.at(i);
-                f.expect_keys({"name", "params"});
+                f.expect_keys({"name", "params", "load"});
                 FunctionSpec fn;
                 fn.name = f.at("name").nonempty_str();
                 if (fn.name.find(':') != std::string::npos)
@@ -397,7 +422,13 @@ private:
                         f.at("name").fail("the function \"" + fn.name + "\" is declared twice in this class");
                 if (f.has("params"))
                     fn.params = read_members(f.at("params"), "parameter");
-                m_functions[c.name + ":" + fn.name] = ModeledStruct{fn.params};
+                std::string key = c.name + ":" + fn.name;
+                if (f.has("load")) {
+                    fn.load = read_load(f);
+                    schedule_load(f, key, *fn.load);
+                    m_own_load.insert(key);
+                }
+                m_functions[key] = ModeledStruct{fn.params};
                 c.functions.push_back(std::move(fn));
             }
         }
@@ -490,7 +521,7 @@ private:
             lit.value = static_cast<std::int64_t>(n.integer());
             break;
         case Kind::Float:
-            lit.value = static_cast<float>(n.number());
+            lit.value = n.float32();
             break;
         case Kind::Bool:
             lit.value = n.boolean();
@@ -564,8 +595,15 @@ private:
             Node t = n.at(load ? "load" : "unload");
             e.type = load ? Event::Type::LoadObject : Event::Type::UnloadObject;
             e.target = t.nonempty_str();
-            if (!m_names.count(e.target))
-                t.fail("no object named \"" + e.target + "\" is defined");
+            if (m_functions.count(e.target)) {
+                if (!m_own_load.count(e.target))
+                    t.fail("the function " + e.target + " loads and unloads with its class " +
+                           e.target.substr(0, e.target.find(':')) +
+                           "; to load or unload it on its own, give it a \"load\" of its own in its class's "
+                           "\"functions\" (\"start\", \"never\" or a time)");
+            } else if (!m_names.count(e.target)) {
+                t.fail("no object named " + quote_text(e.target) + " is defined");
+            }
         } else if (n.has("call")) {
             e.type = Event::Type::Call;
             e.call = read_call(n.at("call"));
@@ -654,12 +692,20 @@ private:
     Expectations read_expectations(const Node& n, const CallSpec* call)
     {
         if (call)
-            n.expect_keys({"log", "after", "bodySaw", "rows", "exports", "tickCallbacks", "hooks"});
+            n.expect_keys({"log", "lookups", "after", "bodySaw", "rows", "exports", "tickCallbacks", "hooks"});
         else
-            n.expect_keys({"log", "rows", "exports", "tickCallbacks", "hooks"});
+            n.expect_keys({"log", "lookups", "rows", "exports", "tickCallbacks", "hooks"});
         Expectations x;
         if (n.has("log"))
             x.log = read_log(n.at("log"));
+        if (n.has("lookups")) {
+            Node l = n.at("lookups");
+            l.expect_keys({"findObject", "functionByName"});
+            if (l.has("findObject"))
+                x.find_object = read_lookups(l.at("findObject"), "path");
+            if (l.has("functionByName"))
+                x.function_by_name = read_lookups(l.at("functionByName"), "name");
+        }
         if (n.has("rows")) {
             Node list = n.at("rows");
             list.expect_array();
@@ -694,6 +740,38 @@ private:
                     v.fail("no function \"" + key + "\" is defined; write it as \"Class:Function\"");
                 x.hooks.push_back({key, v.integer(0), v.where()});
             }
+        }
+        return x;
+    }
+
+    // [items] (exactly these, in order), {"count": n} or {"counts": {item: n}}.
+    LookupExpect read_lookups(const Node& n, const char* item)
+    {
+        LookupExpect x;
+        x.where = n.where();
+        if (n.is_array()) {
+            for (std::size_t i = 0; i < n.size(); ++i)
+                x.sequence.push_back(n.at(i).nonempty_str());
+            return x;
+        }
+        if (!n.is_object())
+            n.fail(std::string("expected an array of lookups, {\"count\": n} or {\"counts\": {") + item + ": n}}; got " +
+                   n.kind());
+        n.expect_keys({"count", "counts"});
+        if (n.has("count") == n.has("counts"))
+            n.fail("expected exactly one of \"count\" or \"counts\"");
+        if (n.has("count")) {
+            x.form = LookupExpect::Form::Count;
+            x.count = n.at("count").integer(0);
+            return x;
+        }
+        x.form = LookupExpect::Form::Counts;
+        Node counts = n.at("counts");
+        counts.expect_object();
+        for (const auto& [key, _] : counts.value().items())
+        {
+            Node c = counts.at(key);
+            x.counts.push_back({key, c.integer(0), c.where()});
         }
         return x;
     }
@@ -836,7 +914,7 @@ private:
             break;
         case FieldKind::Float:
             f.form = Form::Float;
-            f.number = v.number();
+            f.number = v.float32();
             break;
         case FieldKind::Int32:
             f.form = Form::Int;
@@ -880,6 +958,7 @@ private:
     std::map<std::string, ModeledStruct> m_functions; // "Class:Function" -> parameters
     std::map<std::string, std::string> m_tables;    // name -> row struct
     std::set<std::string> m_objects;
+    std::set<std::string> m_own_load; // "Class:Function" of functions with a load of their own
     std::set<std::string> m_mod_names;
     std::vector<Event> m_loads;
 };
@@ -899,26 +978,137 @@ std::pair<std::size_t, std::size_t> line_column(std::string_view text, std::size
     return {line, column};
 }
 
+// A file in another encoding than UTF-8, by its byte order mark or by the
+// zero bytes that UTF-16 and UTF-32 give the ASCII characters JSON starts with.
+std::string other_encoding(std::string_view text)
+{
+    auto at = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : -1; };
+    auto starts = [&](std::string_view bom) { return text.substr(0, bom.size()) == bom; };
+    using namespace std::string_view_literals;
+    if (starts("\xFF\xFE\x00\x00"sv))
+        return "a UTF-32 file (little-endian, with a byte order mark)";
+    if (starts("\x00\x00\xFE\xFF"sv))
+        return "a UTF-32 file (big-endian, with a byte order mark)";
+    if (starts("\xFF\xFE"sv))
+        return "a UTF-16 file (little-endian, with a byte order mark)";
+    if (starts("\xFE\xFF"sv))
+        return "a UTF-16 file (big-endian, with a byte order mark)";
+    if (text.size() >= 4 && at(0) == 0 && at(1) == 0 && at(2) == 0 && at(3) != 0)
+        return "a UTF-32 file (big-endian)";
+    if (text.size() >= 4 && at(0) != 0 && at(1) == 0 && at(2) == 0 && at(3) == 0)
+        return "a UTF-32 file (little-endian)";
+    if (text.size() >= 2 && at(0) == 0 && at(1) != 0)
+        return "a UTF-16 file (big-endian)";
+    if (text.size() >= 2 && at(0) != 0 && at(1) == 0)
+        return "a UTF-16 file (little-endian)";
+    return {};
+}
+
+// nlohmann's message without its prefix, with the input it quotes shortened.
+std::string json_message(const std::string& what, const char* after)
+{
+    auto cut = what.find(after);
+    std::string text = cut == std::string::npos ? what : what.substr(cut + std::strlen(after));
+    auto open = text.find('\'');
+    auto close = text.rfind('\'');
+    if (open != std::string::npos && close > open)
+        text = text.substr(0, open) + quote_text(text.substr(open + 1, close - open - 1), '\'') + text.substr(close + 1);
+    return text;
+}
+
+// Builds the document, refusing a key that an object already holds: JSON
+// readers disagree on which of the two counts, so neither does.
+class DuplicateKeyCheck {
+public:
+    bool operator()(int, json::parse_event_t event, json& parsed)
+    {
+        switch (event) {
+        case json::parse_event_t::object_start:
+        case json::parse_event_t::array_start:
+            m_frames.push_back({event == json::parse_event_t::object_start, {}, 0, {}});
+            break;
+        case json::parse_event_t::key: {
+            auto& frame = m_frames.back();
+            frame.key = parsed.get<std::string>();
+            if (!frame.keys.insert(frame.key).second)
+                throw PathError{path(), "the key " + quote_text(frame.key) + " appears twice in this object"};
+            break;
+        }
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            m_frames.pop_back();
+            [[fallthrough]];
+        case json::parse_event_t::value:
+            if (!m_frames.empty() && !m_frames.back().object)
+                ++m_frames.back().index;
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::size_t index;
+        std::string key;
+    };
+    std::string path() const
+    {
+        std::string out;
+        for (const auto& f : m_frames)
+            out += "/" + (f.object ? escape(shortened(f.key)) : std::to_string(f.index));
+        return out;
+    }
+    static std::string escape(const std::string& key)
+    {
+        std::string out;
+        for (char c : key)
+            out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+        return out;
+    }
+    std::vector<Frame> m_frames;
+};
+
 } // namespace
+
+// A JSON path as a message shows it.
+std::string place(const std::string& path)
+{
+    if (path.size() <= kMessagePathLimit)
+        return path;
+    const std::size_t keep = kMessagePathLimit / 2 - 8;
+    std::size_t head = path.rfind('/', keep);          // whole segments only
+    std::size_t tail = path.find('/', path.size() - keep);
+    if (head == std::string::npos || head == 0)
+        head = keep;
+    if (tail == std::string::npos)
+        tail = path.size() - keep;
+    return path.substr(0, head) + "/..." + path.substr(tail);
+}
 
 Scenario read_scenario(std::string_view text, const std::string& label)
 {
+    if (auto encoding = other_encoding(text); !encoding.empty())
+        throw ReadError(label + ": " + encoding + "; scenario files are UTF-8");
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+        auto [line, column] = line_column(text, nul);
+        throw ReadError(label + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                        ": a NUL byte; scenario files are UTF-8 text, which holds none");
+    }
     json document;
     try {
-        document = json::parse(text.begin(), text.end());
+        document = json::parse(text.begin(), text.end(), DuplicateKeyCheck{});
+    } catch (const PathError& e) {
+        throw ReadError(label + ": at " + place(e.path) + ": " + e.message);
     } catch (const json::parse_error& e) {
         // nlohmann reports "[json.exception.parse_error.101] parse error at line L, column C: <what>".
-        std::string what = e.what();
-        auto cut = what.find(": ");
-        if (cut != std::string::npos)
-            what = what.substr(cut + 2);
         auto [line, column] = line_column(text, e.byte > 0 ? e.byte - 1 : 0);
-        throw ReadError(label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " + what);
+        throw ReadError(label + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                        ": not valid JSON: " + json_message(e.what(), ": "));
     } catch (const json::exception& e) {
         // E.g. "[json.exception.out_of_range.406] number overflow parsing '1e400'".
-        std::string what = e.what();
-        auto cut = what.find("] ");
-        throw ReadError(label + ": not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
+        throw ReadError(label + ": not valid JSON: " + json_message(e.what(), "] "));
     }
     Scenario scenario;
     scenario.file = label;
@@ -927,21 +1117,71 @@ Scenario read_scenario(std::string_view text, const std::string& label)
         reader.read(Node(document, ""));
         reader.finish();
     } catch (const PathError& e) {
-        throw ReadError(label + ": at " + e.path + ": " + e.message);
+        throw ReadError(label + ": at " + place(e.path) + ": " + e.message);
     }
     if (scenario.name.empty())
-        scenario.name = std::filesystem::path(label).stem().string();
+        scenario.name = path_text(utf8_path(label).stem());
     return scenario;
 }
 
 Scenario read_scenario_file(const std::filesystem::path& file)
 {
+    namespace fs = std::filesystem;
+    const std::string name = path_text(file);
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (ec)
+        throw ReadError(name + ": cannot read the file: " + ec.message());
+    if (fs::is_directory(status))
+        throw ReadError(name + ": a folder, not a scenario file");
+    if (!fs::is_regular_file(status))
+        throw ReadError(name + ": not a regular file (" + file_kind(status) + "); scenario files are regular files");
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw ReadError(file.string() + ": cannot open the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return read_scenario(text.str(), file.string());
+        throw ReadError(name + ": cannot open the file: " + std::generic_category().message(errno));
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxFileBytes)
+            throw ReadError(name + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB; not a scenario file");
+    }
+    if (in.bad())
+        throw ReadError(name + ": cannot read the file: " + std::generic_category().message(errno));
+    return read_scenario(text, name);
+}
+
+std::string file_kind(std::filesystem::file_status status)
+{
+    namespace fs = std::filesystem;
+    switch (status.type()) {
+    case fs::file_type::regular:
+        return "a file";
+    case fs::file_type::directory:
+        return "a folder";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return "a device";
+    case fs::file_type::fifo:
+        return "a pipe";
+    case fs::file_type::socket:
+        return "a socket";
+    case fs::file_type::symlink:
+        return "a link";
+    case fs::file_type::not_found:
+        return "nothing";
+    default:
+        return "an entry of unknown type";
+    }
+}
+
+std::string path_text(const std::filesystem::path& path)
+{
+#if defined(_WIN32)
+    return to_display_utf8(path.native());
+#else
+    return path.native();
+#endif
 }
 
 } // namespace sim::scenario

@@ -10,14 +10,20 @@
 
 namespace sim::scenario {
 
+// Positions in what the host recorded: log entries, FindObject and GetFunctionByName lookups.
+struct Marks {
+    std::size_t log = 0;
+    std::size_t find_object = 0;
+    std::size_t function_by_name = 0;
+};
+
 struct RunContext {
     const Scenario* scenario = nullptr;
     std::map<std::string, UObject*> objects; // every scenario name, "Class:Function" included
     ModLoader* loader = nullptr;
     const CaptureDevice* capture = nullptr;
     ScenarioResult* result = nullptr;
-    std::size_t log_mark = 0; // entries before it were covered by an earlier log expectation
-    double now = 0;
+    Marks mark; // what lies before it was covered by an earlier expectation of its kind
 
     UObject* object(const std::string& name) const
     {
@@ -26,15 +32,19 @@ struct RunContext {
         auto it = objects.find(name);
         return it == objects.end() ? nullptr : it->second;
     }
+    // Where the host's records end now.
+    Marks recorded() const;
     // A scenario name for a pointer, else null or its address.
     std::string name_of(const void* pointer) const;
     void add(std::string what, const std::string& where, bool passed, std::string detail = {});
 };
 
 // Checks every expectation of `expect`; `context` says when ("at 2.000 s").
-// The log expectation covers the entries from `log_begin` to `log_end`.
-void check_expectations(RunContext& run, const Expectations& expect, const std::string& context, std::size_t log_begin,
-                        std::size_t log_end);
+// The log and lookup expectations cover what was recorded from `begin` to `end`.
+void check_expectations(RunContext& run, const Expectations& expect, const std::string& context, const Marks& begin,
+                        const Marks& end);
+// Moves the marks of the kinds `expect` checks to `end`.
+void advance_marks(Marks& mark, const Expectations& expect, const Marks& end);
 // The parameter values of a call, as after it or as its body saw them.
 void check_params(RunContext& run, const std::vector<NamedLiteral>& expected,
                   const std::function<Value(const std::string&)>& read, const std::string& what);

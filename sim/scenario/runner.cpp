@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "scenario/folder_path.hpp"
+#include "scenario/reader.hpp"
 #include "scenario/run_context.hpp"
 
 namespace sim::scenario {
@@ -18,13 +20,17 @@ std::string at_time(double seconds)
     return buf;
 }
 
+// An absolute folder of its own below `base` (the system's temp folder if empty).
 fs::path fresh_folder(const fs::path& base)
 {
     static std::atomic<int> counter{0};
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path dir = (base.empty() ? fs::temp_directory_path() : base) /
+    fs::path dir = fs::absolute(base.empty() ? fs::temp_directory_path() : base) /
                    ("ue4ss-sim-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-    fs::create_directories(dir);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec)
+        throw std::runtime_error("cannot make the scenario's folder " + path_text(dir) + ": " + ec.message());
     return dir;
 }
 
@@ -44,6 +50,8 @@ public:
         World::get().set_code_check({});
         World::get().reset();
         std::error_code ec;
+        if (!m_saved_cwd.empty())
+            fs::current_path(m_saved_cwd, ec);
         if (!m_root.empty())
             fs::remove_all(m_root, ec);
     }
@@ -52,11 +60,15 @@ public:
     {
         auto& world = World::get();
         world.reset();
-        m_root = fresh_folder(m_options.work_dir);
-        fs::path mods = m_root / "Mods";
-        if (!step("at 0.000 s: laying out the Mods folder", [&] { lay_out_mods(m_scenario.mods, m_options.sources, mods); }))
+        fs::path mods;
+        if (!step("at 0.000 s: laying out the Mods folder", [&] {
+                m_root = fresh_folder(m_options.work_dir);
+                mods = m_root / "Mods";
+                lay_out_mods(m_scenario.mods, m_options.sources, mods);
+            }))
             return;
-        build_world();
+        if (!step("at 0.000 s: making the world", [&] { build_world(); }))
+            return;
         m_loader = std::make_unique<ModLoader>(mods);
         m_run.loader = m_loader.get();
         world.set_code_check([loader = m_loader.get()](const void* code) { return loader->is_live_code(code); });
@@ -64,6 +76,7 @@ public:
         bool ok = step("at 0.000 s: loading the mods", [&] {
             m_loader->load_mods();
             relocate_unloaded();
+            set_folder_paths();
         });
         if (m_options.note)
             for (const auto& n : m_loader->notes())
@@ -81,10 +94,8 @@ public:
             ok = ok && step(at_time(0) + "notification " + to_string(n), [&] { m_loader->notify(n); });
         if (ok)
             ok = play_frames();
-        if (ok) {
-            std::size_t end = m_run.capture->entries().size();
-            check_expectations(m_run, m_scenario.expect, "at the end: ", m_run.log_mark, end);
-        }
+        if (ok)
+            check_expectations(m_run, m_scenario.expect, "at the end: ", m_run.mark, m_run.recorded());
         step("at the end: unloading the mods", [&] { m_loader->shutdown(); });
         host_checks();
         m_run.loader = nullptr;
@@ -115,11 +126,34 @@ private:
         for (const auto& mod : *m_scenario.mods) {
             if (mod.library_loaded)
                 continue;
-            fs::path from = m_root / "Mods" / mod.name;
-            fs::path to = m_root / "NotLoaded" / mod.name;
+            fs::path from = m_root / "Mods" / utf8_path(mod.name);
+            fs::path to = m_root / "NotLoaded" / utf8_path(mod.name);
             fs::create_directories(to / "dlls");
             fs::copy_file(from / "dlls" / sim::kModLibraryFile, to / "dlls" / sim::kModLibraryFile);
             m_loader->relocate(from_utf8(mod.name), to);
+        }
+    }
+
+    // Points the records of mods with a "folderPath" at that spelling of their folder.
+    void set_folder_paths()
+    {
+        if (!m_scenario.mods)
+            return;
+        for (const auto& mod : *m_scenario.mods) {
+            if (!mod.folder_path)
+                continue;
+            auto name = from_utf8(mod.name);
+            RC::CppMod* record = m_loader->find(name, false, false);
+            if (!record)
+                throw std::runtime_error("the host holds no record of mod " + mod.name);
+            fs::path folder = record->get_path();
+            if (folder_path_uses_drive(*mod.folder_path)) {
+                // A path relative to the drive's current folder then names the mod's folder.
+                if (m_saved_cwd.empty())
+                    m_saved_cwd = fs::current_path();
+                fs::current_path(folder);
+            }
+            m_loader->relocate(name, expand_folder_path(*mod.folder_path, folder));
         }
     }
 
@@ -142,6 +176,8 @@ private:
             for (const auto& f : c.functions) {
                 UFunction* fn = world.add_function(cls, wide(f.name), specs(f.params));
                 world.set_body(fn, [this](UObject*, ParamBlock& params) { record_body(params); });
+                if (f.load && !loaded(*f.load))
+                    world.set_loaded(fn, false);
                 m_run.objects[c.name + ":" + f.name] = fn;
             }
         }
@@ -193,10 +229,10 @@ private:
                     return false;
             if (frame == deltas.size())
                 break;
-            m_now = time + deltas[frame]; // the tick sees the time its delta ends at
+            m_now = time + clock_step(deltas[frame]); // the tick sees the time its delta ends at
             if (!step(at_time(m_now) + "engine tick", [&] { world.tick(deltas[frame]); }))
                 return false;
-            time += deltas[frame];
+            time += clock_step(deltas[frame]);
         }
         m_now = time;
         return true;
@@ -222,10 +258,9 @@ private:
         case Event::Type::UnloadMod:
             return step(context + "unloading mod " + e.target, [&] { m_loader->unload(from_utf8(e.target)); });
         case Event::Type::Expect: {
-            std::size_t end = m_run.capture->entries().size();
-            check_expectations(m_run, e.expect, context, m_run.log_mark, end);
-            if (e.expect.log)
-                m_run.log_mark = end;
+            Marks end = m_run.recorded();
+            check_expectations(m_run, e.expect, context, m_run.mark, end);
+            advance_marks(m_run.mark, e.expect, end);
             return true;
         }
         case Event::Type::Call:
@@ -243,13 +278,12 @@ private:
             params.set(from_utf8(a.member), value_of(a.literal));
         std::map<std::string, Value> seen;
         m_seen = &seen;
-        std::size_t begin = m_run.capture->entries().size();
+        Marks begin = m_run.recorded();
         bool ok = step(what, [&] { World::get().call(fn, m_run.object(c.self), params); });
         m_seen = nullptr;
         if (!ok)
             return false;
-        std::size_t end = m_run.capture->entries().size();
-        check_expectations(m_run, c.expect, what + ": ", begin, end);
+        check_expectations(m_run, c.expect, what + ": ", begin, m_run.recorded());
         check_params(m_run, c.after, [&](const std::string& name) { return params.get(from_utf8(name)); },
                      what + ": parameter after the call:");
         check_params(m_run, c.body_saw, [&](const std::string& name) { return seen[name]; },
@@ -280,6 +314,7 @@ private:
     double& m_now;
     RunContext m_run;
     fs::path m_root;
+    fs::path m_saved_cwd; // the current folder before {drive} changed it
     std::unique_ptr<ModLoader> m_loader;
     std::map<std::string, Value>* m_seen = nullptr;
     std::size_t m_reported_errors = 0; // loader errors already reported by an earlier step
@@ -314,6 +349,8 @@ std::vector<std::string> Runner::preflight(const Scenario& scenario) const
     for (auto& m : missing_libraries(scenario.mods, m_options.sources))
         out.push_back(scenario.file + ": " + m);
     for (auto& m : unknown_mod_refs(scenario, m_options.sources))
+        out.push_back(scenario.file + ": " + m);
+    for (auto& m : unreadable_mod_folders(scenario, m_options.sources))
         out.push_back(scenario.file + ": " + m);
     return out;
 }

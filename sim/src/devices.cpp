@@ -1,5 +1,8 @@
 #include "sim/devices.hpp"
 
+#include <cerrno>
+#include <system_error>
+
 namespace sim {
 
 std::string to_display_utf8(RC::StringViewType text)
@@ -113,8 +116,11 @@ void StreamDevice::receive(RC::StringViewType text) const
         m_line_start = end != RC::StringViewType::npos;
         start = stop;
     }
-    std::fwrite(out.data(), 1, out.size(), m_stream);
-    std::fflush(m_stream);
+    errno = 0;
+    bool written = std::fwrite(out.data(), 1, out.size(), m_stream) == out.size();
+    written = std::fflush(m_stream) == 0 && written;
+    if (!written && m_write_error.empty())
+        m_write_error = errno ? std::generic_category().message(errno) : "write failed";
 }
 
 void StreamDevice::receive_with_optional_arg(RC::StringViewType text, std::int32_t) const

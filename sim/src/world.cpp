@@ -516,7 +516,10 @@ UFunction* World::find_function(const UObject* object, StringViewType short_name
     if (!object)
         return nullptr;
     m_function_lookups.push_back({object, StringType(short_name)});
-    return find_function_of_class(object->GetClassPrivate(), short_name, in_chain);
+    UFunction* function = find_function_of_class(object->GetClassPrivate(), short_name, in_chain);
+    // A function unloaded on its own is gone from its class; its class's own state does not matter here.
+    auto own = m_loaded.find(function);
+    return own != m_loaded.end() && !own->second ? nullptr : function;
 }
 
 bool World::may_call(const void* code, const char* what)

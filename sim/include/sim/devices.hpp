@@ -27,6 +27,8 @@ public:
     bool has_optional_arg() const override { return true; }
     void receive(RC::StringViewType text) const override;
     void receive_with_optional_arg(RC::StringViewType text, std::int32_t level) const override;
+    // Why the first write that failed failed (e.g. "No space left on device"); empty while none has.
+    const std::string& write_error() const { return m_write_error; }
 
 protected:
     std::FILE* stream() const { return m_stream; }
@@ -36,6 +38,7 @@ private:
     bool m_owned;
     PrefixFn m_prefix;
     mutable bool m_line_start = true;
+    mutable std::string m_write_error;
 };
 
 // The console: standard output unless told otherwise.

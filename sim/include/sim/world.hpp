@@ -131,6 +131,8 @@ public:
     void reset();
 
     // Objects are findable only while loaded; `loaded` sets their initial state.
+    // A function is findable by path while it and its class are loaded, and
+    // by name (GetFunctionByName) while it is loaded.
     // A Blueprint class; its super class is Object unless given.
     UClass* create_class(StringViewType path, bool loaded = true, UClass* super = nullptr);
     UFunction* add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params,
