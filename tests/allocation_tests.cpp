@@ -181,7 +181,8 @@ TEST(Allocations, FStringToUtf8AllocatesItsResultOnceAtItsExactSize)
             }
             EXPECT_GE(size, units);
             EXPECT_EQ(allocations, size > inline_capacity ? 1u : 0u);
-            if (size > inline_capacity)
+            if (size > inline_capacity) {
                 EXPECT_EQ(capacity, size);
+            }
         }
 }
