@@ -166,20 +166,24 @@ struct Plan {
     std::size_t bytes = 0;
     std::size_t count = 0;
     Run runs[kMaxRuns];
+    // The last run's end and kind.
+    std::size_t end = 0;
+    Kind kind = Kind::Mixed;
 
-    void add(Kind kind, std::size_t end)
+    void add(Kind next, std::size_t next_end)
     {
-        if (count == 0) {
-            if (end > 0)
-                runs[count++] = {end, kind};
-        } else if (end > runs[count - 1].end) {
-            if (runs[count - 1].kind == kind)
-                runs[count - 1].end = end;
-            else if (count < kMaxRuns)
-                runs[count++] = {end, kind};
-            else
-                runs[count - 1] = {end, Kind::Mixed};
+        if (next_end <= end)
+            return;
+        if (count > 0 && next == kind) {
+            runs[count - 1].end = next_end;
+        } else if (count < kMaxRuns) {
+            runs[count++] = {next_end, next};
+            kind = next;
+        } else {
+            runs[count - 1] = {next_end, Kind::Mixed};
+            kind = Kind::Mixed;
         }
+        end = next_end;
     }
 };
 
