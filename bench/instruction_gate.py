@@ -120,7 +120,7 @@ def main():
         if count > budget:
             over.append(name)
             verdict = "OVER BUDGET"
-        elif margin(count) < budget:
+        elif budget - margin(count) > max(2, math.ceil(count * 0.01)):
             verdict = "budget can go down to %d" % margin(count)
         print("%-*s %10d %10d %7.3f  %s" % (width, name, count, budget, ratio, verdict))
     if over or unmatched:
