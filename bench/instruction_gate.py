@@ -2,11 +2,14 @@
 """Counts the instructions of one call of each operation and checks them
 against their budgets.
 
-Usage: instruction_gate.py [--valgrind PATH] --budgets FILE [--lower] MLOAF_ICOUNT
+Usage: instruction_gate.py [--valgrind PATH] --budgets FILE [--docs FILE] [--lower] MLOAF_ICOUNT
 
 Runs MLOAF_ICOUNT (bench/icount.cpp) once under callgrind and prints every
 figure with its count, budget and count / budget. Exits 1 when a count is over
 its budget, or when a figure and the budgets do not name the same figures.
+
+--docs checks first that the figures table of docs/benchmarks.md names the
+same figures with the same budgets as the budgets file.
 
 --lower rewrites the budgets file: each budget becomes the count plus the
 margin where that is lower, new figures get one; no budget is raised.
@@ -71,6 +74,36 @@ def read_budgets(path):
     return header, budgets
 
 
+def documented_budgets(path):
+    """The figure and budget columns of the docs' figures table."""
+    out, in_table = {}, False
+    with open(path) as f:
+        for line in f:
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if cells[:3] == ["figure", "count", "budget"]:
+                in_table = True
+            elif in_table and line.startswith("|"):
+                if set(cells[0]) <= set("-: "):
+                    continue
+                out[cells[0]] = int(cells[2].replace(",", ""))
+            elif in_table:
+                break
+    return out
+
+
+def check_docs(path, budgets):
+    documented = documented_budgets(path)
+    wrong = []
+    for name in sorted(set(documented) | set(budgets)):
+        if documented.get(name) != budgets.get(name):
+            wrong.append("  %s: budget %s, documented %s" % (name, budgets.get(name, "-"), documented.get(name, "-")))
+    if wrong:
+        print("instruction_gate: %s does not give the budgets of the budgets file:" % path)
+        print("\n".join(wrong))
+        return False
+    return True
+
+
 def write_budgets(path, header, budgets, order):
     with open(path, "w") as f:
         f.writelines(header)
@@ -80,21 +113,25 @@ def write_budgets(path, header, budgets, order):
 
 def main():
     args = sys.argv[1:]
-    valgrind, budgets_path, lower = "valgrind", None, False
+    valgrind, budgets_path, docs_path, lower = "valgrind", None, None, False
     while args and args[0].startswith("--"):
         opt = args.pop(0)
         if opt == "--valgrind":
             valgrind = args.pop(0)
         elif opt == "--budgets":
             budgets_path = args.pop(0)
+        elif opt == "--docs":
+            docs_path = args.pop(0)
         elif opt == "--lower":
             lower = True
         else:
             sys.exit(__doc__)
     if len(args) != 1 or not budgets_path:
         sys.exit(__doc__)
-    counts = measure(valgrind, args[0])
     header, budgets = read_budgets(budgets_path)
+    if docs_path and not lower and not check_docs(docs_path, budgets):
+        return 1
+    counts = measure(valgrind, args[0])
 
     if lower:
         order = list(budgets) + [n for n in counts if n not in budgets]
