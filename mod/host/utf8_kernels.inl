@@ -1,15 +1,16 @@
 // The two passes of the x86-64 converter, included by utf8_converter.cpp once
 // per instruction set inside its own namespace: MLOAF_UTF8_SSE41 0 for SSE2,
 // 1 for SSSE3 and SSE4.1 (compiled for those targets). Uses the includer's
-// Unit, At, Scan, MeasureUnit, EncodeOne, Kind, Plan, MakeString and
-// BadConversion.
+// Unit, At, Scan, MeasureUnit, EncodeOne, Kind, Plan, MakeString,
+// ConvertScalar, BadConversion and MLOAF_UNROLL.
 //
-// Text is read in 16-byte vectors of 8 code units. After a few units that
+// Text is read in 16-byte vectors of 8 code units. After the few units that
 // bring the text to a 16-byte boundary, the measuring pass looks at blocks of
-// 64 units (512 while the text is ASCII): the smallest and largest unit of a
-// block give its kind, and a block of one kind is measured without looking
-// at its units one by one. The writing pass converts each run of one kind
-// with that kind's code, without testing the units again.
+// 64 units (1,024 while the text starts with ASCII): the smallest and largest
+// unit of a block give its kind, a block of the kind of the one before extends
+// its run (checked 128 units at a time), and only a block of mixed kinds is
+// measured unit by unit. The writing pass converts each run with its kind's
+// code, without testing the units again. Texts under two blocks skip them.
 
 using V = __m128i;
 
@@ -38,7 +39,8 @@ inline std::size_t Width(Kind kind)
     return kind == Kind::Ascii ? 1 : kind == Kind::Three ? 3 : 2;
 }
 
-// 16 aligned units packed to bytes, saturated to 0..255 as signed values.
+// 16 aligned units packed to bytes: each unit read as signed and saturated
+// to 0..255, so units from U+8000 on give 0.
 inline V Pack(const RC::CharType* p)
 {
     return _mm_packus_epi16(Load(p), Load(p + 8));
