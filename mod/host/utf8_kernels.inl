@@ -639,35 +639,34 @@ template <bool UntilNul>
     });
 }
 
-// Short ASCII text[0, n).
-inline std::string PackAscii(const RC::CharType* text, std::size_t n)
-{
-    std::string out(n, '\0');
-    char* o = out.data();
-    std::size_t whole = n & ~std::size_t{7};
-    EncodeAscii<false>(text, whole, o);
-    for (std::size_t i = whole; i < n; ++i)
-        o[i] = static_cast<char>(At(text, i));
-    return out;
-}
-
-// Texts too short for blocks: the ASCII at their start 16 units at a time;
-// if that is all, packed, else the rest one unit at a time, in vectors.
+// Texts too short for blocks: the ASCII at their start checked and packed
+// 16 units at a time into a buffer; if that is all, the result is made from
+// the buffer, else the rest is measured one unit at a time, in vectors.
 template <bool UntilNul>
 [[gnu::noinline]] std::string ConvertShort(const RC::CharType* text, std::size_t limit)
 {
+    char packed[2 * kBlock];
     std::size_t ascii = 0;
-    while (limit - ascii >= 16 && Ascii16<UntilNul>(LoadU(text + ascii), LoadU(text + ascii + 8)))
-        ascii += 16;
-    if (limit - ascii >= 8 && AsciiVector(LoadU(text + ascii), Set(UntilNul ? 1 : 0)))
-        ascii += 8;
+    for (; limit - ascii >= 16; ascii += 16) {
+        V a = LoadU(text + ascii), b = LoadU(text + ascii + 8);
+        if (!Ascii16<UntilNul>(a, b))
+            break;
+        _mm_storeu_si128(reinterpret_cast<V*>(packed + ascii), _mm_packus_epi16(a, b));
+    }
+    if (limit - ascii >= 8) {
+        V u = LoadU(text + ascii);
+        if (AsciiVector(u, Set(UntilNul ? 1 : 0))) {
+            _mm_storel_epi64(reinterpret_cast<V*>(packed + ascii), _mm_packus_epi16(u, u));
+            ascii += 8;
+        }
+    }
     std::size_t n = ascii;
-    while (n < limit && At(text, n) < 0x80 && (!UntilNul || At(text, n) != 0))
-        ++n;
+    for (; n < limit && At(text, n) < 0x80 && (!UntilNul || At(text, n) != 0); ++n)
+        packed[n] = static_cast<char>(At(text, n));
     // Past the ASCII: a U+0000 that ends it, the end of a given length, or more to measure.
     if (n < limit ? !UntilNul || At(text, n) != 0 : UntilNul)
         return ConvertShortRest<UntilNul>(text, ascii, limit);
-    return PackAscii(text, n);
+    return std::string(packed, n);
 }
 
 // Texts of at least two blocks.
