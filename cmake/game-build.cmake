@@ -38,11 +38,11 @@ add_subdirectory(core)
 add_subdirectory(bridge)
 add_subdirectory(anim)
 
-set_target_properties(mloaf_mod PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+set_target_properties(${MLOAF_MOD_TARGETS} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 # The mod and the host share one C runtime (the host's, /MD on Windows).
 get_target_property(host_runtime UE4SS MSVC_RUNTIME_LIBRARY)
 if(host_runtime)
-  set_target_properties(mloaf_mod PROPERTIES MSVC_RUNTIME_LIBRARY "${host_runtime}")
+  set_target_properties(${MLOAF_MOD_TARGETS} PROPERTIES MSVC_RUNTIME_LIBRARY "${host_runtime}")
 endif()
 # Multi-configuration generators (Visual Studio) would add a folder per
 # configuration: the library stays at Mods/MLoaf_AnimFramework/dlls/.

@@ -22,10 +22,13 @@ cmake --build --preset linux-fuzz -j "$jobs"
 ctest --preset linux-fuzz
 
 echo "== Windows: build and test under Wine"
+export WINEPREFIX="$PWD/build/windows/wine-prefix"
+# One Wine session for the whole run, booted while the build runs and ready
+# before tests start in parallel.
+bash scripts/wine-session.sh start &
+wine_boot=$!
+trap 'wait "$wine_boot" || true; bash scripts/wine-session.sh stop' EXIT
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-export WINEPREFIX="$PWD/build/windows/wine-prefix"
-# One Wine session for the whole run, booted before tests start in parallel.
-bash scripts/wine-session.sh start
-trap 'bash scripts/wine-session.sh stop' EXIT
+wait "$wine_boot"
 ctest --preset windows
