@@ -1,6 +1,5 @@
-#include <cmath>
-
 #include "anim/Brio_Anim_Core.hpp"
+#include "core/discovery_interval.hpp"
 #include "mod/host/boundary.hpp"
 #include "mod/host/log.hpp"
 #include "mod/host/registrations.hpp"
@@ -20,7 +19,7 @@ namespace {
 bool RefusedDeclaration = false;
 
 // One discovery pass. Kept out of line so that a tick between passes costs
-// only the add and the compare. An exception ends the pass where it arose and
+// only the add, the compare and the store. An exception ends the pass where it arose and
 // the callback stays registered: RemoveSelf is its last step.
 void DiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::TCallbackIterationData<void>& IterationData)
 {
@@ -50,16 +49,9 @@ void DiscoveryPass(Brio_Anim_Core& core, RC::Unreal::Hook::TCallbackIterationDat
 void AnimEngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*,
                       float DeltaSeconds, bool) noexcept
 {
-    // Not a time: a NaN or -infinity would stall the sum for good, +infinity
-    // would run a pass at once. Neither is added.
-    if (!std::isfinite(DeltaSeconds))
-        return;
     Brio_Anim_Core& core = AnimCore;
-    core.ScanElapsed += DeltaSeconds;
-    if (!(static_cast<double>(core.ScanElapsed) >= 0.2))
-        return;
-    core.ScanElapsed = 0.0f;
-    RunDiscoveryPass(core, IterationData);
+    if (MLoaf::DiscoveryIntervalReached(core.ScanElapsed, DeltaSeconds))
+        RunDiscoveryPass(core, IterationData);
 }
 
 RC::Unreal::UFunction* Brio_Anim_Core::GetFunc_Brio_Anim_CPP_GetResponse()

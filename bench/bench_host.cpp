@@ -1,5 +1,8 @@
 #include "bench_host.hpp"
 
+#include "anim/Brio_Anim_Core.hpp"
+#include "bridge/MapleLoaf.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,54 @@ using namespace RC::Unreal;
 using Kind = sim::PropertyKind;
 
 void EmptyTick(Hook::TCallbackIterationData<void>&, UEngine*, float, bool) {}
+
+RC::StringType MakeText(Script script, std::size_t units)
+{
+    RC::StringType text;
+    text.reserve(units);
+    for (std::size_t i = 0; text.size() < units; ++i) {
+        switch (script) {
+        case Script::Ascii:
+            text.push_back(static_cast<RC::CharType>(0x20 + i % 95));
+            break;
+        case Script::TwoByte:
+            text.push_back(static_cast<RC::CharType>(0x80 + i % 0x780));
+            break;
+        case Script::Cjk:
+            text.push_back(static_cast<RC::CharType>(0x4E00 + i % 0x5200));
+            break;
+        case Script::Emoji: {
+            char32_t c = 0x1F600 + i % 0x50;
+            text.push_back(static_cast<RC::CharType>(0xD800 + ((c - 0x10000) >> 10)));
+            text.push_back(static_cast<RC::CharType>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            break;
+        }
+        }
+    }
+    return text;
+}
+
+void ForgetBridge()
+{
+    auto& b = MLoaf::Bridge;
+    b.ScanElapsed = 0.0f;
+    b.bInitiated = false;
+    b.FunctionLibrary = nullptr;
+    b.RegisterProxyFunction = nullptr;
+    b.DestroyedProxyFunction = nullptr;
+    b.RegisterProxyHookIds = {0, 0};
+    b.DestroyedProxyHookIds = {0, 0};
+}
+
+void ForgetAnim()
+{
+    auto& a = Brio_Anim::AnimCore;
+    a.ScanElapsed = 0.0f;
+    a.bComponentsValid = false;
+    a.FunctionLibrary = nullptr;
+    a.GetResponseFunction = nullptr;
+    a.GetResponseHookIds = {0, 0};
+}
 
 const LoadedMod& Mod()
 {

@@ -56,6 +56,17 @@ struct BlueprintWorld {
 };
 BlueprintWorld MakeBlueprintWorld();
 
+// Sets the bridge's and the animation core's discovery state back to nothing
+// found, in the mod's sources compiled into the executable (their hook
+// registrations are the world's, reset with it).
+void ForgetBridge();
+void ForgetAnim();
+
+// Text for the converter: `units` code units of one script, cycling through
+// its range; emoji as surrogate pairs.
+enum class Script { Ascii, TwoByte, Cjk, Emoji };
+RC::StringType MakeText(Script script, std::size_t units);
+
 // Empty engine-tick callback, defined out of line.
 void EmptyTick(RC::Unreal::Hook::TCallbackIterationData<void>& data, RC::Unreal::UEngine* engine, float delta, bool idle);
 

@@ -5,7 +5,16 @@
 // hand around the batch (so per-call figures are the time divided by the
 // batch). FStringToUtf8 consumes its argument, so the arguments are copied
 // before the clock starts; the call still frees its argument inside the timing.
+// Each variant also counts the page faults inside its timing ("faults", per call).
+//
+// The process keeps the memory it frees (mallopt): with glibc's defaults, the
+// 65,536-unit argument and result freed together reach its trim threshold, so
+// the top of the heap went back to the system after every such call and came
+// back, as fresh pages, in the next: a cost of the benchmark's allocation
+// pattern, paid by FStringToUtf8 alone, not by the copy it is compared with.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <codecvt>
@@ -14,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_host.hpp"
 #include "core/Brio_Core.hpp"
 #include "sim/world.hpp"
 
@@ -22,35 +32,6 @@ namespace {
 
 using RC::Unreal::FString;
 
-enum class Script { Ascii, TwoByte, Cjk, Emoji };
-
-// `units` code units of one script, cycling through its range; emoji as surrogate pairs.
-RC::StringType MakeText(Script script, std::size_t units)
-{
-    RC::StringType text;
-    text.reserve(units);
-    for (std::size_t i = 0; text.size() < units; ++i) {
-        switch (script) {
-        case Script::Ascii:
-            text.push_back(static_cast<RC::CharType>(0x20 + i % 95));
-            break;
-        case Script::TwoByte:
-            text.push_back(static_cast<RC::CharType>(0x80 + i % 0x780));
-            break;
-        case Script::Cjk:
-            text.push_back(static_cast<RC::CharType>(0x4E00 + i % 0x5200));
-            break;
-        case Script::Emoji: {
-            char32_t c = 0x1F600 + i % 0x50;
-            text.push_back(static_cast<RC::CharType>(0xD800 + ((c - 0x10000) >> 10)));
-            text.push_back(static_cast<RC::CharType>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            break;
-        }
-        }
-    }
-    return text;
-}
-
 std::size_t BatchFor(std::size_t units)
 {
     return units >= 8192 ? 1 : 8192 / units;
@@ -58,16 +39,36 @@ std::size_t BatchFor(std::size_t units)
 
 using Clock = std::chrono::steady_clock;
 
+const bool kHeapKept = [] {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+}();
+
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Times body, `batch` calls, per iteration; counts the batch and the page
+// faults per call.
 template <typename Body>
 void TimedBatches(benchmark::State& state, std::size_t batch, Body body)
 {
+    long faults = 0;
     for (auto _ : state) {
+        long before = PageFaults();
         auto start = Clock::now();
-        for (std::size_t k = 0; k < batch; ++k)
-            body(k);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        body();
+        auto stop = Clock::now();
+        faults += PageFaults() - before;
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
     }
     state.counters["batch"] = static_cast<double>(batch);
+    state.counters["faults"] =
+        static_cast<double>(faults) / static_cast<double>(state.iterations() * static_cast<benchmark::IterationCount>(batch));
 }
 
 void BM_Utf8_FStringToUtf8(benchmark::State& state, Script script, std::size_t units)
@@ -76,26 +77,35 @@ void BM_Utf8_FStringToUtf8(benchmark::State& state, Script script, std::size_t u
     const FString source = sim::make_fstring(text);
     const std::size_t batch = BatchFor(units);
     std::vector<FString> args(batch);
+    long faults = 0;
     for (auto _ : state) {
         for (auto& a : args)
             a = source;
+        long before = PageFaults();
         auto start = Clock::now();
         for (auto& a : args) {
             std::string out = Brio_Core::FStringToUtf8(std::move(a));
             benchmark::DoNotOptimize(out.data());
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        auto stop = Clock::now();
+        faults += PageFaults() - before;
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
     }
     state.counters["batch"] = static_cast<double>(batch);
+    state.counters["faults"] =
+        static_cast<double>(faults) / static_cast<double>(state.iterations() * static_cast<benchmark::IterationCount>(batch));
 }
 
 void BM_Utf8_WstringConvert(benchmark::State& state, Script script, std::size_t units)
 {
     const RC::StringType text = MakeText(script, units);
     std::wstring_convert<std::codecvt_utf8_utf16<RC::CharType>, RC::CharType> convert;
-    TimedBatches(state, BatchFor(units), [&](std::size_t) {
-        std::string out = convert.to_bytes(text.data(), text.data() + text.size());
-        benchmark::DoNotOptimize(out.data());
+    const std::size_t batch = BatchFor(units);
+    TimedBatches(state, batch, [&] {
+        for (std::size_t k = 0; k < batch; ++k) {
+            std::string out = convert.to_bytes(text.data(), text.data() + text.size());
+            benchmark::DoNotOptimize(out.data());
+        }
     });
 }
 
@@ -104,9 +114,12 @@ void BM_Utf8_PlainCopy(benchmark::State& state, Script script, std::size_t units
     const RC::StringType text = MakeText(script, units);
     std::wstring_convert<std::codecvt_utf8_utf16<RC::CharType>, RC::CharType> convert;
     const std::string bytes = convert.to_bytes(text.data(), text.data() + text.size());
-    TimedBatches(state, BatchFor(units), [&](std::size_t) {
-        std::string out(bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(out.data());
+    const std::size_t batch = BatchFor(units);
+    TimedBatches(state, batch, [&] {
+        for (std::size_t k = 0; k < batch; ++k) {
+            std::string out(bytes.data(), bytes.size());
+            benchmark::DoNotOptimize(out.data());
+        }
     });
 }
 

@@ -13,28 +13,6 @@ namespace {
 using FCallbackIterationData = RC::Unreal::Hook::TCallbackIterationData<void>;
 constexpr float kPassDelta = 0.2f; // alone reaches the interval: every call is a pass
 
-void ForgetBridge()
-{
-    auto& b = MLoaf::Bridge;
-    b.ScanElapsed = 0.0f;
-    b.bInitiated = false;
-    b.FunctionLibrary = nullptr;
-    b.RegisterProxyFunction = nullptr;
-    b.DestroyedProxyFunction = nullptr;
-    b.RegisterProxyHookIds = {0, 0};
-    b.DestroyedProxyHookIds = {0, 0};
-}
-
-void ForgetAnim()
-{
-    auto& a = Brio_Anim::AnimCore;
-    a.ScanElapsed = 0.0f;
-    a.bComponentsValid = false;
-    a.FunctionLibrary = nullptr;
-    a.GetResponseFunction = nullptr;
-    a.GetResponseHookIds = {0, 0};
-}
-
 // The world records every lookup; the record is emptied now and then inside
 // the timing, so its cost (one string per lookup) stays in the figure.
 void TrimLookups(std::int64_t i)

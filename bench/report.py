@@ -3,9 +3,12 @@
 
 Usage: report.py <mloaf_bench> [--json out.json] [extra benchmark flags...]
 Each figure is the median of the repetitions, per call (batched benchmarks are
-divided by their batch). Exits non-zero only if the benchmark run fails.
+divided by their batch). Times move with the machine's load: the report prints
+the load average before and after the run. Exits non-zero only if the
+benchmark run fails.
 """
 import json
+import os
 import subprocess
 import sys
 import tempfile
@@ -21,14 +24,16 @@ def run(binary, out, extra):
 
 
 def medians(data):
-    ns = {}
+    ns, faults = {}, {}
     for b in data["benchmarks"]:
         if b.get("aggregate_name") != "median":
             continue
         name = b["run_name"].replace("/manual_time", "")
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
         ns[name] = b["real_time"] * scale / b.get("batch", 1)
-    return ns
+        if "faults" in b:
+            faults[name] = b["faults"]
+    return ns, faults
 
 
 def fmt(v):
@@ -47,11 +52,15 @@ def main():
         rest = rest[:i] + rest[i + 2:]
     if out is None:
         out = tempfile.mktemp(suffix=".json")
+    load_before = os.getloadavg()
     data = run(binary, out, rest)
-    t = medians(data)
+    load_after = os.getloadavg()
+    t, faults = medians(data)
     ctx = data["context"]
     print("date %s, %d CPUs at %.0f MHz (from the benchmark library)" %
           (ctx["date"], ctx["num_cpus"], ctx["mhz_per_cpu"]))
+    print("load average (1, 5, 15 min) before the run %.2f %.2f %.2f, after %.2f %.2f %.2f" %
+          (load_before + load_after))
     rows = []
 
     def row(what, a, b, goal=None, ok=None):
@@ -107,6 +116,12 @@ def main():
     print("|---|---:|---:|---:|---|")
     for r in rows:
         print("| %s | %s | %s | %s | %s |" % r)
+    if faults:
+        print()
+        print("| page faults per call, inside the timing (medians) | faults |")
+        print("|---|---:|")
+        for name in sorted(faults):
+            print("| %s | %.2f |" % (name, faults[name]))
 
 
 if __name__ == "__main__":

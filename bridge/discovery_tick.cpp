@@ -1,7 +1,6 @@
-#include <cmath>
-
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
+#include "core/discovery_interval.hpp"
 #include "mod/host/boundary.hpp"
 #include "mod/host/log.hpp"
 
@@ -14,7 +13,7 @@ namespace {
 bool RefusedDeclaration = false;
 
 // One discovery pass. Kept out of line so that a tick between passes costs
-// only the add and the compare. An exception ends the pass where it arose and
+// only the add, the compare and the store. An exception ends the pass where it arose and
 // the callback stays registered: RemoveSelf is its last step.
 void DiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::TCallbackIterationData<void>& IterationData)
 {
@@ -54,16 +53,9 @@ void DiscoveryPass(MapleLoaf& bridge, RC::Unreal::Hook::TCallbackIterationData<v
 void EngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*, float DeltaSeconds,
                   bool) noexcept
 {
-    // Not a time: a NaN or -infinity would stall the sum for good, +infinity
-    // would run a pass at once. Neither is added.
-    if (!std::isfinite(DeltaSeconds))
-        return;
     MapleLoaf& bridge = Bridge;
-    bridge.ScanElapsed += DeltaSeconds;
-    if (!(static_cast<double>(bridge.ScanElapsed) >= 0.2))
-        return;
-    bridge.ScanElapsed = 0.0f;
-    RunDiscoveryPass(bridge, IterationData);
+    if (DiscoveryIntervalReached(bridge.ScanElapsed, DeltaSeconds))
+        RunDiscoveryPass(bridge, IterationData);
 }
 
 namespace {

@@ -19,8 +19,7 @@ std::string Brio_Core::FStringToUtf8(RC::Unreal::FString text)
     // the buffer holds the array's element count of code units.
     const RC::CharType* chars = *text;
     const auto units = text.GetCharArray().Num();
-    const std::size_t length = MLoaf::Utf16Length(chars, units > 0 ? static_cast<std::size_t>(units) : 1);
-    return MLoaf::SharedUtf8Converter().to_bytes(chars, length);
+    return MLoaf::SharedUtf8Converter().to_bytes_until_nul(chars, units > 0 ? static_cast<std::size_t>(units) : 1);
 }
 
 RC::Unreal::FString Brio_Core::WideToFString(RC::StringType text)

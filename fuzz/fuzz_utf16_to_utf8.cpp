@@ -4,7 +4,8 @@
 // Checked for every input: well-formed text converts, and the bytes decode
 // back to exactly the input; ill-formed text raises range_error "bad
 // conversion" and nothing else; FStringToUtf8 converts the units up to the
-// first U+0000, whatever follows it.
+// first U+0000, whatever follows it; each vector instruction set the CPU has
+// gives the same outcome, for a given length and up to U+0000.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,16 +41,22 @@ void Check(bool condition)
         std::abort();
 }
 
-// The converter's result for these units, or false when it rejected them.
-bool Convert(const RC::StringType& units, std::string& out)
+// The conversion's result, or false when it rejected the units.
+template <typename Conversion>
+bool Outcome(Conversion conversion, std::string& out)
 {
     try {
-        out = MLoaf::SharedUtf8Converter().to_bytes(units.data(), units.size());
+        out = conversion();
         return true;
     } catch (const std::range_error& e) {
         Check(std::strcmp(e.what(), "bad conversion") == 0);
         return false;
     }
+}
+
+bool Convert(const RC::StringType& units, std::string& out)
+{
+    return Outcome([&] { return MLoaf::SharedUtf8Converter().to_bytes(units.data(), units.size()); }, out);
 }
 } // namespace
 
@@ -75,6 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(cut_converts && got == expected);
     } catch (const std::range_error&) {
         Check(!cut_converts);
+    }
+
+    // The shared converter (the widest set) gave `out` and `expected`; the
+    // scalar one is left to the converter's tests, to keep the smoke short.
+    for (MLoaf::Utf8Isa isa : {MLoaf::Utf8Isa::Sse2, MLoaf::Utf8Isa::Sse41}) {
+        if (!MLoaf::Utf8Converter::supported(isa) || isa == MLoaf::SharedUtf8Converter().isa())
+            continue;
+        const MLoaf::Utf8Converter converter(isa);
+        std::string got;
+        Check(Outcome([&] { return converter.to_bytes(units.data(), units.size()); }, got) == converted);
+        Check(!converted || got == out);
+        // The units are followed by U+0000 in the string's buffer.
+        Check(Outcome([&] { return converter.to_bytes_until_nul(units.c_str(), units.size()); }, got) == cut_converts);
+        Check(!cut_converts || got == expected);
     }
     return 0;
 }

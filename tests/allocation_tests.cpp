@@ -143,3 +143,46 @@ INSTANTIATE_TEST_SUITE_P(
                       LogCase{"NarrowLong", 65536, true, false, false}, LogCase{"CoreWide", 40, false, true, false},
                       LogCase{"CoreNarrow", 60, true, true, false}),
     [](const ::testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
+
+namespace {
+RC::StringType Repeated(const RC::StringType& piece, std::size_t units)
+{
+    RC::StringType text;
+    while (text.size() < units)
+        text += piece;
+    return text;
+}
+} // namespace
+
+// The measuring pass sizes the result before anything is written: one
+// allocation, of exactly its bytes, or none when they fit the inline buffer.
+TEST(Allocations, FStringToUtf8AllocatesItsResultOnceAtItsExactSize)
+{
+    const std::pair<const char*, RC::StringType> pieces[] = {
+        {"ASCII", STR("a")},
+        {"two-byte", RC::StringType(1, static_cast<RC::CharType>(0xE9))},
+        {"CJK", RC::StringType(1, static_cast<RC::CharType>(0x4E2D))},
+        {"emoji", RC::StringType{static_cast<RC::CharType>(0xD83D), static_cast<RC::CharType>(0xDE00)}},
+        {"mixed", RC::StringType{STR('a'), static_cast<RC::CharType>(0xE9), static_cast<RC::CharType>(0x4E2D),
+                                 static_cast<RC::CharType>(0xD83D), static_cast<RC::CharType>(0xDE00)}},
+    };
+    const std::size_t inline_capacity = std::string().capacity();
+    for (const auto& [name, piece] : pieces)
+        for (std::size_t units : {0u, 5u, 9u, 16u, 100u, 200u, 1000u, 65536u}) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(units) + " units");
+            RC::Unreal::FString argument = sim::make_fstring(Repeated(piece, units));
+            std::size_t allocations = 0, size = 0, capacity = 0;
+            {
+                AllocationCount count;
+                std::string out = Brio_Core::FStringToUtf8(std::move(argument));
+                allocations = count.count();
+                size = out.size();
+                capacity = out.capacity();
+            }
+            EXPECT_GE(size, units);
+            EXPECT_EQ(allocations, size > inline_capacity ? 1u : 0u);
+            if (size > inline_capacity) {
+                EXPECT_EQ(capacity, size);
+            }
+        }
+}

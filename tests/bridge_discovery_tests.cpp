@@ -77,6 +77,8 @@ TEST(BridgeDiscovery, APassRunsOnTheTickWhereTheSummedTimeReachesPointTwoAndTheS
         {"a very long frame runs one pass", {5.0f, 0.1f}, {true, false}},
         {"a failed pass resets the sum", {0.15f, 0.1f, 0.15f, 0.1f}, {false, true, false, true}},
         {"small deltas add up", {0.05f, 0.05f, 0.05f, 0.1f, 0.05f}, {false, false, false, true, false}},
+        {"a negative delta is added too, even below zero", {-0.1f, 0.2f, 0.1f}, {false, false, true}},
+        {"negative zero adds nothing", {-0.0f, 0.2f, -0.0f}, {false, true, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,92 +1,278 @@
 #include "mod/host/utf8_converter.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(_M_X64)
+#define MLOAF_UTF8_X86 1
+#if defined(_MSC_VER)
+#include <intrin.h>
+#else
+#include <cpuid.h>
+#endif
+#include <immintrin.h>
+#else
+#define MLOAF_UTF8_X86 0
+#endif
+
+// Loop unrolling the kernels ask for (GCC and clang; MSVC decides alone).
+#if defined(__GNUC__) || defined(__clang__)
+#define MLOAF_UNROLL(n) _Pragma(MLOAF_UNROLL_TEXT(GCC unroll n))
+#define MLOAF_UNROLL_TEXT(x) #x
+#else
+#define MLOAF_UNROLL(n)
 #endif
 
 namespace MLoaf {
 namespace {
 
-// Copies the leading ASCII code units of text[0, length) to out as bytes;
-// returns how many it copied.
-std::size_t CopyAsciiPrefix(const RC::CharType* text, std::size_t length, char* out)
+using Unit = std::uint16_t;
+
+inline Unit At(const RC::CharType* text, std::size_t i)
 {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= length; i += 16) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 8));
-        __m128i beyond = _mm_and_si128(_mm_or_si128(a, b), high);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) != 0xFFFF)
-            break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    return static_cast<Unit>(text[i]);
+}
+
+[[noreturn]] void BadConversion()
+{
+    throw std::range_error("bad conversion");
+}
+
+// The measuring pass's running state.
+struct Scan {
+    std::size_t bytes = 0;
+    bool pending = false; // the last unit was a high surrogate
+};
+
+// Measures one unit; false for a U+0000 that ends the text.
+template <bool UntilNul>
+inline bool MeasureUnit(Unit c, Scan& s)
+{
+    if (UntilNul && c == 0)
+        return false;
+    if (s.pending) {
+        if ((c & 0xFC00) != 0xDC00)
+            BadConversion();
+        s.pending = false;
+        s.bytes += 2;
+    } else if (c < 0x80) {
+        s.bytes += 1;
+    } else if (c < 0x800) {
+        s.bytes += 2;
+    } else if ((c & 0xF800) != 0xD800) {
+        s.bytes += 3;
+    } else if (c < 0xDC00) {
+        s.pending = true;
+        s.bytes += 2;
+    } else {
+        BadConversion();
+    }
+    return true;
+}
+
+// Writes the code point at text[i] (measured well-formed); returns the index after it.
+inline std::size_t EncodeOne(const RC::CharType* text, std::size_t i, char*& o)
+{
+    std::uint32_t c = At(text, i);
+    if (c < 0x80) {
+        *o++ = static_cast<char>(c);
+        return i + 1;
+    }
+    if (c < 0x800) {
+        o[0] = static_cast<char>(0xC0 | (c >> 6));
+        o[1] = static_cast<char>(0x80 | (c & 0x3F));
+        o += 2;
+        return i + 1;
+    }
+    if ((c & 0xF800) != 0xD800) {
+        o[0] = static_cast<char>(0xE0 | (c >> 12));
+        o[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        o[2] = static_cast<char>(0x80 | (c & 0x3F));
+        o += 3;
+        return i + 1;
+    }
+    c = 0x10000 + ((c - 0xD800) << 10) + (At(text, i + 1) - 0xDC00u);
+    o[0] = static_cast<char>(0xF0 | (c >> 18));
+    o[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    o[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    o[3] = static_cast<char>(0x80 | (c & 0x3F));
+    o += 4;
+    return i + 2;
+}
+
+// A string of exactly `size` bytes written by `write(char*)`, with one
+// allocation of that size (none up to the inline capacity). Where the library
+// has it, the bytes are not zero-filled first: at 64 KiB that fill costs as
+// much as the conversion.
+template <typename Write>
+std::string MakeString(std::size_t size, Write write)
+{
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    // Growing an empty string to under twice its inline capacity rounds the
+    // allocation up; the sized constructor does not.
+    if (size >= 2 * std::string().capacity()) {
+        std::string out;
+        // The size, not the one the operation is given: GCC 12's library
+        // gives it the rounded-up capacity.
+        out.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
+        write(out.data());
+        return out;
     }
 #endif
-    for (; i < length && static_cast<char16_t>(text[i]) < 0x80; ++i)
-        out[i] = static_cast<char>(text[i]);
-    return i;
+    std::string out(size, '\0');
+    write(out.data());
+    return out;
+}
+
+// Without vector instructions: one unit at a time.
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertScalar(const RC::CharType* text, std::size_t limit)
+{
+    Scan s;
+    std::size_t n = 0;
+    while ((UntilNul || n < limit) && MeasureUnit<UntilNul>(At(text, n), s))
+        ++n;
+    if (s.pending)
+        BadConversion();
+    return MakeString(s.bytes, [&](char* o) {
+        for (std::size_t i = 0; i < n;)
+            i = EncodeOne(text, i, o);
+    });
+}
+
+#if MLOAF_UTF8_X86
+// What the measuring pass found about a stretch of the text, and so how the
+// writing pass converts it.
+enum class Kind : std::uint8_t {
+    Ascii, // U+0001..U+007F (U+0000 too when converting a given length)
+    Two,   // U+0080..U+07FF
+    Three, // U+0800..U+FFFF, no surrogates
+    Pairs, // surrogate pairs only, possibly continuing one begun before
+    Mixed, // anything; converted 8 units or one code point at a time
+};
+
+struct Run {
+    std::size_t end;
+    Kind kind;
+};
+
+// The measuring pass's result: the units to convert, the result's size and
+// the text as runs of one kind. Runs beyond the last slot are recorded as
+// one Mixed run.
+struct Plan {
+    static constexpr std::size_t kMaxRuns = 16;
+    std::size_t units = 0;
+    std::size_t bytes = 0;
+    std::size_t count = 0;
+    Run runs[kMaxRuns];
+    // The last run's end and kind.
+    std::size_t end = 0;
+    Kind kind = Kind::Mixed;
+
+    void add(Kind next, std::size_t next_end)
+    {
+        if (next_end <= end)
+            return;
+        if (count > 0 && next == kind) {
+            runs[count - 1].end = next_end;
+        } else if (count < kMaxRuns) {
+            runs[count++] = {next_end, next};
+            kind = next;
+        } else {
+            runs[count - 1] = {next_end, Kind::Mixed};
+            kind = Kind::Mixed;
+        }
+        end = next_end;
+    }
+};
+
+#define MLOAF_UTF8_SSE41 0
+namespace sse2 {
+#include "mod/host/utf8_kernels.inl"
+}
+#undef MLOAF_UTF8_SSE41
+
+// Compiled for SSSE3 and SSE4.1 (MSVC compiles intrinsics for any target).
+#define MLOAF_UTF8_SSE41 1
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("ssse3,sse4.1"))), apply_to = function)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("ssse3,sse4.1")
+#endif
+namespace sse41 {
+#include "mod/host/utf8_kernels.inl"
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif
+#undef MLOAF_UTF8_SSE41
+
+bool CpuHasSse41()
+{
+    // CPUID leaf 1, ECX: bit 9 SSSE3, bit 19 SSE4.1.
+#if defined(_MSC_VER)
+    int r[4] = {};
+    __cpuid(r, 1);
+    unsigned c = static_cast<unsigned>(r[2]);
+#else
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d))
+        return false;
+#endif
+    return (c & (1u << 9)) && (c & (1u << 19));
+}
+#endif
+
+Utf8Isa BestIsa()
+{
+#if MLOAF_UTF8_X86
+    static const Utf8Isa best = CpuHasSse41() ? Utf8Isa::Sse41 : Utf8Isa::Sse2;
+    return best;
+#else
+    return Utf8Isa::Scalar;
+#endif
+}
+
+template <bool UntilNul>
+auto ConvertFor(Utf8Isa isa)
+{
+#if MLOAF_UTF8_X86
+    if (isa == Utf8Isa::Sse41)
+        return &sse41::Convert<UntilNul>;
+    if (isa == Utf8Isa::Sse2)
+        return &sse2::Convert<UntilNul>;
+#else
+    (void)isa;
+#endif
+    return &ConvertScalar<UntilNul>;
 }
 
 } // namespace
 
-std::size_t Utf16Length(const RC::CharType* text, std::size_t readable)
+Utf8Converter::Utf8Converter(Utf8Isa isa)
+    : m_isa(isa == Utf8Isa::Best || !supported(isa) ? BestIsa() : isa),
+      m_whole(ConvertFor<false>(m_isa)),
+      m_until_nul(ConvertFor<true>(m_isa))
 {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= readable; i += 8) {
-        __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        if (int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)))
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
-    }
-#endif
-    while (text[i] != 0)
-        ++i;
-    return i;
+}
+
+bool Utf8Converter::supported(Utf8Isa isa)
+{
+    return isa == Utf8Isa::Best || isa <= BestIsa();
 }
 
 std::string Utf8Converter::to_bytes(const RC::CharType* text, std::size_t length) const
 {
-    // ASCII needs one byte a code unit; anything else at most three (a
-    // surrogate pair: two code units, four bytes).
-    std::string out(length, '\0');
-    std::size_t i = CopyAsciiPrefix(text, length, out.data());
-    if (i == length)
-        return out;
-    out.resize(i + (length - i) * 3);
-    char* o = out.data() + i;
-    while (i < length) {
-        char32_t c = static_cast<char16_t>(text[i++]);
-        if (c < 0x80) {
-            *o++ = static_cast<char>(c);
-        } else if (c < 0x800) {
-            *o++ = static_cast<char>(0xC0 | (c >> 6));
-            *o++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c >= 0xDC00 || i == length)
-                throw std::range_error("bad conversion");
-            char32_t low = static_cast<char16_t>(text[i]);
-            if (low < 0xDC00 || low > 0xDFFF)
-                throw std::range_error("bad conversion");
-            ++i;
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            *o++ = static_cast<char>(0xF0 | (c >> 18));
-            *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            *o++ = static_cast<char>(0xE0 | (c >> 12));
-            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    out.resize(static_cast<std::size_t>(o - out.data()));
-    return out;
+    return m_whole(text, length);
+}
+
+std::string Utf8Converter::to_bytes_until_nul(const RC::CharType* text, std::size_t readable) const
+{
+    return m_until_nul(text, readable);
 }
 
 const Utf8Converter& SharedUtf8Converter()

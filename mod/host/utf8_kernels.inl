@@ -1,0 +1,690 @@
+// The two passes of the x86-64 converter, included by utf8_converter.cpp once
+// per instruction set inside its own namespace: MLOAF_UTF8_SSE41 0 for SSE2,
+// 1 for SSSE3 and SSE4.1 (compiled for those targets). Uses the includer's
+// Unit, At, Scan, MeasureUnit, EncodeOne, Kind, Plan, MakeString,
+// ConvertScalar, BadConversion and MLOAF_UNROLL.
+//
+// Text is read in 16-byte vectors of 8 code units. After the few units that
+// bring the text to a 16-byte boundary, the measuring pass looks at blocks of
+// 64 units (1,024 while the text starts with ASCII): the smallest and largest
+// unit of a block give its kind, a block of the kind of the one before extends
+// its run (checked 128 units at a time), and only a block of mixed kinds is
+// measured unit by unit. The writing pass converts each run with its kind's
+// code, without testing the units again. Texts under two blocks skip them.
+
+using V = __m128i;
+
+inline V Load(const RC::CharType* p)
+{
+    return _mm_load_si128(reinterpret_cast<const V*>(p));
+}
+
+inline V LoadU(const RC::CharType* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const V*>(p));
+}
+
+inline V Set(Unit v)
+{
+    return _mm_set1_epi16(static_cast<short>(v));
+}
+
+// Blocks of 64 units get a kind; runs of one kind are checked 128 units at a
+// time; ASCII at the start of a text 1024 at a time.
+constexpr std::size_t kBlock = 64;
+constexpr std::size_t kAsciiChunk = 1024;
+
+inline std::size_t Width(Kind kind)
+{
+    return kind == Kind::Ascii ? 1 : kind == Kind::Three ? 3 : 2;
+}
+
+// 16 aligned units packed to bytes: each unit read as signed and saturated
+// to 0..255, so units from U+8000 on give 0.
+inline V Pack(const RC::CharType* p)
+{
+    return _mm_packus_epi16(Load(p), Load(p + 8));
+}
+
+// Makes the compiler compute both at this point: left to itself, it would
+// compute the largest only where needed, keeping every vector in a register
+// for that instead of folding the loads into the operations.
+inline void Together(V& a, V& b)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+x"(a), "+x"(b));
+#else
+    (void)a;
+    (void)b;
+#endif
+}
+
+// True when every unit of the aligned p[0, 8 * Vectors) is in [1, 0x7F]
+// (UntilNul) or [0, 0x7F].
+template <bool UntilNul, int Vectors>
+inline bool AllAscii(const RC::CharType* p)
+{
+    static_assert(Vectors % 2 == 0);
+    if constexpr (UntilNul) {
+        // Packing saturates units from U+0080 to bytes from 0x80, and units
+        // from U+8000 to 0, like U+0000: ASCII packs to bytes 1..0x7F.
+#if MLOAF_UTF8_SSE41
+        // Signed, every other byte is at most 0.
+        V least = Pack(p);
+MLOAF_UNROLL(64)
+        for (int k = 2; k < Vectors; k += 2)
+            least = _mm_min_epi8(least, Pack(p + 8 * k));
+        return _mm_movemask_epi8(_mm_cmpgt_epi8(least, _mm_setzero_si128())) == 0xFFFF;
+#else
+        // With the top bit flipped, every other byte is below 0x81.
+        const V flip = _mm_set1_epi8(static_cast<char>(0x80));
+        V least = _mm_xor_si128(Pack(p), flip);
+MLOAF_UNROLL(64)
+        for (int k = 2; k < Vectors; k += 2)
+            least = _mm_min_epu8(least, _mm_xor_si128(Pack(p + 8 * k), flip));
+        const V floor = _mm_set1_epi8(static_cast<char>(0x81));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(least, floor), least)) == 0xFFFF;
+#endif
+    } else {
+        V any = Load(p);
+MLOAF_UNROLL(128)
+        for (int k = 1; k < Vectors; ++k)
+            any = _mm_or_si128(any, Load(p + 8 * k));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(any, Set(0xFF80)), _mm_setzero_si128())) == 0xFFFF;
+    }
+}
+
+// True when 8 units are in [lo, 0x7F].
+inline bool AsciiVector(V u, V lo)
+{
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi16(u, lo), _mm_cmpgt_epi16(u, Set(0x7F)))) == 0;
+}
+
+// The smallest and largest unit of an aligned p[0, 8 * Vectors).
+struct Range {
+    unsigned lo, hi;
+};
+
+template <int Vectors>
+inline Range RangeOf(const RC::CharType* p)
+{
+#if MLOAF_UTF8_SSE41
+    V mn = Load(p), mx = mn;
+MLOAF_UNROLL(16)
+    for (int k = 1; k < Vectors; ++k) {
+        V v = Load(p + 8 * k);
+        mn = _mm_min_epu16(mn, v);
+        mx = _mm_max_epu16(mx, v);
+    }
+    Together(mn, mx);
+    unsigned lo = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_minpos_epu16(mn))) & 0xFFFF;
+    unsigned hi = ~static_cast<unsigned>(_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(mx, Set(0xFFFF))))) & 0xFFFF;
+    return {lo, hi};
+#else
+    // Signed order of units with the top bit flipped is their unsigned order.
+    const V flip = Set(0x8000);
+    V mn = _mm_xor_si128(Load(p), flip), mx = mn;
+MLOAF_UNROLL(16)
+    for (int k = 1; k < Vectors; ++k) {
+        V v = _mm_xor_si128(Load(p + 8 * k), flip);
+        mn = _mm_min_epi16(mn, v);
+        mx = _mm_max_epi16(mx, v);
+    }
+    Together(mn, mx);
+    mn = _mm_min_epi16(mn, _mm_shuffle_epi32(mn, 0x4E));
+    mx = _mm_max_epi16(mx, _mm_shuffle_epi32(mx, 0x4E));
+    mn = _mm_min_epi16(mn, _mm_shuffle_epi32(mn, 0xB1));
+    mx = _mm_max_epi16(mx, _mm_shuffle_epi32(mx, 0xB1));
+    mn = _mm_min_epi16(mn, _mm_shufflelo_epi16(mn, 0xB1));
+    mx = _mm_max_epi16(mx, _mm_shufflelo_epi16(mx, 0xB1));
+    unsigned lo = (static_cast<unsigned>(_mm_cvtsi128_si32(mn)) ^ 0x8000) & 0xFFFF;
+    unsigned hi = (static_cast<unsigned>(_mm_cvtsi128_si32(mx)) ^ 0x8000) & 0xFFFF;
+    return {lo, hi};
+#endif
+}
+
+// True when an aligned p[0, 8 * Vectors) has no surrogate.
+template <int Vectors>
+inline bool NoSurrogates(const RC::CharType* p)
+{
+    V any = _mm_setzero_si128();
+MLOAF_UNROLL(16)
+    for (int k = 0; k < Vectors; ++k)
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(_mm_and_si128(Load(p + 8 * k), Set(0xF800)), Set(0xD800)));
+    return _mm_movemask_epi8(any) == 0;
+}
+
+// True when an aligned p[0, 8 * Vectors) is surrogate pairs only: high, low,
+// high, ..., or, when `pending` (a high surrogate before it), low, high, ..., high.
+template <int Vectors>
+inline bool AllPairs(const RC::CharType* p, bool pending)
+{
+    V any = Load(p), all = any;
+MLOAF_UNROLL(16)
+    for (int k = 1; k < Vectors; ++k) {
+        V v = Load(p + 8 * k);
+        any = _mm_or_si128(any, v);
+        all = _mm_and_si128(all, v);
+    }
+    // Every unit of a lane has bits 10..15 of the lane's expected kind when
+    // the bits set in that pattern are set in all, and the others in none.
+    const V h = Set(0xD800), l = Set(0xDC00);
+    V expected = pending ? _mm_unpacklo_epi16(l, h) : _mm_unpacklo_epi16(h, l);
+    const V top = Set(0xFC00);
+    V ok = _mm_and_si128(_mm_cmpeq_epi16(_mm_and_si128(any, top), expected),
+                         _mm_cmpeq_epi16(_mm_and_si128(all, top), expected));
+    return _mm_movemask_epi8(ok) == 0xFFFF;
+}
+
+// The kind of units in [r.lo, r.hi]; Pairs still needs AllPairs, and a range
+// across the surrogates gives Mixed.
+inline Kind RangeKind(Range r, unsigned ascii_lo)
+{
+    if (r.hi < 0x80)
+        return r.lo >= ascii_lo ? Kind::Ascii : Kind::Mixed;
+    if (r.lo < 0x80)
+        return Kind::Mixed;
+    if (r.hi < 0x800)
+        return Kind::Two;
+    if (r.lo < 0x800)
+        return Kind::Mixed;
+    if (r.hi < 0xD800 || r.lo >= 0xE000)
+        return Kind::Three;
+    if (r.lo >= 0xD800 && r.hi < 0xE000)
+        return Kind::Pairs;
+    return Kind::Mixed;
+}
+
+// The second looks at a block, out of line: inlined, they would share the
+// first look's loads, which then no longer fold into its vector operations.
+template <int Vectors>
+[[gnu::noinline]] bool NoSurrogatesApart(const RC::CharType* p)
+{
+    return NoSurrogates<Vectors>(p);
+}
+
+[[gnu::noinline]] inline bool AllPairsApart(const RC::CharType* p, bool pending)
+{
+    return AllPairs<kBlock / 8>(p, pending);
+}
+
+// Whether an aligned p[0, 8 * Vectors) is of one kind, for each kind but Mixed.
+template <bool UntilNul>
+struct AsciiCheck {
+    template <int Vectors>
+    bool of(const RC::CharType* p) const
+    {
+        return AllAscii<UntilNul, Vectors>(p);
+    }
+};
+
+struct TwoCheck {
+    template <int Vectors>
+    bool of(const RC::CharType* p) const
+    {
+        return RangeKind(RangeOf<Vectors>(p), 0) == Kind::Two;
+    }
+};
+
+struct ThreeCheck {
+    template <int Vectors>
+    bool of(const RC::CharType* p) const
+    {
+        Range r = RangeOf<Vectors>(p);
+        return r.lo >= 0x800 && (r.hi < 0xD800 || r.lo >= 0xE000 || NoSurrogatesApart<Vectors>(p));
+    }
+};
+
+struct PairsCheck {
+    bool pending;
+    template <int Vectors>
+    bool of(const RC::CharType* p) const
+    {
+        return AllPairs<Vectors>(p, pending);
+    }
+};
+
+// Where a run of the kind that `check` tells goes on to from i, in blocks.
+template <typename Check>
+inline std::size_t Extend(Check check, const RC::CharType* text, std::size_t i, std::size_t limit)
+{
+    while (limit - i >= 2 * kBlock && check.template of<2 * kBlock / 8>(text + i))
+        i += 2 * kBlock;
+    if (limit - i >= kBlock && check.template of<kBlock / 8>(text + i))
+        i += kBlock;
+    return i;
+}
+
+// The kind of an aligned block.
+inline Kind BlockKind(const RC::CharType* p, Unit ascii_lo, bool pending)
+{
+    Range r = RangeOf<kBlock / 8>(p);
+    Kind kind = RangeKind(r, ascii_lo);
+    if (kind == Kind::Pairs)
+        return AllPairsApart(p, pending) ? Kind::Pairs : Kind::Mixed;
+    if (kind == Kind::Mixed && r.lo >= 0x800 && NoSurrogatesApart<kBlock / 8>(p))
+        return Kind::Three;
+    return kind;
+}
+
+// Checks the surrogates of 8 units against the one before them.
+inline void CheckSurrogates(V u, Scan& s)
+{
+    V top = _mm_and_si128(u, Set(0xFC00));
+    unsigned m = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(top, Set(0xD800)), _mm_cmpeq_epi16(top, Set(0xDC00)))));
+    unsigned high = m & 0xFF, low = m >> 8;
+    // Each low surrogate follows a high one, and each high one is followed by a low one.
+    if (low != (((high << 1) | (s.pending ? 1u : 0u)) & 0xFF))
+        BadConversion();
+    s.pending = (high >> 7) != 0;
+}
+
+// Measures 8 units one by one: adds minus one to a lane of `fewer` for each
+// byte fewer than three that a unit takes. False (nothing measured) when a
+// U+0000 ends the text among them.
+template <bool UntilNul>
+inline bool MeasureVector(V u, Scan& s, V& fewer)
+{
+    if (UntilNul && _mm_movemask_epi8(_mm_cmpeq_epi16(u, _mm_setzero_si128())))
+        return false;
+    V top5 = _mm_and_si128(u, Set(0xF800));
+    V below800 = _mm_cmpeq_epi16(top5, _mm_setzero_si128());
+    V surrogate = _mm_cmpeq_epi16(top5, Set(0xD800));
+    V below80 = _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFF80)), _mm_setzero_si128());
+    if (_mm_movemask_epi8(surrogate) || s.pending)
+        CheckSurrogates(u, s);
+    fewer = _mm_add_epi16(fewer, _mm_add_epi16(_mm_add_epi16(below80, below800), surrogate));
+    return true;
+}
+
+inline std::size_t Fewer(V fewer)
+{
+    V sum = _mm_madd_epi16(fewer, Set(1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+    return static_cast<std::size_t>(-_mm_cvtsi128_si32(sum));
+}
+
+// Measures p[0, 8 * vectors) one unit at a time, in vectors; returns the
+// units measured, fewer when a U+0000 ends the text among them.
+template <bool UntilNul>
+inline std::size_t MeasureVectors(const RC::CharType* p, std::size_t vectors, Scan& s)
+{
+    if (vectors == 0)
+        return 0;
+    V fewer = _mm_setzero_si128();
+    std::size_t k = 0;
+    for (; k < vectors; ++k)
+        if (!MeasureVector<UntilNul>(LoadU(p + 8 * k), s, fewer))
+            break;
+    s.bytes += 24 * k - Fewer(fewer);
+    std::size_t n = 8 * k;
+    if (k < vectors)
+        while (MeasureUnit<UntilNul>(At(p, n), s))
+            ++n;
+    return n;
+}
+
+// Texts of at least two blocks.
+template <bool UntilNul>
+void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
+{
+    Scan s;
+    std::size_t i = 0;
+    auto finish = [&] {
+        if (s.pending)
+            BadConversion();
+        plan.add(Kind::Mixed, i);
+        plan.units = i;
+        plan.bytes = s.bytes;
+    };
+    const Unit ascii_lo = UntilNul ? 1 : 0;
+    // Up to the first 16-byte boundary one unit at a time, then in blocks.
+    std::size_t head = ((16 - (reinterpret_cast<std::uintptr_t>(text) & 15)) & 15) / 2;
+    for (; i < head; ++i)
+        if (!MeasureUnit<UntilNul>(At(text, i), s))
+            return finish();
+    plan.add(Kind::Mixed, i);
+    Kind previous = Kind::Mixed;
+    if (!s.pending) {
+        while (limit - i >= kAsciiChunk && AllAscii<UntilNul, kAsciiChunk / 8>(text + i))
+            i += kAsciiChunk;
+        s.bytes += i - head;
+        plan.add(Kind::Ascii, i);
+        previous = Kind::Ascii;
+    }
+    while (limit - i >= kBlock) {
+        // Blocks of the kind of the one before extend its run.
+        if (previous != Kind::Mixed) {
+            std::size_t start = i;
+            switch (previous) {
+            case Kind::Ascii:
+                i = Extend(AsciiCheck<UntilNul>{}, text, i, limit);
+                break;
+            case Kind::Two:
+                i = Extend(TwoCheck{}, text, i, limit);
+                break;
+            case Kind::Three:
+                i = Extend(ThreeCheck{}, text, i, limit);
+                break;
+            case Kind::Pairs:
+                i = Extend(PairsCheck{s.pending}, text, i, limit);
+                break;
+            case Kind::Mixed:
+                break;
+            }
+            s.bytes += (i - start) * Width(previous);
+            plan.add(previous, i);
+            if (limit - i < kBlock)
+                break;
+        }
+        Kind kind = BlockKind(text + i, ascii_lo, s.pending);
+        if (kind == Kind::Mixed) {
+            std::size_t n = MeasureVectors<UntilNul>(text + i, kBlock / 8, s);
+            if (n < kBlock) {
+                i += n;
+                return finish();
+            }
+        } else {
+            // Only a low surrogate may follow a high one.
+            if (s.pending && kind != Kind::Pairs)
+                BadConversion();
+            s.bytes += kBlock * Width(kind);
+        }
+        i += kBlock;
+        plan.add(kind, i);
+        previous = kind;
+    }
+
+    std::size_t vectors = (limit - i) / 8;
+    std::size_t n = MeasureVectors<UntilNul>(text + i, vectors, s);
+    i += n;
+    // Past `limit` (until U+0000 only) one unit at a time.
+    if (n == 8 * vectors)
+        while ((UntilNul || i < limit) && MeasureUnit<UntilNul>(At(text, i), s))
+            ++i;
+    finish();
+}
+
+// ASCII p[0, n), n a multiple of 8.
+template <bool Aligned>
+inline V LoadAs(const RC::CharType* p)
+{
+    return Aligned ? Load(p) : LoadU(p);
+}
+
+template <bool Aligned>
+inline void EncodeAscii(const RC::CharType* p, std::size_t n, char* o)
+{
+    const RC::CharType* const end = p + n;
+    for (; end - p >= 512; p += 512, o += 512) {
+MLOAF_UNROLL(32)
+        for (std::size_t k = 0; k < 512; k += 16)
+            _mm_storeu_si128(reinterpret_cast<V*>(o + k), _mm_packus_epi16(LoadAs<Aligned>(p + k), LoadAs<Aligned>(p + k + 8)));
+    }
+    for (; end - p >= 16; p += 16, o += 16)
+        _mm_storeu_si128(reinterpret_cast<V*>(o), _mm_packus_epi16(LoadAs<Aligned>(p), LoadAs<Aligned>(p + 8)));
+    if (p < end) {
+        V u = LoadAs<Aligned>(p);
+        _mm_storel_epi64(reinterpret_cast<V*>(o), _mm_packus_epi16(u, u));
+    }
+}
+
+// 8 units of U+0080..U+07FF: 16 bytes.
+inline V Two(V u)
+{
+    V lead = _mm_srli_epi16(u, 6);
+    V trail = _mm_and_si128(_mm_slli_epi16(u, 8), Set(0x3F00));
+    return _mm_or_si128(_mm_or_si128(lead, trail), Set(0x80C0));
+}
+
+inline void EncodeTwo(const RC::CharType* p, std::size_t n, char* o)
+{
+MLOAF_UNROLL(8)
+    for (std::size_t i = 0; i < n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<V*>(o + 2 * i), Two(Load(p + i)));
+}
+
+// 8 units of U+0800..U+FFFF without surrogates: 24 bytes at o. Writes up to
+// 4 bytes past them unless `exact`.
+inline void Three(V u, char* o, bool exact)
+{
+    // Per unit: lead and first continuation byte; second continuation byte.
+    V lead = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_and_si128(_mm_slli_epi16(u, 2), Set(0x3F00))),
+                          Set(0x80E0));
+    V last = _mm_or_si128(_mm_and_si128(u, Set(0x3F)), Set(0x80));
+    // Per unit 32 bits: its three bytes and a zero byte.
+    V first = _mm_unpacklo_epi16(lead, last), second = _mm_unpackhi_epi16(lead, last);
+#if MLOAF_UTF8_SSE41
+    const V pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    first = _mm_shuffle_epi8(first, pack);
+    second = _mm_shuffle_epi8(second, pack);
+    _mm_storeu_si128(reinterpret_cast<V*>(o), first);
+    if (!exact) {
+        _mm_storeu_si128(reinterpret_cast<V*>(o + 12), second);
+    } else {
+        _mm_storel_epi64(reinterpret_cast<V*>(o + 12), second);
+        std::uint32_t tail = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(second, 8)));
+        std::memcpy(o + 20, &tail, 4);
+    }
+#else
+    // Per 64 bits: two units' six bytes, then two zero bytes.
+    const V low3 = _mm_set1_epi64x(0x0000000000FFFFFF), next3 = _mm_set1_epi64x(0x0000FFFFFF000000);
+    first = _mm_or_si128(_mm_and_si128(first, low3), _mm_and_si128(_mm_srli_epi64(first, 8), next3));
+    second = _mm_or_si128(_mm_and_si128(second, low3), _mm_and_si128(_mm_srli_epi64(second, 8), next3));
+    _mm_storel_epi64(reinterpret_cast<V*>(o), first);
+    _mm_storel_epi64(reinterpret_cast<V*>(o + 6), _mm_unpackhi_epi64(first, first));
+    _mm_storel_epi64(reinterpret_cast<V*>(o + 12), second);
+    V rest = _mm_unpackhi_epi64(second, second);
+    if (!exact) {
+        _mm_storel_epi64(reinterpret_cast<V*>(o + 18), rest);
+    } else {
+        std::uint32_t a = static_cast<std::uint32_t>(_mm_cvtsi128_si32(rest));
+        std::uint16_t b = static_cast<std::uint16_t>(_mm_extract_epi16(rest, 2));
+        std::memcpy(o + 18, &a, 4);
+        std::memcpy(o + 22, &b, 2);
+    }
+#endif
+}
+
+// Aligned p[0, n), n a multiple of 8; `end` is the end of the whole result.
+inline void EncodeThree(const RC::CharType* p, std::size_t n, char* o, const char* end)
+{
+    // Only the last 8 units can reach past the result.
+    std::size_t loose = o + 3 * n + 4 <= end ? n : n - 8;
+    std::size_t i = 0;
+MLOAF_UNROLL(4)
+    for (; i < loose; i += 8)
+        Three(Load(p + i), o + 3 * i, false);
+    if (i < n)
+        Three(Load(p + i), o + 3 * i, true);
+}
+
+// 4 surrogate pairs: 16 bytes.
+inline V Pairs(V w)
+{
+    // Per pair (32 bits, high unit first): v = (high & 0x3FF) + 0x40 makes
+    // the code point v << 10 | (low & 0x3FF), and bits above v's eleven stay clear.
+    w = _mm_add_epi16(w, _mm_set1_epi32(0x40));
+    // v bits 2..7 into byte 1; low bits 0..5 into byte 3.
+    V b13 = _mm_and_si128(_mm_mullo_epi16(w, _mm_set1_epi32(0x01000040)), Set(0x3F00));
+    // v bits 8..10 into byte 0; low bits 6..9 into byte 2.
+    V b02 = _mm_and_si128(_mm_mulhi_epu16(w, _mm_set1_epi32(0x04000100)), _mm_set1_epi32(0x000F0007));
+    // v bits 0..1 into byte 2, bits 4..5.
+    V b2 = _mm_and_si128(_mm_slli_epi32(w, 20), _mm_set1_epi32(0x00300000));
+    return _mm_or_si128(_mm_or_si128(b13, b02), _mm_or_si128(b2, _mm_set1_epi32(static_cast<int>(0x808080F0u))));
+}
+
+// text[i, end) of surrogate pairs; the last pair may end past `end`.
+inline std::size_t EncodePairs(const RC::CharType* text, std::size_t i, std::size_t end, char*& o)
+{
+MLOAF_UNROLL(2)
+    for (; i + 8 <= end; i += 8, o += 16)
+        _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(LoadU(text + i)));
+    while (i < end)
+        i = EncodeOne(text, i, o);
+    return i;
+}
+
+// text[i, end) of anything: 8 units of one kind at a time, else code point by code point.
+inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::size_t end, char*& o, const char* out_end)
+{
+    while (i + 8 <= end) {
+        V u = LoadU(text + i);
+        V top5 = _mm_and_si128(u, Set(0xF800));
+        int below80 = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFF80)), _mm_setzero_si128()));
+        int below800 = _mm_movemask_epi8(_mm_cmpeq_epi16(top5, _mm_setzero_si128()));
+        if (below80 == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<V*>(o), _mm_packus_epi16(u, u));
+            o += 8;
+        } else if (below800 == 0xFFFF && below80 == 0) {
+            _mm_storeu_si128(reinterpret_cast<V*>(o), Two(u));
+            o += 16;
+        } else if (below800 != 0) {
+            for (std::size_t stop = i + 8; i < stop;)
+                i = EncodeOne(text, i, o);
+            continue;
+        } else if (int surrogates = _mm_movemask_epi8(_mm_cmpeq_epi16(top5, Set(0xD800))); surrogates == 0) {
+            Three(u, o, o + 28 > out_end);
+            o += 24;
+        } else if (surrogates == 0xFFFF &&
+                   _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFC00)), _mm_set1_epi32(static_cast<int>(0xDC00D800u)))) ==
+                       0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(u));
+            o += 16;
+        } else {
+            for (std::size_t stop = i + 8; i < stop;)
+                i = EncodeOne(text, i, o);
+            continue;
+        }
+        i += 8;
+    }
+    while (i < end)
+        i = EncodeOne(text, i, o);
+    return i;
+}
+
+inline void Encode(const RC::CharType* text, const Plan& plan, char* out)
+{
+    const char* end = out + plan.bytes;
+    char* o = out;
+    std::size_t i = 0;
+    for (std::size_t r = 0; r < plan.count; ++r) {
+        const Run& run = plan.runs[r];
+        // Only Pairs and Mixed runs can start inside a pair begun before them.
+        std::size_t n = run.end - i;
+        switch (run.kind) {
+        case Kind::Ascii:
+            if ((reinterpret_cast<std::uintptr_t>(text + i) & 15) == 0)
+                EncodeAscii<true>(text + i, n, o);
+            else
+                EncodeAscii<false>(text + i, n, o);
+            o += n;
+            i = run.end;
+            break;
+        case Kind::Two:
+            EncodeTwo(text + i, n, o);
+            o += 2 * n;
+            i = run.end;
+            break;
+        case Kind::Three:
+            EncodeThree(text + i, n, o, end);
+            o += 3 * n;
+            i = run.end;
+            break;
+        case Kind::Pairs:
+            i = EncodePairs(text, i, run.end, o);
+            break;
+        case Kind::Mixed:
+            i = EncodeMixed(text, i, run.end, o, end);
+            break;
+        }
+    }
+}
+
+// True when 16 units are in [1, 0x7F] (UntilNul) or [0, 0x7F].
+template <bool UntilNul>
+inline bool Ascii16(V a, V b)
+{
+    if (UntilNul) {
+        // Packing saturates units from U+0080 to bytes from 0x80, and units
+        // from U+8000 to 0, like U+0000.
+        V bytes = _mm_packus_epi16(a, b);
+        return (_mm_movemask_epi8(bytes) | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) == 0;
+    }
+    V beyond = _mm_and_si128(_mm_or_si128(a, b), Set(0xFF80));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// A short text from `ascii` (a multiple of 8; ASCII before it) on: measured
+// in vectors, then one unit at a time, and converted.
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertShortRest(const RC::CharType* text, std::size_t ascii, std::size_t limit)
+{
+    Scan s;
+    s.bytes = ascii;
+    std::size_t vectors = (limit - ascii) / 8;
+    std::size_t n = ascii + MeasureVectors<UntilNul>(text + ascii, vectors, s);
+    if (n == ascii + 8 * vectors)
+        while ((UntilNul || n < limit) && MeasureUnit<UntilNul>(At(text, n), s))
+            ++n;
+    if (s.pending)
+        BadConversion();
+    return MakeString(s.bytes, [&](char* o) {
+        const char* end = o + s.bytes;
+        EncodeAscii<false>(text, ascii, o);
+        o += ascii;
+        EncodeMixed(text, ascii, n, o, end);
+    });
+}
+
+// Texts too short for blocks: the ASCII at their start checked and packed
+// 16 units at a time into a buffer; if that is all, the result is made from
+// the buffer, else the rest is measured one unit at a time, in vectors.
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertShort(const RC::CharType* text, std::size_t limit)
+{
+    char packed[2 * kBlock];
+    std::size_t ascii = 0;
+    for (; limit - ascii >= 16; ascii += 16) {
+        V a = LoadU(text + ascii), b = LoadU(text + ascii + 8);
+        if (!Ascii16<UntilNul>(a, b))
+            break;
+        _mm_storeu_si128(reinterpret_cast<V*>(packed + ascii), _mm_packus_epi16(a, b));
+    }
+    if (limit - ascii >= 8) {
+        V u = LoadU(text + ascii);
+        if (AsciiVector(u, Set(UntilNul ? 1 : 0))) {
+            _mm_storel_epi64(reinterpret_cast<V*>(packed + ascii), _mm_packus_epi16(u, u));
+            ascii += 8;
+        }
+    }
+    std::size_t n = ascii;
+    for (; n < limit && At(text, n) < 0x80 && (!UntilNul || At(text, n) != 0); ++n)
+        packed[n] = static_cast<char>(At(text, n));
+    // Past the ASCII: a U+0000 that ends it, the end of a given length, or more to measure.
+    if (n < limit ? !UntilNul || At(text, n) != 0 : UntilNul)
+        return ConvertShortRest<UntilNul>(text, ascii, limit);
+    return std::string(packed, n);
+}
+
+// Texts of at least two blocks.
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertLong(const RC::CharType* text, std::size_t limit)
+{
+    Plan plan;
+    Measure<UntilNul>(text, limit, plan);
+    return MakeString(plan.bytes, [&](char* out) { Encode(text, plan, out); });
+}
+
+template <bool UntilNul>
+std::string Convert(const RC::CharType* text, std::size_t limit)
+{
+    if (limit < 2 * kBlock)
+        return ConvertShort<UntilNul>(text, limit);
+    // The blocks need code units at even addresses.
+    if (reinterpret_cast<std::uintptr_t>(text) & 1)
+        return ConvertScalar<UntilNul>(text, limit);
+    return ConvertLong<UntilNul>(text, limit);
+}
