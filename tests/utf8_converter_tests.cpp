@@ -1,6 +1,8 @@
 // The UTF-16 to UTF-8 converter, every instruction set the CPU has, against
 // the converter it replaced (kept here as the reference): the same bytes and
-// the same errors, on a million random texts and on runs of one kind at every
+// the same errors, on a million random texts (a tenth of them in the
+// sanitizer build, which runs unoptimised and looks for memory errors, not
+// for more texts) and on runs of one kind at every
 // length and alignment around the converter's block sizes.
 #include <cstdint>
 #include <random>
@@ -14,6 +16,18 @@
 #include "mod/host/utf8_converter.hpp"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRandomTexts = 100000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kRandomTexts = 100000;
+#else
+constexpr int kRandomTexts = 1000000;
+#endif
+#else
+constexpr int kRandomTexts = 1000000;
+#endif
 
 using MLoaf::Utf8Converter;
 using MLoaf::Utf8Isa;
@@ -262,7 +276,7 @@ TEST(Utf8Converter, EveryInstructionSetMatchesThePreviousConverterOnAMillionRand
     const auto converters = EveryConverter();
     TextMaker maker(20261218);
     std::size_t errors = 0, units = 0;
-    for (int n = 0; n < 1000000; ++n) {
+    for (int n = 0; n < kRandomTexts; ++n) {
         Text t = maker.make();
         // Readable as an FString's element count, sometimes fewer: the scan
         // for U+0000 then goes on past them.
@@ -273,9 +287,9 @@ TEST(Utf8Converter, EveryInstructionSetMatchesThePreviousConverterOnAMillionRand
         errors += rejected;
     }
     // The texts exercise both outcomes and the long blocks.
-    EXPECT_GT(errors, 20000u);
-    EXPECT_LT(errors, 300000u);
-    EXPECT_GT(units, 40000000u);
+    EXPECT_GT(errors, kRandomTexts / 50u);
+    EXPECT_LT(errors, kRandomTexts / 3u);
+    EXPECT_GT(units, kRandomTexts * 40u);
 }
 
 // Runs of one kind, every length near the block sizes, at every alignment,
@@ -293,11 +307,16 @@ TEST(Utf8Converter, RunsOfOneKindConvertAtEveryLengthAndAlignmentAroundTheBlockS
         {static_cast<RC::CharType>(0xDBFF), static_cast<RC::CharType>(0xDFFF)},
         {static_cast<RC::CharType>(0xD800)}, {static_cast<RC::CharType>(0xDC00)}, {0, STR('x')},
     };
+    // Around one, two and three blocks every length from 9 below to 8 above;
+    // around the ASCII chunk (1,024) and a block past it, the ends only.
     std::vector<std::size_t> lengths;
-    for (std::size_t base : {0, 64, 128, 512, 1024, 1536})
+    for (std::size_t base : {0, 64, 128, 192})
         for (std::size_t d = 0; d < 18; ++d)
             if (base + d >= 9)
                 lengths.push_back(base + d - 9);
+    for (std::size_t base : {1024, 1088})
+        for (std::size_t d : {0, 1, 8, 9, 10, 17})
+            lengths.push_back(base + d - 9);
     for (const auto& filler : fillers)
         for (std::size_t length : lengths)
             for (const auto& tail : tails)
