@@ -1,11 +1,11 @@
 #pragma once
 // The state of one scenario run that expectations read.
 #include <functional>
-#include <map>
-#include <memory>
+#include <type_traits>
 #include <string>
+#include <utility>
 
-#include "scenario/model.hpp"
+#include "scenario/plan.hpp"
 #include "scenario/result.hpp"
 
 namespace sim::scenario {
@@ -18,38 +18,39 @@ struct Marks {
 };
 
 struct RunContext {
-    const Scenario* scenario = nullptr;
-    std::map<std::string, UObject*> objects; // every scenario name, "Class:Function" included
+    const Plan* plan = nullptr;
     ModLoader* loader = nullptr;
     const CaptureDevice* capture = nullptr;
     ScenarioResult* result = nullptr;
     Marks mark; // what lies before it was covered by an earlier expectation of its kind
 
-    UObject* object(const std::string& name) const
-    {
-        if (name.empty())
-            return nullptr;
-        auto it = objects.find(name);
-        return it == objects.end() ? nullptr : it->second;
-    }
     // Where the host's records end now.
     Marks recorded() const;
     // A scenario name for a pointer, else null or its address.
-    std::string name_of(const void* pointer) const;
-    void add(std::string what, const std::string& where, bool passed, std::string detail = {});
+    std::string name_of(const void* pointer) const { return plan->name_of(pointer); }
+    // One verdict; `detail` (a string, or a callable making one) is made only when it failed.
+    template <typename Detail>
+    void add(std::string what, const std::string& where, bool passed, Detail&& detail)
+    {
+        std::string shown;
+        if (!passed) {
+            if constexpr (std::is_invocable_v<Detail&>)
+                shown = detail();
+            else
+                shown = std::forward<Detail>(detail);
+        }
+        result->checks.push_back({std::move(what), where, passed, std::move(shown)});
+    }
 };
 
 // Checks every expectation of `expect`; `context` says when ("at 2.000 s").
 // The log and lookup expectations cover what was recorded from `begin` to `end`.
-void check_expectations(RunContext& run, const Expectations& expect, const std::string& context, const Marks& begin,
-                        const Marks& end);
+void check_expectations(RunContext& run, const BoundExpectations& expect, const std::string& context,
+                        const Marks& begin, const Marks& end);
 // Moves the marks of the kinds `expect` checks to `end`.
 void advance_marks(Marks& mark, const Expectations& expect, const Marks& end);
-// The parameter values of a call, as after it or as its body saw them.
-void check_params(RunContext& run, const std::vector<NamedLiteral>& expected,
-                  const std::function<Value(const std::string&)>& read, const std::string& what);
-// A value read from the world against a scenario literal.
-bool literal_matches(const RunContext& run, const Literal& literal, const Value& actual);
-std::string show_literal(const RunContext& run, const Literal& literal);
+// The parameter or member values `read` gives against the bound ones.
+void check_values(RunContext& run, const std::vector<BoundValue>& expected,
+                  const std::function<Value(const BoundValue&)>& read, const std::string& what);
 
 } // namespace sim::scenario
