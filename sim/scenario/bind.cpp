@@ -180,6 +180,9 @@ private:
         if (x.log)
             for (const auto& line : x.log->lines)
                 out.log.push_back({host_text(line.text), line.level});
+        if (x.absent)
+            for (const auto& line : x.absent->lines)
+                out.absent.push_back(host_text(line.text));
         for (const auto& r : x.rows) {
             BoundRowExpect row;
             row.spec = &r;

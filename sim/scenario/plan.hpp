@@ -61,6 +61,7 @@ struct BoundHookExpect {
 struct BoundExpectations {
     const Expectations* spec = nullptr;
     std::vector<CaptureDevice::Entry> log; // the lines of spec->log, as devices receive them
+    std::vector<StringType> absent;        // the texts of spec->absent's lines
     std::vector<BoundRowExpect> rows;
     std::vector<BoundExportExpect> exports;
     std::vector<BoundHookExpect> hooks;

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "scenario/plan.hpp"
 #include "scenario/result.hpp"
@@ -15,6 +16,7 @@ struct Marks {
     std::size_t log = 0;
     std::size_t find_object = 0;
     std::size_t function_by_name = 0;
+    std::size_t absent = 0;
 };
 
 struct RunContext {
@@ -23,9 +25,13 @@ struct RunContext {
     const CaptureDevice* capture = nullptr;
     ScenarioResult* result = nullptr;
     Marks mark; // what lies before it was covered by an earlier expectation of its kind
+    // (first log entry, simulated seconds) of each step that logged, in order.
+    std::vector<std::pair<std::size_t, double>> log_times;
 
     // Where the host's records end now.
     Marks recorded() const;
+    // Simulated seconds when log entry `index` was received.
+    double time_of_line(std::size_t index) const;
     // A scenario name for a pointer, else null or its address.
     std::string name_of(const void* pointer) const { return plan->name_of(pointer); }
     // One verdict; `detail` (a string, or a callable making one) is made only when it failed.
@@ -47,6 +53,9 @@ struct RunContext {
 // The log and lookup expectations cover what was recorded from `begin` to `end`.
 void check_expectations(RunContext& run, const BoundExpectations& expect, const std::string& context,
                         const Marks& begin, const Marks& end);
+// Lines of `expect` received from log entry `begin` to `end`: each fails, naming where it was received.
+void check_absent(RunContext& run, const AbsentExpect& expect, const std::vector<StringType>& texts,
+                  const std::string& context, std::size_t begin, std::size_t end);
 // Moves the marks of the kinds `expect` checks to `end`.
 void advance_marks(Marks& mark, const Expectations& expect, const Marks& end);
 // The parameter or member values `read` gives against the bound ones.
