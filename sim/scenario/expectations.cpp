@@ -256,6 +256,8 @@ void check_expectations(RunContext& run, const BoundExpectations& bound, const s
         run.add(context + "log lines (" + (exact ? "exact" : "subsequence") + ")", expect.log->where, ok, [&] {
             return exact ? diff_exact(bound.log, actual) : diff_subsequence(bound.log, actual);
         });
+        if (run.record)
+            keep_received(run, expect.log->where, true, ok, begin.log, end.log);
     }
     if (expect.absent)
         check_absent(run, *expect.absent, bound.absent, context, begin.absent, end.absent);
