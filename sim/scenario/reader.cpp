@@ -14,6 +14,8 @@
 #include "scenario/exported_layouts.hpp"
 #include "scenario/folder_path.hpp"
 #include "scenario/json_node.hpp"
+#include "scenario/targets.hpp"
+#include "scenario/text.hpp"
 
 namespace sim::scenario {
 namespace {
@@ -35,10 +37,12 @@ Kind parse_type(const Node& node)
     return it->second;
 }
 
+constexpr Notification kNotifications[] = {Notification::UnrealInit, Notification::CppModsLoaded, Notification::Update,
+                                           Notification::UiInit, Notification::ProgramStart};
+
 std::optional<Notification> notification_named(const std::string& name)
 {
-    for (auto n : {Notification::UnrealInit, Notification::CppModsLoaded, Notification::Update, Notification::UiInit,
-                   Notification::ProgramStart})
+    for (auto n : kNotifications)
         if (name == to_string(n))
             return n;
     return std::nullopt;
@@ -54,28 +58,28 @@ Notification parse_notification(const Node& node)
 }
 
 // A piece of a text: a string, or a code unit (0 to 65535).
-void append_text_item(const Node& u, RC::StringType& out)
+void append_text_item(const Node& u, Text& out)
 {
     if (u.is_string())
-        out += from_utf8(u.str());
+        out += text_from_utf8(u.str());
     else if (u.is_number())
-        out.push_back(static_cast<RC::CharType>(u.integer(0, 0xFFFF)));
+        out.push_back(static_cast<char16_t>(u.integer(0, 0xFFFF)));
     else
         u.fail(std::string("expected a code unit (0 to 65535), a string or {\"repeat\", \"count\"}, got ") + u.kind());
 }
 
 // A string, or {"utf16": [...]} whose items are code units (0 to 65535),
 // strings, or {"repeat": string or [items], "count": n}.
-RC::StringType parse_text(const Node& node)
+Text parse_text(const Node& node)
 {
     if (node.is_string())
-        return from_utf8(node.str());
+        return text_from_utf8(node.str());
     if (!node.is_object())
         node.fail(std::string("expected a string or {\"utf16\": [...]}, got ") + node.kind());
     node.expect_keys({"utf16"});
     Node units = node.at("utf16");
     units.expect_array();
-    RC::StringType out;
+    Text out;
     for (std::size_t i = 0; i < units.size(); ++i) {
         Node u = units.at(i);
         if (!u.is_object()) {
@@ -83,7 +87,7 @@ RC::StringType parse_text(const Node& node)
         } else {
             u.expect_keys({"repeat", "count"});
             Node what = u.at("repeat");
-            RC::StringType piece;
+            Text piece;
             if (what.is_array()) {
                 for (std::size_t k = 0; k < what.size(); ++k)
                     append_text_item(what.at(k), piece);
@@ -127,12 +131,14 @@ public:
 
     void read(const Node& root)
     {
-        root.expect_keys({"$schema", "name", "description", "mods", "notifications", "clock", "structs", "classes",
-                          "tables", "objects", "timeline", "expect"});
+        root.expect_keys({"$schema", "name", "description", "targets", "mods", "notifications", "clock", "structs",
+                          "classes", "tables", "objects", "timeline", "expect"});
         if (root.has("name"))
             m_out.name = root.at("name").str();
         if (root.has("description"))
             m_out.description = root.at("description").str();
+        if (root.has("targets"))
+            read_targets(root.at("targets"));
         if (root.has("mods"))
             read_mods(root.at("mods"));
         if (root.has("notifications")) {
@@ -167,6 +173,25 @@ private:
         list.expect_array();
         for (std::size_t i = 0; i < list.size(); ++i)
             fn(list.at(i));
+    }
+
+    void read_targets(const Node& list)
+    {
+        list.expect_array();
+        if (list.size() == 0)
+            list.fail("expected at least one target (leave out \"targets\" for every target)");
+        std::string known;
+        for (const char* t : kTargetNames)
+            known += (known.empty() ? "" : ", ") + std::string(t);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Node n = list.at(i);
+            std::string t = n.str();
+            if (std::find(std::begin(kTargetNames), std::end(kTargetNames), t) == std::end(kTargetNames))
+                n.fail("unknown target " + quote_text(t) + "; expected one of: " + known);
+            if (std::find(m_out.targets.begin(), m_out.targets.end(), t) != m_out.targets.end())
+                n.fail("the target " + quote_text(t) + " is listed twice");
+            m_out.targets.push_back(t);
+        }
     }
 
     void read_mods(const Node& list)
@@ -376,7 +401,7 @@ private:
             m.kind = parse_type(n.at("type"));
             if (n.has("offset")) {
                 m.offset = static_cast<std::int32_t>(n.at("offset").integer(0, 1 << 20));
-                auto align = sim::align_of(m.kind);
+                auto align = align_of(m.kind);
                 if (m.offset % align != 0)
                     n.at("offset").fail("offset " + std::to_string(m.offset) + " is not a multiple of " +
                                         std::to_string(align) + ", the alignment of this type");
@@ -530,7 +555,7 @@ private:
             lit.value = static_cast<std::uint8_t>(n.integer(0, 255));
             break;
         case Kind::Name:
-            lit.value = RC::Unreal::FName(from_utf8(n.str()));
+            lit.value = text_from_utf8(n.str());
             break;
         case Kind::String:
             lit.value = parse_text(n);
@@ -692,12 +717,14 @@ private:
     Expectations read_expectations(const Node& n, const CallSpec* call)
     {
         if (call)
-            n.expect_keys({"log", "lookups", "after", "bodySaw", "rows", "exports", "tickCallbacks", "hooks"});
+            n.expect_keys({"log", "absent", "lookups", "after", "bodySaw", "rows", "exports", "tickCallbacks", "hooks"});
         else
-            n.expect_keys({"log", "lookups", "rows", "exports", "tickCallbacks", "hooks"});
+            n.expect_keys({"log", "absent", "lookups", "rows", "exports", "tickCallbacks", "hooks"});
         Expectations x;
         if (n.has("log"))
             x.log = read_log(n.at("log"));
+        if (n.has("absent"))
+            x.absent = read_absent(n.at("absent"));
         if (n.has("lookups")) {
             Node l = n.at("lookups");
             l.expect_keys({"findObject", "functionByName"});
@@ -776,22 +803,54 @@ private:
         return x;
     }
 
-    CaptureDevice::Entry read_line(const Node& n)
+    LogLine read_line(const Node& n)
     {
         if (n.is_string())
-            return {from_utf8(n.str()) + STR("\n"), 1};
+            return {text_from_utf8(n.str()) + u"\n", 1};
         if (!n.is_object())
             n.fail(std::string("expected a log line: a string, or {\"text\", \"level\", \"lineFeed\"}; got ") +
                    n.kind());
         n.expect_keys({"text", "level", "lineFeed"});
-        CaptureDevice::Entry e{parse_text(n.at("text")), 1};
+        LogLine e{parse_text(n.at("text")), 1};
         if (n.has("level")) {
             Node l = n.at("level");
             e.level = l.is_null() ? std::nullopt : std::optional<std::int32_t>(static_cast<std::int32_t>(l.integer(INT32_MIN, INT32_MAX)));
         }
         if (!n.has("lineFeed") || n.at("lineFeed").boolean())
-            e.text += STR("\n");
+            e.text += u"\n";
         return e;
+    }
+
+    // [LINE ...]: a string is a text at any level; the object form may give its level and line feed.
+    AbsentExpect read_absent(const Node& list)
+    {
+        list.expect_array();
+        AbsentExpect x;
+        x.where = list.where();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Node n = list.at(i);
+            AbsentLine line;
+            line.where = n.where();
+            if (n.is_string()) {
+                line.text = text_from_utf8(n.str());
+            } else if (n.is_object()) {
+                n.expect_keys({"text", "level", "lineFeed"});
+                line.text = parse_text(n.at("text"));
+                if (n.has("level")) {
+                    Node l = n.at("level");
+                    line.any_level = false;
+                    if (!l.is_null())
+                        line.level = static_cast<std::int32_t>(l.integer(INT32_MIN, INT32_MAX));
+                }
+                if (n.has("lineFeed"))
+                    line.line_feed = n.at("lineFeed").boolean();
+            } else {
+                n.fail(std::string("expected a log line: a string, or {\"text\", \"level\", \"lineFeed\"}; got ") +
+                       n.kind());
+            }
+            x.lines.push_back(std::move(line));
+        }
+        return x;
     }
 
     LogExpect read_log(const Node& n)
@@ -863,7 +922,7 @@ private:
     {
         using Form = FieldExpect::Form;
         FieldExpect f;
-        f.field = field.name;
+        f.field = &field;
         f.where = v.where();
         switch (field.kind) {
         case FieldKind::WString:
@@ -1072,6 +1131,23 @@ private:
 
 } // namespace
 
+const char* to_string(Notification notification)
+{
+    switch (notification) {
+    case Notification::UnrealInit:
+        return "on_unreal_init";
+    case Notification::CppModsLoaded:
+        return "on_cpp_mods_loaded";
+    case Notification::Update:
+        return "on_update";
+    case Notification::UiInit:
+        return "on_ui_init";
+    case Notification::ProgramStart:
+        return "on_program_start";
+    }
+    return "?";
+}
+
 // A JSON path as a message shows it.
 std::string place(const std::string& path)
 {
@@ -1178,7 +1254,8 @@ std::string file_kind(std::filesystem::file_status status)
 std::string path_text(const std::filesystem::path& path)
 {
 #if defined(_WIN32)
-    return to_display_utf8(path.native());
+    const auto& native = path.native();
+    return display_utf8(Text(native.begin(), native.end()));
 #else
     return path.native();
 #endif
