@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
 # clang-tidy with .clang-tidy (bugprone and performance checks) over the
 # sources of mod/, bridge/, anim/, core/ and sim/; fails on any finding.
-# It reads the compile commands of a clang configure of its own (build/tidy,
-# without precompiled headers, which clang-tidy cannot read from GCC); nothing
-# is built. TIDY_JOBS sets the parallel runs (default 2); file arguments limit
-# the run to those sources.
+# It reads the compile commands of the tidy preset (build/tidy: clang, without
+# precompiled headers, which clang-tidy cannot read from GCC); nothing is
+# built. TIDY_JOBS sets the parallel runs (default 2); file arguments limit the
+# run to those sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/tidy
 jobs=${TIDY_JOBS:-2}
 
-cmake -S . -B "$build" -G Ninja --log-level=WARNING \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
-  -DMLOAF_BUILD_TESTS=OFF >/dev/null
+cmake --preset tidy --log-level=WARNING >/dev/null
 
 if [ $# -gt 0 ]; then
   files=("$@")
