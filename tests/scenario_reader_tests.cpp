@@ -126,6 +126,17 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
          "at /mods/0/folderPath: unknown placeholder {dir}; expected one of: {folder}, {folder:/}, {sep}, {drive}"},
         {R"({"mods": [{"name": "A", "folderPath": "{folder"}]})", "at /mods/0/folderPath: a '{' without its '}' at character 1"},
         {R"({"mods": [{"name": "A", "folderPath": "x}"}]})", "at /mods/0/folderPath: a '}' without its '{' at character 2"},
+        // The targets a scenario is limited to, and lines that must not appear.
+        {R"({"targets": []})", "at /targets: expected at least one target (leave out \"targets\" for every target)"},
+        {R"({"targets": ["Windows"]})", "at /targets/0: unknown target \"Windows\"; expected one of: linux, windows"},
+        {R"({"targets": "linux"})", "at /targets: expected an array, got a string"},
+        {R"({"targets": ["linux", "windows", "linux"]})", "at /targets/2: the target \"linux\" is listed twice"},
+        {R"({"expect": {"absent": "x"}})", "at /expect/absent: expected an array, got a string"},
+        {R"({"expect": {"absent": [null]}})", "at /expect/absent/0: expected a log line: a string, or {\"text\", \"level\", \"lineFeed\"}; got null"},
+        {R"({"expect": {"absent": [{"level": 2}]}})", "at /expect/absent/0: missing key \"text\""},
+        {R"({"expect": {"absent": [{"text": "x", "level": "2"}]}})", "at /expect/absent/0/level: expected an integer, got a string"},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "expect": {"absent": [{"text": "x", "linefeed": true}]}}}])"),
+         "at /timeline/0/call/expect/absent/0/linefeed: unknown key \"linefeed\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

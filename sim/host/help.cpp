@@ -33,6 +33,7 @@ scenario file, in short (full documentation: docs/scenarios.md; JSON Schema:
 docs/scenario.schema.json):
   {
     "name": "...", "description": "...",
+    "targets": ["linux", "windows"],     (only there; elsewhere skipped and reported SKIP, never PASS)
     "mods": [ {"name": "MLoaf_AnimFramework"},
               {"name": "Trellis", "fixture": "Trellis", "enabled": true,
                "folderPath": "{folder:/}/"} ],        ({folder} {folder:/} {sep} {drive})
@@ -60,6 +61,7 @@ docs/scenario.schema.json):
   true/false, a string, null (no object), an object's name, or {"utf16": [55296, "text"]}
   for any UTF-16 code units (unpaired surrogates included).
   EXPECTATIONS: {"log": [LINE ...] | {"exact": [...]} | {"subsequence": [...]},
+                 "absent": [LINE ...],   (lines never received; level, lineFeed matched only if given)
                  "rows": [{"table": NAME, "row": "Row_01", "values": {...}}],
                  "exports": [{"mod": MOD, "export": "Get_Brio_Anim_CORE" | "Get_Brio_CORE",
                               "fields": {"bComponentsValid": true, ...}}],
@@ -68,13 +70,15 @@ docs/scenario.schema.json):
                              "functionByName": [NAME ...] | {"count": 1} | {"counts": {...}}}}
   LINE: "text" (a line: the text, a line feed, level 1) or
         {"text": ..., "level": 1 | 2 | null, "lineFeed": false}   (level: any integer; default 1).
-  A timeline or final log (or lookups) expectation covers the lines (lookups) since the previous
-  timeline or final one; a call's covers that call's only and does not move that point.
+  A timeline or final log (absent, lookups) expectation covers the lines (lookups) since the
+  previous timeline or final one of its kind; a call's covers that call's only and does not move
+  that point.
   A MOD is a name in "mods"; without a "mods" list, a mod folder of --mods.
 
 Scenario files are UTF-8 JSON; a key given twice in one object is an error.
 
-exit status: 0 every expectation held; 1 one or more failed, or the log could not be
+exit status: 0 every expectation held (a scenario skipped for another target is
+reported as skipped, never as passed); 1 one or more failed, or the log could not be
 written (the console or the log file); 2 unusable input (bad arguments, a bad scenario
 file, a missing mod library, a file or folder that cannot be read): then nothing runs.
 )";

@@ -15,6 +15,7 @@
 #include "scenario/reader.hpp"
 #include "scenario/report.hpp"
 #include "scenario/runner.hpp"
+#include "scenario/targets.hpp"
 #include "sim/devices.hpp"
 #include "sim/loader.hpp"
 
@@ -187,11 +188,14 @@ int run(const Options& options)
     std::string console_error;
     {
         sc::Runner runner(run_options);
-        for (const auto& s : scenarios)
+        for (const auto& s : scenarios) {
+            if (options.command == "check" && !sc::runs_on_this_target(s))
+                run_options.note(s.file + ": " + sc::skip_reason(s) + ": its mods were not looked for");
             for (const auto& problem : runner.preflight(s)) {
                 error(problem);
                 usable = false;
             }
+        }
         if (!usable)
             return kUnusable;
         if (options.command == "check") {

@@ -188,13 +188,16 @@ void check_lookups(RunContext& run, const LookupExpect& x, const std::vector<std
 Marks RunContext::recorded() const
 {
     const auto& world = World::get();
-    return {capture->entries().size(), world.lookups().size(), world.function_lookups().size()};
+    return {capture->entries().size(), world.lookups().size(), world.function_lookups().size(),
+            capture->entries().size()};
 }
 
 void advance_marks(Marks& mark, const Expectations& expect, const Marks& end)
 {
     if (expect.log)
         mark.log = end.log;
+    if (expect.absent)
+        mark.absent = end.absent;
     if (expect.find_object)
         mark.find_object = end.find_object;
     if (expect.function_by_name)
@@ -260,6 +263,8 @@ void check_expectations(RunContext& run, const Expectations& expect, const std::
         run.add(context + "log lines (" + (expect.log->exact ? "exact" : "subsequence") + ")", expect.log->where, ok,
                 expect.log->exact ? diff_exact(expect.log->lines, actual) : diff_subsequence(expect.log->lines, actual));
     }
+    if (expect.absent)
+        check_absent(run, *expect.absent, context, begin.absent, end.absent);
     if (expect.find_object) {
         auto [first, last] = span(World::get().lookups(), begin.find_object, end.find_object);
         std::vector<std::string> actual;

@@ -108,6 +108,22 @@ struct LogExpect {
     std::string where;
 };
 
+// Lines that must not be in the received log. A line matches a received text
+// equal to its text with or without a closing line feed (with "lineFeed"
+// given: exactly as written), at any level unless a level is given.
+struct AbsentLine {
+    RC::StringType text;
+    std::optional<bool> line_feed;
+    bool any_level = true;
+    std::optional<std::int32_t> level; // when !any_level; nullopt: sent without a level
+    std::string where;
+};
+
+struct AbsentExpect {
+    std::vector<AbsentLine> lines;
+    std::string where;
+};
+
 struct RowExpect {
     std::string table;
     std::string row;
@@ -163,6 +179,7 @@ struct LookupExpect {
 
 struct Expectations {
     std::optional<LogExpect> log;
+    std::optional<AbsentExpect> absent;
     std::optional<LookupExpect> find_object;      // FindObject paths
     std::optional<LookupExpect> function_by_name; // GetFunctionByName names
     std::vector<RowExpect> rows;
@@ -204,6 +221,7 @@ struct Scenario {
     std::string file; // as given on the command line, or "<default story>"
     std::string name;
     std::string description;
+    std::vector<std::string> targets; // "linux", "windows"; empty: every target
     std::optional<std::vector<ModSpec>> mods; // none: every mod of the Mods folder
     std::vector<Notification> notifications{Notification::UnrealInit, Notification::CppModsLoaded};
     std::vector<float> deltas; // one per frame; NaN and infinities included (see clock_step)

@@ -14,6 +14,7 @@
 #include "scenario/exported_layouts.hpp"
 #include "scenario/folder_path.hpp"
 #include "scenario/json_node.hpp"
+#include "scenario/targets.hpp"
 
 namespace sim::scenario {
 namespace {
@@ -127,12 +128,14 @@ public:
 
     void read(const Node& root)
     {
-        root.expect_keys({"$schema", "name", "description", "mods", "notifications", "clock", "structs", "classes",
-                          "tables", "objects", "timeline", "expect"});
+        root.expect_keys({"$schema", "name", "description", "targets", "mods", "notifications", "clock", "structs",
+                          "classes", "tables", "objects", "timeline", "expect"});
         if (root.has("name"))
             m_out.name = root.at("name").str();
         if (root.has("description"))
             m_out.description = root.at("description").str();
+        if (root.has("targets"))
+            read_targets(root.at("targets"));
         if (root.has("mods"))
             read_mods(root.at("mods"));
         if (root.has("notifications")) {
@@ -167,6 +170,25 @@ private:
         list.expect_array();
         for (std::size_t i = 0; i < list.size(); ++i)
             fn(list.at(i));
+    }
+
+    void read_targets(const Node& list)
+    {
+        list.expect_array();
+        if (list.size() == 0)
+            list.fail("expected at least one target (leave out \"targets\" for every target)");
+        std::string known;
+        for (const char* t : kTargetNames)
+            known += (known.empty() ? "" : ", ") + std::string(t);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Node n = list.at(i);
+            std::string t = n.str();
+            if (std::find(std::begin(kTargetNames), std::end(kTargetNames), t) == std::end(kTargetNames))
+                n.fail("unknown target " + quote_text(t) + "; expected one of: " + known);
+            if (std::find(m_out.targets.begin(), m_out.targets.end(), t) != m_out.targets.end())
+                n.fail("the target " + quote_text(t) + " is listed twice");
+            m_out.targets.push_back(t);
+        }
     }
 
     void read_mods(const Node& list)
@@ -692,12 +714,14 @@ private:
     Expectations read_expectations(const Node& n, const CallSpec* call)
     {
         if (call)
-            n.expect_keys({"log", "lookups", "after", "bodySaw", "rows", "exports", "tickCallbacks", "hooks"});
+            n.expect_keys({"log", "absent", "lookups", "after", "bodySaw", "rows", "exports", "tickCallbacks", "hooks"});
         else
-            n.expect_keys({"log", "lookups", "rows", "exports", "tickCallbacks", "hooks"});
+            n.expect_keys({"log", "absent", "lookups", "rows", "exports", "tickCallbacks", "hooks"});
         Expectations x;
         if (n.has("log"))
             x.log = read_log(n.at("log"));
+        if (n.has("absent"))
+            x.absent = read_absent(n.at("absent"));
         if (n.has("lookups")) {
             Node l = n.at("lookups");
             l.expect_keys({"findObject", "functionByName"});
@@ -792,6 +816,38 @@ private:
         if (!n.has("lineFeed") || n.at("lineFeed").boolean())
             e.text += STR("\n");
         return e;
+    }
+
+    // [LINE ...]: a string is a text at any level; the object form may give its level and line feed.
+    AbsentExpect read_absent(const Node& list)
+    {
+        list.expect_array();
+        AbsentExpect x;
+        x.where = list.where();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Node n = list.at(i);
+            AbsentLine line;
+            line.where = n.where();
+            if (n.is_string()) {
+                line.text = from_utf8(n.str());
+            } else if (n.is_object()) {
+                n.expect_keys({"text", "level", "lineFeed"});
+                line.text = parse_text(n.at("text"));
+                if (n.has("level")) {
+                    Node l = n.at("level");
+                    line.any_level = false;
+                    if (!l.is_null())
+                        line.level = static_cast<std::int32_t>(l.integer(INT32_MIN, INT32_MAX));
+                }
+                if (n.has("lineFeed"))
+                    line.line_feed = n.at("lineFeed").boolean();
+            } else {
+                n.fail(std::string("expected a log line: a string, or {\"text\", \"level\", \"lineFeed\"}; got ") +
+                       n.kind());
+            }
+            x.lines.push_back(std::move(line));
+        }
+        return x;
     }
 
     LogExpect read_log(const Node& n)

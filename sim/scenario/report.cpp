@@ -21,6 +21,11 @@ std::string indent(const std::string& text, const char* prefix)
 
 void print_result(std::FILE* out, const ScenarioResult& result)
 {
+    if (!result.skipped.empty()) {
+        std::fputs(("SKIP " + result.name + " (" + result.file + "): " + result.skipped + "\n").c_str(), out);
+        std::fflush(out);
+        return;
+    }
     std::string head = (result.ok() ? "PASS " : "FAIL ") + result.name + " (" + result.file + "): ";
     if (result.ok())
         head += std::to_string(result.checks.size()) + " expectations held\n";
@@ -40,14 +45,17 @@ void print_result(std::FILE* out, const ScenarioResult& result)
 
 void print_summary(std::FILE* out, const std::vector<ScenarioResult>& results)
 {
-    std::size_t ok = 0, passed = 0, failed = 0;
+    std::size_t ok = 0, skipped = 0, passed = 0, failed = 0;
     for (const auto& r : results) {
-        ok += r.ok() ? 1 : 0;
+        ok += r.passed_all() ? 1 : 0;
+        skipped += r.skipped.empty() ? 0 : 1;
         passed += r.passed();
         failed += r.failed();
     }
-    std::string text = "scenarios: " + std::to_string(ok) + " passed, " + std::to_string(results.size() - ok) +
-                       " failed\nexpectations: " + std::to_string(passed) + " passed, " + std::to_string(failed) +
+    std::string text = "scenarios: " + std::to_string(ok) + " passed, " +
+                       std::to_string(results.size() - ok - skipped) + " failed" +
+                       (skipped ? ", " + std::to_string(skipped) + " skipped" : std::string()) +
+                       "\nexpectations: " + std::to_string(passed) + " passed, " + std::to_string(failed) +
                        " failed\n";
     std::fputs(text.c_str(), out);
     std::fflush(out);

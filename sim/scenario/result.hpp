@@ -17,10 +17,12 @@ struct ScenarioResult {
     std::string name;
     std::string file;
     std::vector<Check> checks;
+    std::string skipped; // why it did not run on this target; empty if it ran
 
     std::size_t passed() const;
     std::size_t failed() const;
-    bool ok() const { return failed() == 0; }
+    bool ok() const { return failed() == 0; } // also true of a skipped scenario: nothing failed
+    bool passed_all() const { return skipped.empty() && ok(); }
 };
 
 } // namespace sim::scenario

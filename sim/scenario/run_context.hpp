@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scenario/model.hpp"
 #include "scenario/result.hpp"
@@ -15,6 +17,7 @@ struct Marks {
     std::size_t log = 0;
     std::size_t find_object = 0;
     std::size_t function_by_name = 0;
+    std::size_t absent = 0;
 };
 
 struct RunContext {
@@ -24,6 +27,8 @@ struct RunContext {
     const CaptureDevice* capture = nullptr;
     ScenarioResult* result = nullptr;
     Marks mark; // what lies before it was covered by an earlier expectation of its kind
+    // (first log entry, simulated seconds) of each step that logged, in order.
+    std::vector<std::pair<std::size_t, double>> log_times;
 
     UObject* object(const std::string& name) const
     {
@@ -34,6 +39,8 @@ struct RunContext {
     }
     // Where the host's records end now.
     Marks recorded() const;
+    // Simulated seconds when log entry `index` was received.
+    double time_of_line(std::size_t index) const;
     // A scenario name for a pointer, else null or its address.
     std::string name_of(const void* pointer) const;
     void add(std::string what, const std::string& where, bool passed, std::string detail = {});
@@ -43,6 +50,9 @@ struct RunContext {
 // The log and lookup expectations cover what was recorded from `begin` to `end`.
 void check_expectations(RunContext& run, const Expectations& expect, const std::string& context, const Marks& begin,
                         const Marks& end);
+// Lines of `expect` received from log entry `begin` to `end`: each fails, naming where it was received.
+void check_absent(RunContext& run, const AbsentExpect& expect, const std::string& context, std::size_t begin,
+                  std::size_t end);
 // Moves the marks of the kinds `expect` checks to `end`.
 void advance_marks(Marks& mark, const Expectations& expect, const Marks& end);
 // The parameter values of a call, as after it or as its body saw them.

@@ -7,6 +7,7 @@
 #include "scenario/folder_path.hpp"
 #include "scenario/reader.hpp"
 #include "scenario/run_context.hpp"
+#include "scenario/targets.hpp"
 
 namespace sim::scenario {
 namespace {
@@ -99,6 +100,16 @@ private:
     template <typename Fn>
     bool step(const std::string& what, Fn fn)
     {
+        struct LogTime { // notes when the lines this step logs were received
+            RunContext& run;
+            double now;
+            std::size_t first = run.capture->entries().size();
+            ~LogTime()
+            {
+                if (run.capture->entries().size() > first)
+                    run.log_times.emplace_back(first, now);
+            }
+        } log_time{m_run, m_now};
         try {
             fn();
             return true;
@@ -327,6 +338,8 @@ void Runner::add_device(std::unique_ptr<RC::Output::OutputDevice> device)
 std::vector<std::string> Runner::preflight(const Scenario& scenario) const
 {
     std::vector<std::string> out;
+    if (!runs_on_this_target(scenario))
+        return out; // its mods are never looked for here
     for (auto& m : missing_libraries(scenario.mods, m_options.sources))
         out.push_back(scenario.file + ": " + m);
     for (auto& m : unknown_mod_refs(scenario, m_options.sources))
@@ -341,6 +354,10 @@ ScenarioResult Runner::run(const Scenario& scenario)
     ScenarioResult result;
     result.name = scenario.name;
     result.file = scenario.file;
+    if (!runs_on_this_target(scenario)) {
+        result.skipped = skip_reason(scenario);
+        return result;
+    }
     m_devices.capture().clear();
     {
         Play play(scenario, m_options, m_devices.capture(), m_now, result);
