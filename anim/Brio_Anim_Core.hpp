@@ -50,11 +50,11 @@ static_assert(S == 32 && offsetof(Brio_Anim_Core, ScanElapsed) == 68 && sizeof(B
 extern Brio_Anim_Core AnimCore;
 
 // Engine-tick pre-callback; a delta that is not finite is not added. No
-// exception leaves it, nor the hook's callables; one that stops the handler
-// leaves the parameter block as the call brought it.
+// exception leaves it, nor the hook's handler (whose custom data is the
+// core); one that stops the handler leaves the parameter block as the call
+// brought it.
 void AnimEngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine* Engine,
                       float DeltaSeconds, bool bIdleMode) noexcept;
 void GetResponseHandler(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
-void GetResponsePostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
 
 } // namespace Brio_Anim

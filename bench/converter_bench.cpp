@@ -3,15 +3,13 @@
 //
 // Every variant runs the same batch per iteration: `batch` calls, timed by
 // hand around the batch (so per-call figures are the time divided by the
-// batch). FStringToUtf8 consumes its argument, so the arguments are copied
-// before the clock starts; the call still frees its argument inside the timing.
-// Each variant also counts the page faults inside its timing ("faults", per call).
+// batch). FStringToUtf8 reads its argument in place. Each variant also counts
+// the page faults inside its timing ("faults", per call).
 //
-// The process keeps the memory it frees (mallopt): with glibc's defaults, the
-// 65,536-unit argument and result freed together reach its trim threshold, so
-// the top of the heap went back to the system after every such call and came
-// back, as fresh pages, in the next: a cost of the benchmark's allocation
-// pattern, paid by FStringToUtf8 alone, not by the copy it is compared with.
+// The process keeps the memory it frees (mallopt): with glibc's defaults, a
+// large result freed could reach its trim threshold, so the top of the heap
+// would go back to the system after a call and come back, as fresh pages, in
+// the next: a cost of the benchmark's allocation pattern, not of the call.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -21,7 +19,6 @@
 #include <cstring>
 #include <locale>
 #include <string>
-#include <vector>
 
 #include "bench_host.hpp"
 #include "core/Brio_Core.hpp"
@@ -73,27 +70,14 @@ void TimedBatches(benchmark::State& state, std::size_t batch, Body body)
 
 void BM_Utf8_FStringToUtf8(benchmark::State& state, Script script, std::size_t units)
 {
-    const RC::StringType text = MakeText(script, units);
-    const FString source = sim::make_fstring(text);
+    const FString source = sim::make_fstring(MakeText(script, units));
     const std::size_t batch = BatchFor(units);
-    std::vector<FString> args(batch);
-    long faults = 0;
-    for (auto _ : state) {
-        for (auto& a : args)
-            a = source;
-        long before = PageFaults();
-        auto start = Clock::now();
-        for (auto& a : args) {
-            std::string out = Brio_Core::FStringToUtf8(std::move(a));
+    TimedBatches(state, batch, [&] {
+        for (std::size_t k = 0; k < batch; ++k) {
+            std::string out = Brio_Core::FStringToUtf8(source);
             benchmark::DoNotOptimize(out.data());
         }
-        auto stop = Clock::now();
-        faults += PageFaults() - before;
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
-    }
-    state.counters["batch"] = static_cast<double>(batch);
-    state.counters["faults"] =
-        static_cast<double>(faults) / static_cast<double>(state.iterations() * static_cast<benchmark::IterationCount>(batch));
+    });
 }
 
 void BM_Utf8_WstringConvert(benchmark::State& state, Script script, std::size_t units)

@@ -36,7 +36,7 @@ void RunZukan(benchmark::State& state, const BlueprintWorld& w)
     UnrealScriptFunctionCallableContext context{nullptr, frame, nullptr};
     std::int64_t i = 0;
     for (auto _ : state) {
-        MLoaf::Hook_MLoaf_CPP_SetZukenIndex(context, nullptr);
+        MLoaf::Hook_MLoaf_CPP_SetZukenIndex(context, &MLoaf::Bridge);
         TrimCapture(only.device(), ++i);
     }
     std::int32_t stored = 0;
@@ -56,7 +56,7 @@ void RunResponse(benchmark::State& state, const BlueprintWorld& w)
     UnrealScriptFunctionCallableContext context{nullptr, frame, nullptr};
     std::int64_t i = 0;
     for (auto _ : state) {
-        Brio_Anim::GetResponseHandler(context, nullptr);
+        Brio_Anim::GetResponseHandler(context, &Brio_Anim::AnimCore);
         TrimCapture(only.device(), ++i);
     }
     if (params.get(STR("Response")) != sim::Value(RC::StringType(STR("CPPResponse"))))

@@ -97,13 +97,13 @@ void LogLines()
     Figure("site:log line, wide", [] {
         RC::StringType message(STR("MLoaf : Register Proxy : Proxy Found?"));
         Site::start();
-        MLoaf::LogMessage(std::move(message), false);
+        MLoaf::LogMessage(message, false);
         Site::stop();
     });
     Figure("site:log line, narrow", [] {
         std::string message("MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Change Zuken Attempted!");
         Site::start();
-        Brio_Core::LogMessage(std::move(message), false);
+        Brio_Core::LogMessage(message, false);
         Site::stop();
     });
 }
@@ -122,7 +122,7 @@ void Handlers()
         UnrealScriptFunctionCallableContext context{nullptr, frame, nullptr};
         Figure("site:Zukan handler", [&] {
             Site::start();
-            MLoaf::Hook_MLoaf_CPP_SetZukenIndex(context, nullptr);
+            MLoaf::Hook_MLoaf_CPP_SetZukenIndex(context, &MLoaf::Bridge);
             Site::stop();
         });
         // The one check the handler makes per call beyond the ones it always
@@ -147,7 +147,7 @@ void Handlers()
         UnrealScriptFunctionCallableContext context{nullptr, frame, nullptr};
         Figure("site:response handler", [&] {
             Site::start();
-            Brio_Anim::GetResponseHandler(context, nullptr);
+            Brio_Anim::GetResponseHandler(context, &Brio_Anim::AnimCore);
             Site::stop();
         });
         Check(params.get(STR("Response")) == sim::Value(RC::StringType(STR("CPPResponse"))),
@@ -165,9 +165,8 @@ void Conversions()
             const FString source = sim::make_fstring(MakeText(script, units));
             std::size_t bytes = 0;
             Figure(std::string("site:FStringToUtf8, ") + name + " " + std::to_string(units), [&] {
-                FString argument = source;
                 Site::start();
-                std::string out = Brio_Core::FStringToUtf8(std::move(argument));
+                std::string out = Brio_Core::FStringToUtf8(source);
                 Site::stop();
                 bytes = out.size();
             });

@@ -41,11 +41,11 @@ extern MapleLoaf Bridge;
 void EngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine* Engine,
                   float DeltaSeconds, bool bIdleMode) noexcept;
 
-// Hook callables. No exception leaves them; one that stops a handler leaves
-// the parameter block as the call brought it.
+// Hook callables; their custom data is the bridge that registered them. No
+// exception leaves them; one that stops a handler leaves the parameter block
+// as the call brought it.
 void Hook_MLoaf_CPP_RegisterProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
 void Hook_MLoaf_CPP_DestroyedProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
 void Hook_MLoaf_CPP_SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
-void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
 
 } // namespace MLoaf

@@ -1,5 +1,6 @@
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
+#include "core/discovery.hpp"
 #include "mod/host/boundary.hpp"
 #include "mod/host/log.hpp"
 
@@ -20,18 +21,19 @@ void WriteProxyParam(RC::Unreal::UnrealScriptFunctionCallableContext& Context, R
 }
 } // namespace
 
-void Hook_MLoaf_CPP_RegisterProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*) noexcept
+void Hook_MLoaf_CPP_RegisterProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept
 {
+    MapleLoaf& bridge = *static_cast<MapleLoaf*>(CustomData);
     RC::Unreal::UObject* proxy = nullptr;
     try {
         proxy = ReadProxyParam(Context);
         if (!proxy) {
-            LogMessage(RC::StringType(STR("MLoaf : Register Proxy : Passed Proxy is Null")), false);
+            LogMessage(STR("MLoaf : Register Proxy : Passed Proxy is Null"), false);
             return;
         }
-        if (Bridge.SetNewProxy(proxy)) {
+        if (bridge.SetNewProxy(proxy)) {
             WriteProxyParam(Context, nullptr);
-            LogMessage(RC::StringType(STR("MLoaf : Register Proxy : Proxy Found?")), false);
+            LogMessage(STR("MLoaf : Register Proxy : Proxy Found?"), false);
         }
     } catch (...) {
         // The Blueprint body gets the parameter the call brought.
@@ -40,16 +42,17 @@ void Hook_MLoaf_CPP_RegisterProxy(RC::Unreal::UnrealScriptFunctionCallableContex
     }
 }
 
-void Hook_MLoaf_CPP_DestroyedProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*) noexcept
+void Hook_MLoaf_CPP_DestroyedProxy(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept
 {
+    MapleLoaf& bridge = *static_cast<MapleLoaf*>(CustomData);
     RC::Unreal::UObject* proxy = nullptr;
     try {
         proxy = ReadProxyParam(Context);
         if (!proxy) {
-            LogMessage(RC::StringType(STR("MLoaf : DestroyedProxy : Passed Proxy is Null")), false);
+            LogMessage(STR("MLoaf : DestroyedProxy : Passed Proxy is Null"), false);
             return;
         }
-        if (Bridge.SetNewProxy(proxy))
+        if (bridge.SetNewProxy(proxy))
             WriteProxyParam(Context, nullptr);
     } catch (...) {
         WriteProxyParam(Context, proxy);
@@ -60,7 +63,7 @@ void Hook_MLoaf_CPP_DestroyedProxy(RC::Unreal::UnrealScriptFunctionCallableConte
 bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)
 {
     // Static: Core may be null.
-    Brio_Core::LogMessage(std::string("QTRX : Register Proxy"), false);
+    Brio_Core::LogMessage("QTRX : Register Proxy", false);
     if (!NewProxy)
         return false;
     if (NewProxy == Proxy)
@@ -71,16 +74,13 @@ bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)
     const RC::StringType name = Contract::Widen(Contract::SetZukenIndex.name);
     RC::Unreal::UFunction* function = NewProxy->GetFunctionByName(name.c_str());
     if (!function) {
-        Brio_Core::LogMessage(std::string("MLoaf : Hook : MLoaf_CPP_SetZukenIndex : Function is nullptr"), false);
+        Brio_Core::LogMessage("MLoaf : Hook : MLoaf_CPP_SetZukenIndex : Function is nullptr", false);
         return true;
     }
-    if (std::optional<std::string> refusal = Contract::CheckDeclaration(Contract::SetZukenIndex, function)) {
-        // Like a missing function: the proxy is recorded, the next new one is asked again.
-        Brio_Core::LogMessage(std::move(*refusal), false);
-        return true;
-    }
-    SetZukenIndexHookIds = RegisterHookAndRecord(function, &Hook_MLoaf_CPP_SetZukenIndex,
-                                                                    &EmptyPostCallback, nullptr);
+    // A refused declaration is like a missing function: the proxy is recorded,
+    // the next new one is asked again.
+    Discovery::HookIfDeclared(function, SetZukenIndexHookIds, Contract::SetZukenIndex, &Hook_MLoaf_CPP_SetZukenIndex,
+                              this);
     return true;
 }
 

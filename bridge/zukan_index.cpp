@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
@@ -26,14 +27,8 @@ bool RowsHoldZukanIndex(RC::Unreal::UDataTable* table)
            property->GetOffset_Internal() == ZukanIndexRow_ZukanIndex.offset;
 }
 
-void Log(std::string message)
-{
-    // Static: the bridge's Core may be null.
-    Brio_Core::LogMessage(std::move(message), false);
-}
-
 // Changes the row if it can; returns the closing line.
-std::string ChangeRow(RC::Unreal::UObject* passed, RC::Unreal::FName rowName, std::int32_t newIndex)
+std::string_view ChangeRow(RC::Unreal::UObject* passed, RC::Unreal::FName rowName, std::int32_t newIndex)
 {
     if (!passed)
         return "MLoaf : Proxy : MLoaf_CPP_SetZukenIndex : Passed DataTable from BPs is nullptr";
@@ -48,23 +43,27 @@ std::string ChangeRow(RC::Unreal::UObject* passed, RC::Unreal::FName rowName, st
     if (!RowsHoldZukanIndex(table))
         return "MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Table Rows Have No int32 ZukanIndex At Offset 52, Not Changed!";
     const std::int32_t oldIndex = Contract::Read<ZukanIndexRow_ZukanIndex>(row);
-    Log("ZukanIndex Before : " + ToDecimal(oldIndex));
+    Brio_Core::LogMessage("ZukanIndex Before : " + ToDecimal(oldIndex), false);
     Contract::Write<ZukanIndexRow_ZukanIndex>(row, newIndex);
-    Log("ZukanIndex After : " + ToDecimal(newIndex));
+    Brio_Core::LogMessage("ZukanIndex After : " + ToDecimal(newIndex), false);
     return "MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Change Zuken Attempted!";
 }
 
 void SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context)
 {
-    Log("MLoaf : Proxy : MLoaf_CPP_SetZukenIndex Hook Triggered!");
+    // Every line through Brio_Core's log, which is static: the bridge's Core may be null.
+    Brio_Core::LogMessage("MLoaf : Proxy : MLoaf_CPP_SetZukenIndex Hook Triggered!", false);
     // Read through the contract, which the declaration was checked against before hooking.
     const void* params = Context.TheStack.Locals();
-    Log(ChangeRow(Contract::Read<SetZukenIndex_DataTable>(params), Contract::Read<SetZukenIndex_RowName>(params),
-                  Contract::Read<SetZukenIndex_NewZukanIndex>(params)));
+    Brio_Core::LogMessage(ChangeRow(Contract::Read<SetZukenIndex_DataTable>(params),
+                                    Contract::Read<SetZukenIndex_RowName>(params),
+                                    Contract::Read<SetZukenIndex_NewZukanIndex>(params)),
+                          false);
 }
 } // namespace
 
-// Writes nothing into the parameter block, so an exception leaves it as it was.
+// Writes nothing into the parameter block, so an exception leaves it as it
+// was. Reads nothing of the bridge, its custom data.
 void Hook_MLoaf_CPP_SetZukenIndex(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void*) noexcept
 {
     ContainExceptions("MLoaf : Proxy : MLoaf_CPP_SetZukenIndex", [&] { SetZukenIndex(Context); });

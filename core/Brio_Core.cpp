@@ -1,19 +1,8 @@
 #include "core/Brio_Core.hpp"
 
-#include "mod/host/log.hpp"
 #include "mod/host/utf8_converter.hpp"
 
-void Brio_Core::LogMessage(RC::StringType message, bool useLevelTwo)
-{
-    MLoaf::LogMessage(std::move(message), useLevelTwo);
-}
-
-void Brio_Core::LogMessage(std::string message, bool useLevelTwo)
-{
-    MLoaf::LogMessage(std::move(message), useLevelTwo);
-}
-
-std::string Brio_Core::FStringToUtf8(RC::Unreal::FString text)
+std::string Brio_Core::FStringToUtf8(const RC::Unreal::FString& text)
 {
     // operator* gives the characters, or the empty text when there are none;
     // the buffer holds the array's element count of code units.
@@ -22,7 +11,7 @@ std::string Brio_Core::FStringToUtf8(RC::Unreal::FString text)
     return MLoaf::SharedUtf8Converter().to_bytes_until_nul(chars, units > 0 ? static_cast<std::size_t>(units) : 1);
 }
 
-RC::Unreal::FString Brio_Core::WideToFString(RC::StringType text)
+RC::Unreal::FString Brio_Core::WideToFString(const RC::StringType& text)
 {
     return RC::Unreal::FString(text.c_str());
 }

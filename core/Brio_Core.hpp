@@ -5,18 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "mod/host/host.hpp"
+#include "mod/host/log.hpp"
 
 class Brio_Core {
 public:
-    static void LogMessage(RC::StringType message, bool useLevelTwo);
-    static void LogMessage(std::string message, bool useLevelTwo);
+    // The library's log operations (mod/host/log.hpp).
+    static void LogMessage(RC::StringViewType message, bool useLevelTwo) { MLoaf::LogMessage(message, useLevelTwo); }
+    static void LogMessage(std::string_view message, bool useLevelTwo) { MLoaf::LogMessage(message, useLevelTwo); }
     // UTF-8 of the characters up to the first U+0000; std::range_error
     // ("bad conversion") for malformed UTF-16.
-    static std::string FStringToUtf8(RC::Unreal::FString text);
-    // An FString of the characters up to the first U+0000.
-    static RC::Unreal::FString WideToFString(RC::StringType text);
+    static std::string FStringToUtf8(const RC::Unreal::FString& text);
+    // An FString of the characters up to the first U+0000 (through the
+    // host's constructor from a terminated text).
+    static RC::Unreal::FString WideToFString(const RC::StringType& text);
 
     // Instance contents, read by other mods through Get_Brio_CORE.
     std::uint64_t FirstMember = 0;

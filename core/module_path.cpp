@@ -7,16 +7,18 @@ bool IsSeparator(RC::CharType c)
     return c == STR('\\') || c == STR('/');
 }
 
-bool IsDriveOnly(const RC::StringType& path)
+bool IsDriveOnly(RC::StringViewType path)
 {
     return path.size() == 2 && path[1] == STR(':') &&
            ((path[0] >= STR('A') && path[0] <= STR('Z')) || (path[0] >= STR('a') && path[0] <= STR('z')));
 }
 } // namespace
 
-RC::StringType JoinModulePath(const RC::StringType& folder, const RC::StringType& relative)
+RC::StringType JoinModulePath(RC::StringViewType folder, RC::StringViewType relative)
 {
-    RC::StringType joined = folder;
+    RC::StringType joined;
+    joined.reserve(folder.size() + 1 + relative.size());
+    joined.append(folder);
     if (!folder.empty() && !IsSeparator(folder.back()) && !IsDriveOnly(folder))
         joined.push_back(STR('\\'));
     joined += relative;

@@ -8,6 +8,6 @@ namespace Brio {
 // between them unless the folder is empty, already ends in a separator or is
 // a drive letter and its colon alone), then every forward slash turned into
 // a backslash.
-RC::StringType JoinModulePath(const RC::StringType& folder, const RC::StringType& relative);
+RC::StringType JoinModulePath(RC::StringViewType folder, RC::StringViewType relative);
 
 } // namespace Brio

@@ -18,8 +18,7 @@ void LinkSiblingCore(Brio_Core*& core)
     RC::CppMod* sibling = RC::UE4SSProgram::find_mod_by_name<RC::CppMod>(
         STR("Trellis"), RC::UE4SSProgram::IsInstalled::No, RC::UE4SSProgram::IsStarted::No);
     if (!sibling) {
-        MLoaf::LogMessage(RC::StringType(STR("Trellis C++ was not found! Trellis may not be installed correctly!")),
-                          false);
+        MLoaf::LogMessage(STR("Trellis C++ was not found! Trellis may not be installed correctly!"), false);
         return;
     }
     std::string narrow;
@@ -30,8 +29,8 @@ void LinkSiblingCore(Brio_Core*& core)
         narrow = Os::ToFileApiPath(path);
     } catch (const std::system_error&) {
         // A path the file functions cannot take names no module we could find.
-        MLoaf::LogMessage(RC::StringType(STR("Brio_Core : Link : Trellis module path cannot be converted to the "
-                                             "file-API code page; not linked")),
+        MLoaf::LogMessage(STR("Brio_Core : Link : Trellis module path cannot be converted to the "
+                              "file-API code page; not linked"),
                           false);
         return;
     }
@@ -44,7 +43,7 @@ void LinkSiblingCore(Brio_Core*& core)
     RC::Output::send(STR("Get_Brio_CORE called from MapleLoaf"));
     core = getCore();
     // Static: reads nothing of Core, which may be null.
-    Brio_Core::LogMessage(RC::StringType(STR("Sending message through Brio_Core via MapleLoaf")), false);
+    Brio_Core::LogMessage(STR("Sending message through Brio_Core via MapleLoaf"), false);
 }
 
 } // namespace Brio

@@ -29,7 +29,7 @@ void MLoaf_UE4SSMod::on_unreal_init() noexcept
             RC::Unreal::Hook::FCallbackOptions options{false, false, STR("MLoaf"), STR("MLoaf_EngineBPScan")};
             RegisterEngineTickPreCallbackAndRecord(&EngineBPScan, std::move(options));
         }
-        LogMessage(RC::StringType(STR("MapleLoaf Started on C++ Side!")), false);
+        LogMessage(STR("MapleLoaf Started on C++ Side!"), false);
     });
 }
 

@@ -10,7 +10,7 @@ MLOAF_EXPORT RC::CppUserModBase* start_mod() noexcept
 {
     try {
         auto mod = std::make_unique<MLoaf::MLoaf_UE4SSMod>();
-        MLoaf::LogMessage(RC::StringType(STR("Maple Loaf C++ Side Initialized!")), false);
+        MLoaf::LogMessage(STR("Maple Loaf C++ Side Initialized!"), false);
         return mod.release();
     } catch (...) {
         // As after a failure at that point: no mod object; the host sees the mod as not started.

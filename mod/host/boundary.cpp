@@ -19,7 +19,7 @@ void ReportContainedException(const char* where) noexcept
         } catch (...) {
             message += "unknown exception";
         }
-        LogMessage(std::move(message), false);
+        LogMessage(message, false);
     } catch (...) {
         // Logging fails too (no memory, or a device that raises): nothing more can be said.
     }

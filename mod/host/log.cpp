@@ -1,5 +1,6 @@
 #include "mod/host/log.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace MLoaf {
@@ -26,7 +27,7 @@ void SendToDefaultDevices(RC::StringViewType text, std::int32_t level)
     }
 }
 
-void LogMessage(RC::StringType message, bool useLevelTwo)
+void LogMessage(RC::StringViewType message, bool useLevelTwo)
 {
     RC::StringType line;
     line.reserve(message.size() + 1);
@@ -40,13 +41,11 @@ RC::CharType WidenByte(char byte)
     return static_cast<RC::CharType>(static_cast<std::int16_t>(static_cast<signed char>(byte)));
 }
 
-void LogMessage(std::string message, bool useLevelTwo)
+void LogMessage(std::string_view message, bool useLevelTwo)
 {
-    RC::StringType line;
-    line.reserve(message.size() + 1);
-    for (char byte : message)
-        line.push_back(WidenByte(byte));
-    line.push_back(STR('\n'));
+    // Allocated once, the line feed already last.
+    RC::StringType line(message.size() + 1, STR('\n'));
+    std::transform(message.begin(), message.end(), line.begin(), WidenByte);
     SendToDefaultDevices(line, LevelFor(useLevelTwo));
 }
 

@@ -3,6 +3,7 @@
 // host's default output devices.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "mod/host/host.hpp"
 
@@ -13,10 +14,11 @@ namespace MLoaf {
 // std::runtime_error; the devices before it have received the text.
 void SendToDefaultDevices(RC::StringViewType text, std::int32_t level);
 
-// The message and a line feed, at level 2 if useLevelTwo, else level 1.
-void LogMessage(RC::StringType message, bool useLevelTwo);
+// The message and a line feed, at level 2 if useLevelTwo, else level 1. The
+// message's own length counts: a U+0000 in it is carried into the line.
+void LogMessage(RC::StringViewType message, bool useLevelTwo);
 // Narrow text is widened byte by byte, each byte sign-extended (no UTF-8 decoding).
-void LogMessage(std::string message, bool useLevelTwo);
+void LogMessage(std::string_view message, bool useLevelTwo);
 
 // One byte to one code unit, sign-extended: 0x41 -> U+0041, 0xE9 -> U+FFE9.
 RC::CharType WidenByte(char byte);

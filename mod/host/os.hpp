@@ -13,7 +13,7 @@ void* FindLoadedModule(const std::string& path);
 void* FindExport(void* module, const char* name);
 // The path in the file-API code page, exactly; std::system_error when a
 // character cannot be represented or the text is too long.
-std::string ToFileApiPath(const RC::StringType& path);
+std::string ToFileApiPath(RC::StringViewType path);
 
 // Asked only while the library's static objects are being destroyed: true
 // when the library is being unloaded and the process keeps running (the host

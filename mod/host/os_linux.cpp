@@ -27,7 +27,7 @@ void* FindExport(void* module, const char* name)
     return dlsym(module, name);
 }
 
-std::string ToFileApiPath(const RC::StringType& path)
+std::string ToFileApiPath(RC::StringViewType path)
 {
     try {
         return MLoaf::SharedUtf8Converter().to_bytes(path.data(), path.size());

@@ -35,7 +35,7 @@ void* FindExport(void* module, const char* name)
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
 }
 
-std::string ToFileApiPath(const RC::StringType& path)
+std::string ToFileApiPath(RC::StringViewType path)
 {
     if (path.empty())
         return {};

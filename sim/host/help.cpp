@@ -24,6 +24,12 @@ options:
   --log FILE       also write the host log to FILE (default: UE4SS.log beside the program)
   --time           put the simulated time before each log text on the console, e.g. [   2.017]
   --quiet          do not print the host log on the console; only the report
+  --record         write the log each scenario received into its file: every log expectation
+                   that failed gets the lines received (a subsequence is left as written), and a
+                   missing final one is added; the rest of the file stays as it is. What it
+                   writes is what the mods did, not what they should do: the recorded lines
+                   must be reviewed before they are kept. A run with --record never passes
+                   (exit status 1).
 
 Each scenario runs in a fresh world with a fresh copy of its mods, laid out in a temporary
 Mods folder. The mods are loaded (start_mod), sent their notifications, then the clock runs

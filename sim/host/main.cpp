@@ -13,6 +13,7 @@
 #include "help.hpp"
 #include "scenario/default_story.hpp"
 #include "scenario/reader.hpp"
+#include "scenario/record.hpp"
 #include "scenario/report.hpp"
 #include "scenario/runner.hpp"
 #include "scenario/targets.hpp"
@@ -33,6 +34,7 @@ struct Options {
     fs::path log = sim::executable_dir() / "UE4SS.log";
     bool time = false;
     bool quiet = false;
+    bool record = false;
     std::vector<fs::path> scenarios;
 };
 
@@ -159,6 +161,38 @@ std::string clock_prefix(const sc::Runner& runner)
     return buf;
 }
 
+// --record: the received logs written into the scenario files, for review.
+// Never a pass: the status is 1 whatever the run found.
+int record(const std::vector<fs::path>& files, const std::vector<sc::ScenarioResult>& results)
+{
+    std::size_t changed = 0, recorded = 0;
+    for (std::size_t i = 0; i < files.size() && i < results.size(); ++i) {
+        if (!results[i].skipped.empty())
+            continue;
+        ++recorded;
+        try {
+            auto outcome = sc::record_file(files[i], results[i].received);
+            changed += outcome.changed ? 1 : 0;
+            std::string notes;
+            for (const auto& n : outcome.notes)
+                notes += (notes.empty() ? "" : "; ") + n;
+            std::printf("ue4ss-sim: recorded: %s: %s\n", sc::path_text(files[i]).c_str(),
+                        notes.empty() ? "no log expectation was checked" : notes.c_str());
+        } catch (const std::exception& e) {
+            std::fflush(stdout);
+            watch_stdout();
+            error(e.what());
+        }
+    }
+    std::printf("ue4ss-sim: recorded: the received log is written into %zu of %zu file(s); review every change "
+                "before you keep it: it is what the mods did, not what they should do. A recording run never "
+                "passes (exit status 1).\n",
+                changed, recorded);
+    std::fflush(stdout);
+    watch_stdout();
+    return kFailed;
+}
+
 int run(const Options& options)
 {
     std::vector<fs::path> files;
@@ -179,6 +213,7 @@ int run(const Options& options)
         }
     }
     sc::RunOptions run_options{{options.mods, options.fixtures}, {}, {}};
+    run_options.record = options.record;
     run_options.note = [](const std::string& text) {
         std::fflush(stdout);
         watch_stdout();
@@ -239,6 +274,8 @@ int run(const Options& options)
     sc::print_summary(stdout, results);
     watch_stdout();
     bool all = std::all_of(results.begin(), results.end(), [](const auto& r) { return r.ok(); });
+    if (options.record)
+        return finish(record(files, results), console_error);
     return finish(all && usable ? 0 : kFailed, console_error);
 }
 
@@ -284,6 +321,8 @@ int main(int argc, char** argv)
             options.time = true;
         } else if (arg == "--quiet") {
             options.quiet = true;
+        } else if (arg == "--record") {
+            options.record = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage_error("unknown option " + arg);
         } else {
@@ -292,6 +331,10 @@ int main(int argc, char** argv)
     }
     if (options.command == "check" && options.scenarios.empty())
         return usage_error("check needs at least one scenario file");
+    if (options.record && options.command != "run")
+        return usage_error("--record is an option of run");
+    if (options.record && options.scenarios.empty())
+        return usage_error("--record needs scenario files to write into (the default story has none)");
     try {
         return run(options);
     } catch (const sim::scenario::ReadError& e) {

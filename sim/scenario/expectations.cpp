@@ -262,6 +262,8 @@ void check_expectations(RunContext& run, const Expectations& expect, const std::
         bool ok = log_matches(expect.log->lines, actual, expect.log->exact);
         run.add(context + "log lines (" + (expect.log->exact ? "exact" : "subsequence") + ")", expect.log->where, ok,
                 expect.log->exact ? diff_exact(expect.log->lines, actual) : diff_subsequence(expect.log->lines, actual));
+        if (run.record)
+            keep_received(run, expect.log->where, true, ok, begin.log, end.log);
     }
     if (expect.absent)
         check_absent(run, *expect.absent, context, begin.absent, end.absent);

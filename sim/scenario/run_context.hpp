@@ -27,6 +27,7 @@ struct RunContext {
     const CaptureDevice* capture = nullptr;
     ScenarioResult* result = nullptr;
     Marks mark; // what lies before it was covered by an earlier expectation of its kind
+    bool record = false; // keep the lines each log expectation covered in result->received
     // (first log entry, simulated seconds) of each step that logged, in order.
     std::vector<std::pair<std::size_t, double>> log_times;
 
@@ -53,6 +54,9 @@ void check_expectations(RunContext& run, const Expectations& expect, const std::
 // Lines of `expect` received from log entry `begin` to `end`: each fails, naming where it was received.
 void check_absent(RunContext& run, const AbsentExpect& expect, const std::string& context, std::size_t begin,
                   std::size_t end);
+// With --record: keeps the log entries from `begin` to `end` as covered by the log expectation at `where`.
+void keep_received(RunContext& run, const std::string& where, bool in_file, bool held, std::size_t begin,
+                   std::size_t end);
 // Moves the marks of the kinds `expect` checks to `end`.
 void advance_marks(Marks& mark, const Expectations& expect, const Marks& end);
 // The parameter values of a call, as after it or as its body saw them.

@@ -41,6 +41,7 @@ public:
         m_run.scenario = &scenario;
         m_run.capture = &capture;
         m_run.result = &result;
+        m_run.record = options.record;
     }
 
     ~Play()
@@ -88,8 +89,11 @@ public:
             ok = ok && step(at_time(0) + "notification " + to_string(n), [&] { m_loader->notify(n); });
         if (ok)
             ok = play_frames();
-        if (ok)
+        if (ok) {
             check_expectations(m_run, m_scenario.expect, "at the end: ", m_run.mark, m_run.recorded());
+            if (m_options.record && !m_scenario.expect.log)
+                keep_received(m_run, "/expect/log", false, false, m_run.mark.log, m_run.recorded().log);
+        }
         step("at the end: unloading the mods", [&] { m_loader->shutdown(); });
         host_checks();
         m_run.loader = nullptr;

@@ -20,6 +20,8 @@ struct RunOptions {
     std::filesystem::path work_dir; // per-scenario Mods folders go below it; empty: the system's temp folder
     // Receives what the loader skipped or noticed (never the host log); none if empty.
     std::function<void(const std::string&)> note;
+    // Keep the lines each log expectation covered (ScenarioResult::received), for --record.
+    bool record = false;
 };
 
 class Runner {

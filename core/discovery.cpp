@@ -1,0 +1,44 @@
+#include "core/discovery.hpp"
+
+#include <optional>
+#include <string>
+
+#include "mod/host/log.hpp"
+
+namespace MLoaf::Discovery {
+
+void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) noexcept {}
+
+RC::Unreal::UFunction* FindLibraryFunction(RC::StringViewType library, std::string_view name)
+{
+    RC::StringType path;
+    path.reserve(library.size() + 1 + name.size());
+    path.append(library).push_back(STR(':'));
+    path.append(name.begin(), name.end());
+    return static_cast<RC::Unreal::UFunction*>(
+        RC::Unreal::UObjectGlobals::FindObject(nullptr, nullptr, path.c_str(), false, nullptr));
+}
+
+bool HookIfDeclared(RC::Unreal::UFunction* function, HookIds& ids, const Contract::Function& contract, HookHandler pre,
+                    void* owner)
+{
+    if (std::optional<std::string> refusal = Contract::CheckDeclaration(contract, function)) {
+        LogMessage(*refusal, false);
+        return false;
+    }
+    ids = RegisterHookAndRecord(function, pre, &EmptyPostCallback, owner);
+    return true;
+}
+
+bool HookOnce(RC::Unreal::UFunction* function, HookIds& ids, const Contract::Function& contract, HookHandler pre,
+              void* owner, State& state)
+{
+    if (ids != HookIds{0, 0} || !function)
+        return false;
+    if (HookIfDeclared(function, ids, contract, pre, owner))
+        return true;
+    state.refused = true;
+    return false;
+}
+
+} // namespace MLoaf::Discovery
