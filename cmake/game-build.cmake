@@ -33,23 +33,14 @@ if(NOT TARGET UE4SS)
 endif()
 set(MLOAF_HOST_TARGET UE4SS)
 
-add_subdirectory(mod)
-add_subdirectory(core)
-add_subdirectory(bridge)
-add_subdirectory(anim)
+mloaf_add_mod()
 
-set_target_properties(${MLOAF_MOD_TARGETS} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 # The mod and the host share one C runtime (the host's, /MD on Windows).
 get_target_property(host_runtime UE4SS MSVC_RUNTIME_LIBRARY)
 if(host_runtime)
-  set_target_properties(${MLOAF_MOD_TARGETS} PROPERTIES MSVC_RUNTIME_LIBRARY "${host_runtime}")
+  get_property(mod_targets GLOBAL PROPERTY mloaf_mod_targets)
+  set_target_properties(${mod_targets} PROPERTIES MSVC_RUNTIME_LIBRARY "${host_runtime}")
 endif()
-# Multi-configuration generators (Visual Studio) would add a folder per
-# configuration: the library stays at Mods/MLoaf_AnimFramework/dlls/.
-foreach(kind LIBRARY RUNTIME)
-  get_target_property(dlls mloaf_mod ${kind}_OUTPUT_DIRECTORY)
-  set_target_properties(mloaf_mod PROPERTIES ${kind}_OUTPUT_DIRECTORY "$<1:${dlls}>")
-endforeach()
 if(NOT WIN32)
   # Mods/<Name>/dlls/ lies three folders below the host library.
   set_target_properties(mloaf_mod PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "\$ORIGIN/../../..")

@@ -22,13 +22,13 @@ cmake --build --preset linux-fuzz -j "$jobs"
 ctest --preset linux-fuzz
 
 echo "== Windows: build and test under Wine"
+# ctest starts and stops the Wine session itself (the wine_session test
+# fixture); the prefix is made ready while the build runs.
 export WINEPREFIX="$PWD/build/windows/wine-prefix"
-# One Wine session for the whole run, booted while the build runs and ready
-# before tests start in parallel.
-bash scripts/wine-session.sh start &
-wine_boot=$!
-trap 'wait "$wine_boot" || true; bash scripts/wine-session.sh stop' EXIT
+bash scripts/wine-session.sh prepare &
+wine_prepare=$!
+trap 'wait "$wine_prepare" || true' EXIT
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-wait "$wine_boot"
+wait "$wine_prepare"
 ctest --preset windows

@@ -1,30 +1,49 @@
 #!/usr/bin/env bash
-# Starts or stops the Wine session that the Windows tests run in:
-#   scripts/wine-session.sh start   one persistent wineserver, prefix created and booted
-#   scripts/wine-session.sh stop    ends it and every Wine process of the prefix
-# Start it before `ctest --preset windows`: Wine's background services are
-# launched by the first Windows program of a session and would otherwise keep
-# that program's output pipe (and so ctest) waiting.
+# The Wine session that the Windows tests run in (prefix: build/windows/wine-prefix,
+# or $WINEPREFIX):
+#   scripts/wine-session.sh prepare  create or update the prefix; no server is left running
+#   scripts/wine-session.sh start    prepare, then one persistent wineserver and the prefix booted
+#   scripts/wine-session.sh stop     end it and every Wine process of the prefix
+# `ctest --preset windows` starts and stops it itself (the test fixture
+# wine_session). Wine's background services are launched by the first Windows
+# program of a session and keep its output open: started here, on /dev/null,
+# they hold no test's output pipe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/windows/wine-prefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+prepare() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  # Create or update the prefix first and let that server end: its update
+  # restarts the server, which would cut off tests already running.
+  wineboot -i </dev/null >/dev/null 2>&1 || true
+  wineserver -w </dev/null >/dev/null 2>&1 || true
+}
+
 case "${1:-}" in
+  prepare)
+    prepare
+    ;;
   start)
-    mkdir -p "$(dirname "$WINEPREFIX")"
-    # Create or update the prefix first and let that server end: its update
-    # restarts the server, which would cut off tests already running.
-    wineboot -i </dev/null >/dev/null 2>&1 || true
-    wineserver -w 2>/dev/null || true
-    wineserver -p 2>/dev/null || true
-    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    prepare
+    wineserver -p </dev/null >/dev/null 2>&1 || true
+    ready=$(mktemp)
+    trap 'rm -f "$ready"' EXIT
+    wine cmd /c echo wine-session-ready </dev/null >"$ready" 2>/dev/null || true
+    if ! grep -q wine-session-ready "$ready"; then
+      echo "wine session: Wine runs no program in $WINEPREFIX" >&2
+      exit 1
+    fi
+    echo "wine session: ready in $WINEPREFIX"
     ;;
   stop)
-    wineserver -k 2>/dev/null || true
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    echo "wine session: stopped"
     ;;
   *)
-    echo "usage: $0 start|stop" >&2
+    echo "usage: $0 prepare|start|stop" >&2
     exit 2
     ;;
 esac

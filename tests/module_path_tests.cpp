@@ -9,8 +9,8 @@ namespace {
 TEST(ModulePath, JoinsWithOneBackslashAndTurnsEveryForwardSlashIntoABackslash)
 {
     struct Case {
-        RC::StringType folder;
-        RC::StringType joined;
+        const RC::CharType* folder;
+        const RC::CharType* joined;
     };
     const Case cases[] = {
         {STR("C:\\Game\\Mods\\Trellis"), STR("C:\\Game\\Mods\\Trellis\\dlls\\main.dll")},
@@ -25,7 +25,7 @@ TEST(ModulePath, JoinsWithOneBackslashAndTurnsEveryForwardSlashIntoABackslash)
         {STR("\\"), STR("\\dlls\\main.dll")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Brio::JoinModulePath(c.folder, STR("dlls/main.dll")), c.joined)
+        EXPECT_EQ(Brio::JoinModulePath(c.folder, STR("dlls/main.dll")), RC::StringType(c.joined))
             << "folder \"" << sim::to_display_utf8(c.folder) << '"';
 }
 

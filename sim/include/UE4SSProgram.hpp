@@ -22,13 +22,13 @@ public:
     // requires that its library was loaded with both exports; IsStarted::Yes
     // that its start_mod returned an object. No means no filter. Null if none.
     template <typename T>
-    static auto find_mod_by_name(StringViewType mod_name, IsInstalled = IsInstalled::No, IsStarted = IsStarted::No)
-        -> T*
+    static auto find_mod_by_name([[maybe_unused]] StringViewType mod_name, IsInstalled = IsInstalled::No,
+                                 IsStarted = IsStarted::No) -> T*
     {
         std::abort(); // only the specialisations below exist
     }
     template <typename T>
-    static auto find_mod_by_name(std::string_view mod_name, IsInstalled = IsInstalled::No,
+    static auto find_mod_by_name([[maybe_unused]] std::string_view mod_name, IsInstalled = IsInstalled::No,
                                  IsStarted = IsStarted::No) -> T*
     {
         std::abort();
