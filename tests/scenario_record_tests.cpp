@@ -25,6 +25,12 @@ RC::StringType Repeat(const RC::StringType& piece, int count)
     return s;
 }
 
+// A received text: built from a view, so that the compiler sees no fixed-size copy.
+Entry Text(RC::StringViewType text, std::optional<std::int32_t> level)
+{
+    return {RC::StringType(text), level};
+}
+
 Entry ReadBack(const std::string& line)
 {
     auto s = sc::read_scenario(R"({"expect": {"log": [)" + line + "]}}", "s.json");
@@ -40,14 +46,14 @@ TEST(Record, EveryReceivedTextIsWrittenAsALineThatReadsBackAsTheSameTextAndLevel
         const char* json; // the form written, where it matters; nullptr: any
     };
     const Case cases[] = {
-        {"a line at level 1", {STR("Maple Loaf\n"), 1}, R"("Maple Loaf")"},
-        {"no line feed", {STR("Get_Brio_CORE called"), 0}, R"({"text": "Get_Brio_CORE called", "level": 0, "lineFeed": false})"},
-        {"level 2", {STR("a\n"), 2}, R"({"text": "a", "level": 2})"},
-        {"no level", {STR("a\n"), std::nullopt}, R"({"text": "a", "level": null})"},
-        {"a negative level", {STR("a"), -7}, nullptr},
-        {"empty", {STR(""), 1}, R"({"text": "", "lineFeed": false})"},
-        {"a line feed alone", {STR("\n"), 1}, R"("")"},
-        {"two line feeds", {STR("a\n\n"), 1}, R"("a\n")"},
+        {"a line at level 1", Text(STR("Maple Loaf\n"), 1), R"("Maple Loaf")"},
+        {"no line feed", Text(STR("Get_Brio_CORE called"), 0), R"({"text": "Get_Brio_CORE called", "level": 0, "lineFeed": false})"},
+        {"level 2", Text(STR("a\n"), 2), R"({"text": "a", "level": 2})"},
+        {"no level", Text(STR("a\n"), std::nullopt), R"({"text": "a", "level": null})"},
+        {"a negative level", Text(STR("a"), -7), nullptr},
+        {"empty", Text(STR(""), 1), R"({"text": "", "lineFeed": false})"},
+        {"a line feed alone", Text(STR("\n"), 1), R"("")"},
+        {"two line feeds", Text(STR("a\n\n"), 1), R"("a\n")"},
         {"quotes, backslash, tab, control", {STR("\"q\"\\\t") + Units({1, 0x7F}) + STR("\n"), 1}, nullptr},
         {"an embedded NUL", {STR("a") + Units({0}) + STR("b\n"), 1}, nullptr},
         {"a surrogate pair", {STR("x") + Units({0xD83D, 0xDE00}) + STR("\n"), 1}, nullptr},
