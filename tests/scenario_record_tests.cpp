@@ -34,7 +34,8 @@ Entry Text(RC::StringViewType text, std::optional<std::int32_t> level)
 Entry ReadBack(const std::string& line)
 {
     auto s = sc::read_scenario(R"({"expect": {"log": [)" + line + "]}}", "s.json");
-    return s.expect.log->lines.at(0);
+    const auto& read = s.expect.log->lines.at(0);
+    return {RC::StringType(read.text.begin(), read.text.end()), read.level};
 }
 } // namespace
 
