@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "scenario/reader.hpp"
+#include "scenario/text.hpp"
+#include "sim/devices.hpp"
+#include "sim/loader.hpp"
+#include "sim/world.hpp"
 
 namespace sc = sim::scenario;
 
@@ -160,8 +164,8 @@ TEST(ScenarioReader, TextsHoldAnyCodeUnitsAndEventsRunInTimeOrderWithScheduledLo
     EXPECT_EQ(s.timeline[1].type, sc::Event::Type::LoadObject);
     EXPECT_EQ(s.timeline[2].type, sc::Event::Type::Call);
     EXPECT_EQ(s.timeline[1].frame, s.timeline[2].frame);
-    const auto& units = std::get<RC::StringType>(s.timeline[2].call.args[0].literal.value);
-    EXPECT_EQ(units, (RC::StringType{STR('a'), static_cast<RC::CharType>(0xD800), STR('b')}));
+    const auto& units = std::get<sc::Text>(s.timeline[2].call.args[0].literal.value);
+    EXPECT_EQ(units, (sc::Text{u'a', static_cast<char16_t>(0xD800), u'b'}));
 }
 
 TEST(ScenarioReader, ARepeatedPieceOfTextIsJoinedInPlaceUpToTheLongestText)
@@ -170,13 +174,13 @@ TEST(ScenarioReader, ARepeatedPieceOfTextIsJoinedInPlaceUpToTheLongestText)
         auto s = sc::read_scenario(
             With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": )" + units + "}}}}]"),
             "s.json");
-        return std::get<RC::StringType>(s.timeline[0].call.args[0].literal.value);
+        return std::get<sc::Text>(s.timeline[0].call.args[0].literal.value);
     };
     EXPECT_EQ(text_of(R"(["<", {"repeat": ["a", 56320], "count": 3}, {"repeat": "z", "count": 0}, ">"])"),
-              (RC::StringType{STR('<'), STR('a'), 0xDC00, STR('a'), 0xDC00, STR('a'), 0xDC00, STR('>')}));
-    RC::StringType longest = text_of(R"([{"repeat": "abcd", "count": 1048576}])");
+              (sc::Text{u'<', u'a', 0xDC00, u'a', 0xDC00, u'a', 0xDC00, u'>'}));
+    sc::Text longest = text_of(R"([{"repeat": "abcd", "count": 1048576}])");
     EXPECT_EQ(longest.size(), sc::kMaxTextUnits);
-    EXPECT_EQ(longest.substr(longest.size() - 4), STR("abcd"));
+    EXPECT_EQ(longest.substr(longest.size() - 4), u"abcd");
 }
 
 TEST(ScenarioReader, AFileThatIsNotUtf8TextIsRefusedBeforeItsJsonIsRead)
@@ -277,4 +281,62 @@ TEST(ScenarioReader, AFunctionWithALoadOfItsOwnIsScheduledAndMayBeLoadedAndUnloa
     ASSERT_EQ(s.expect.function_by_name->counts.size(), 2u);
     EXPECT_EQ(s.expect.function_by_name->counts[0].item, "F");
     EXPECT_EQ(s.expect.function_by_name->counts[0].count, 2);
+}
+
+// The reader links no host library: its own texts, kinds and notifications
+// must read exactly as the host's.
+TEST(ScenarioReader, ItsTextsKindsAndNotificationsAreTheHostsOwn)
+{
+    using namespace std::string_literals;
+    const std::string utf8[] = {
+        "", "plain", "h\xC3\xA9llo", "\xE2\x82\xAC and \xF0\x9F\x98\x80", "nul\0inside"s,
+        "\xFF lone byte", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xC3\x28", "\x80\x80", "\xF8\x88\x80\x80\x80",
+        "\xED\xA0\x80 encoded surrogate", "\xF4\x90\x80\x80 past U+10FFFF",
+    };
+    for (const auto& text : utf8) {
+        SCOPED_TRACE(text);
+        RC::StringType host = sim::from_utf8(text);
+        EXPECT_EQ(sc::text_from_utf8(text), sc::Text(host.begin(), host.end()));
+    }
+    const sc::Text utf16[] = {
+        u"", u"plain", u"\u00E9\u20AC", u"\U0001F600", {0xD800}, {0xDC00, u'x'}, {u'x', 0xD83D}, {0xDBFF, 0xDFFF},
+        {0xD800, 0xD800, 0xDC00}, {u'a', 0, u'b'},
+    };
+    for (const auto& text : utf16) {
+        RC::StringType host(text.begin(), text.end());
+        EXPECT_EQ(sc::display_utf8(text), sim::to_display_utf8(host));
+    }
+
+    using HK = sim::PropertyKind;
+    const std::pair<sc::Kind, HK> kinds[] = {
+        {sc::Kind::Int32, HK::Int32}, {sc::Kind::Int64, HK::Int64}, {sc::Kind::Float, HK::Float},
+        {sc::Kind::Bool, HK::Bool},   {sc::Kind::Byte, HK::Byte},   {sc::Kind::Name, HK::Name},
+        {sc::Kind::String, HK::String}, {sc::Kind::Object, HK::Object},
+    };
+    for (auto [kind, host] : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        EXPECT_EQ(sc::size_of(kind), sim::size_of(host));
+        EXPECT_EQ(sc::align_of(kind), sim::align_of(host));
+    }
+
+    using HN = sim::Notification;
+    const std::pair<sc::Notification, HN> notifications[] = {
+        {sc::Notification::UnrealInit, HN::UnrealInit}, {sc::Notification::CppModsLoaded, HN::CppModsLoaded},
+        {sc::Notification::Update, HN::Update},         {sc::Notification::UiInit, HN::UiInit},
+        {sc::Notification::ProgramStart, HN::ProgramStart},
+    };
+    for (auto [n, host] : notifications)
+        EXPECT_STREQ(sc::to_string(n), sim::to_string(host));
+}
+
+TEST(ScenarioReader, ReadingTouchesNoHostState)
+{
+    const RC::StringType name = STR("ScenarioReaderTests_NeverAdded");
+    auto s = sc::read_scenario(R"({"structs": [{"path": "/S.S", "members": [{"name": "N", "type": "name"}]}],
+        "tables": [{"path": "/T.T", "rowStruct": "S", "rows": [{"name": "R", "values": {"N": "ScenarioReaderTests_NeverAdded"}}]}]})",
+                               "s.json");
+    ASSERT_EQ(s.tables.size(), 1u);
+    EXPECT_EQ(std::get<sc::Text>(s.tables[0].rows[0].values[0].literal.value), u"ScenarioReaderTests_NeverAdded");
+    // The name stays unknown to the host's name table until a runner binds the scenario.
+    EXPECT_TRUE(RC::Unreal::FName(name, RC::Unreal::FNAME_Find).IsNone());
 }

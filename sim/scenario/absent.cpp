@@ -8,23 +8,23 @@
 namespace sim::scenario {
 namespace {
 
-bool absent_matches(const AbsentLine& line, const CaptureDevice::Entry& entry)
+bool absent_matches(const AbsentLine& line, RC::StringViewType line_text, const CaptureDevice::Entry& entry)
 {
     if (!line.any_level && entry.level != line.level)
         return false;
     RC::StringViewType text = entry.text;
     if (line.line_feed)
-        return *line.line_feed ? text.size() == line.text.size() + 1 && text.back() == STR('\n') &&
-                                     text.substr(0, line.text.size()) == line.text
-                               : text == line.text;
-    if (!text.empty() && text.back() == STR('\n') && text.size() == line.text.size() + 1)
+        return *line.line_feed ? text.size() == line_text.size() + 1 && text.back() == STR('\n') &&
+                                     text.substr(0, line_text.size()) == line_text
+                               : text == line_text;
+    if (!text.empty() && text.back() == STR('\n') && text.size() == line_text.size() + 1)
         text.remove_suffix(1);
-    return text == line.text;
+    return text == line_text;
 }
 
-std::string show_absent(const AbsentLine& line)
+std::string show_absent(const AbsentLine& line, RC::StringViewType line_text)
 {
-    std::string shown = quote(line.text);
+    std::string shown = quote(line_text);
     if (line.line_feed)
         shown += *line.line_feed ? " with a line feed" : " without a line feed";
     if (!line.any_level)
@@ -52,17 +52,19 @@ double RunContext::time_of_line(std::size_t index) const
     return t;
 }
 
-void check_absent(RunContext& run, const AbsentExpect& expect, const std::string& context, std::size_t begin,
-                  std::size_t end)
+void check_absent(RunContext& run, const AbsentExpect& expect, const std::vector<StringType>& texts,
+                  const std::string& context, std::size_t begin, std::size_t end)
 {
     const auto& all = run.capture->entries();
     end = std::min(end, all.size());
     constexpr std::size_t kShown = 5;
-    for (const auto& line : expect.lines) {
+    for (std::size_t k = 0; k < expect.lines.size(); ++k) {
+        const AbsentLine& line = expect.lines[k];
+        const StringType& text = texts[k];
         std::string found;
         std::size_t count = 0;
         for (std::size_t i = begin; i < end; ++i) {
-            if (!absent_matches(line, all[i]))
+            if (!absent_matches(line, text, all[i]))
                 continue;
             if (++count <= kShown)
                 found += "  line " + std::to_string(i + 1) + " of the log, at " + show_time(run.time_of_line(i)) + ": " +
@@ -70,9 +72,11 @@ void check_absent(RunContext& run, const AbsentExpect& expect, const std::string
         }
         if (count > kShown)
             found += "  ... " + std::to_string(count - kShown) + " more\n";
-        run.add(context + "log line absent: " + show_absent(line), line.where, count == 0,
-                "must not appear, but was received " + std::to_string(count) + (count == 1 ? " time:\n" : " times:\n") +
-                    found);
+        run.add(context + "log line absent: " + show_absent(line, text), line.where, count == 0,
+                [&] {
+                    return "must not appear, but was received " + std::to_string(count) +
+                           (count == 1 ? " time:\n" : " times:\n") + found;
+                });
     }
 }
 

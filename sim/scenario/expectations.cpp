@@ -24,34 +24,32 @@ std::string show_float(double v)
 
 using ExportFn = void* (*)();
 
-void* call_export(const RunContext& run, const std::string& mod, const char* name)
+void* call_export(const RunContext& run, const StringType& mod, const char* name)
 {
     if (!run.loader)
         return nullptr;
-    auto fn = reinterpret_cast<ExportFn>(run.loader->symbol(from_utf8(mod), name));
+    auto fn = reinterpret_cast<ExportFn>(run.loader->symbol(mod, name));
     return fn ? fn() : nullptr;
 }
 
 std::string show_pointer(const RunContext& run, const void* p)
 {
     std::string name = run.name_of(p);
-    if (p && run.scenario->mods)
-        for (const auto& mod : *run.scenario->mods)
-            if (run.loader && run.loader->symbol(from_utf8(mod.name), "Get_Brio_CORE") &&
-                call_export(run, mod.name, "Get_Brio_CORE") == p)
+    if (p)
+        for (const auto& mod : run.plan->mods)
+            if (run.loader && run.loader->symbol(mod.host_name, "Get_Brio_CORE") &&
+                call_export(run, mod.host_name, "Get_Brio_CORE") == p)
                 name += " (the shared core of " + mod.name + ")";
     return name;
 }
 
-void check_field(RunContext& run, const ExportExpect& x, const FieldExpect& f, const std::uint8_t* base,
+void check_field(RunContext& run, const ExportExpect& x, const BoundFieldExpect& bound, const std::uint8_t* base,
                  const std::string& context)
 {
     using Form = FieldExpect::Form;
-    const ExportedField* field = nullptr;
-    for (const auto& candidate : *exported_layout(x.export_name))
-        if (f.field == candidate.name)
-            field = &candidate;
-    std::string what = context + x.export_name + "() of " + x.mod + ": field " + f.field;
+    const FieldExpect& f = *bound.spec;
+    const ExportedField* field = f.field;
+    std::string what = context + x.export_name + "() of " + x.mod + ": field " + field->name;
     const std::uint8_t* at = base + field->offset;
     auto load = [at](auto value) {
         std::memcpy(&value, at, sizeof value);
@@ -60,7 +58,8 @@ void check_field(RunContext& run, const ExportExpect& x, const FieldExpect& f, c
     switch (f.form) {
     case Form::Text: {
         const auto& actual = *reinterpret_cast<const RC::StringType*>(at);
-        run.add(what, f.where, actual == f.text, expected_actual(quote(f.text), quote(actual)));
+        run.add(what, f.where, actual.size() == f.text.size() && std::equal(actual.begin(), actual.end(), f.text.begin()),
+                [&] { return expected_actual(quote(host_text(f.text)), quote(actual)); });
         return;
     }
     case Form::Null:
@@ -71,14 +70,14 @@ void check_field(RunContext& run, const ExportExpect& x, const FieldExpect& f, c
         const void* expected = nullptr;
         std::string shown;
         if (f.form == Form::NotNull) {
-            run.add(what, f.where, actual != nullptr, expected_actual("not null", show_pointer(run, actual)));
+            run.add(what, f.where, actual != nullptr, [&] { return expected_actual("not null", show_pointer(run, actual)); });
             return;
         }
         if (f.form == Form::Object) {
-            expected = run.object(f.ref);
+            expected = bound.object;
             shown = f.ref;
         } else if (f.form == Form::SharedCoreOf) {
-            expected = call_export(run, f.ref, "Get_Brio_CORE");
+            expected = call_export(run, bound.mod, "Get_Brio_CORE");
             shown = "the shared core of " + f.ref;
             if (!expected) {
                 run.add(what, f.where, false,
@@ -88,7 +87,7 @@ void check_field(RunContext& run, const ExportExpect& x, const FieldExpect& f, c
         } else {
             shown = "null";
         }
-        run.add(what, f.where, actual == expected, expected_actual(shown, show_pointer(run, actual)));
+        run.add(what, f.where, actual == expected, [&] { return expected_actual(shown, show_pointer(run, actual)); });
         return;
     }
     case Form::HookIds:
@@ -96,46 +95,54 @@ void check_field(RunContext& run, const ExportExpect& x, const FieldExpect& f, c
     case Form::HookUnregistered: {
         std::int32_t ids[2];
         std::memcpy(ids, at, sizeof ids);
-        std::string actual = "[" + std::to_string(ids[0]) + ", " + std::to_string(ids[1]) + "]";
+        auto actual = [&] { return "[" + std::to_string(ids[0]) + ", " + std::to_string(ids[1]) + "]"; };
         bool zero = ids[0] == 0 && ids[1] == 0;
         if (f.form == Form::HookIds)
-            run.add(what, f.where, ids[0] == f.ints[0] && ids[1] == f.ints[1],
-                    expected_actual("[" + std::to_string(f.ints[0]) + ", " + std::to_string(f.ints[1]) + "]", actual));
+            run.add(what, f.where, ids[0] == f.ints[0] && ids[1] == f.ints[1], [&] {
+                return expected_actual("[" + std::to_string(f.ints[0]) + ", " + std::to_string(f.ints[1]) + "]", actual());
+            });
         else if (f.form == Form::HookRegistered)
-            run.add(what, f.where, !zero, expected_actual("registered (not [0, 0])", actual));
+            run.add(what, f.where, !zero, [&] { return expected_actual("registered (not [0, 0])", actual()); });
         else
-            run.add(what, f.where, zero, expected_actual("unregistered [0, 0]", actual));
+            run.add(what, f.where, zero, [&] { return expected_actual("unregistered [0, 0]", actual()); });
         return;
     }
     case Form::Bool: {
         std::uint8_t raw = *at;
-        run.add(what, f.where, (raw != 0) == f.flag,
-                expected_actual(f.flag ? "true" : "false", raw == 0 ? "false" : raw == 1 ? "true" : "byte " + std::to_string(raw)));
+        run.add(what, f.where, (raw != 0) == f.flag, [&] {
+            return expected_actual(f.flag ? "true" : "false",
+                                   raw == 0 ? "false" : raw == 1 ? "true" : "byte " + std::to_string(raw));
+        });
         return;
     }
     case Form::Float: {
         float actual = load(0.0f);
         float expected = static_cast<float>(f.number);
-        run.add(what, f.where, actual == expected, expected_actual(show_float(expected), show_float(actual)));
+        run.add(what, f.where, actual == expected, [&] { return expected_actual(show_float(expected), show_float(actual)); });
         return;
     }
     case Form::Int: {
-        std::int64_t actual = field->kind == FieldKind::Int32 ? load(std::int32_t{}) : static_cast<std::int64_t>(load(std::uint64_t{}));
-        std::string shown = field->kind == FieldKind::Int32 ? std::to_string(actual) : std::to_string(static_cast<std::uint64_t>(actual));
-        std::string want = field->kind == FieldKind::Int32 ? std::to_string(f.ints[0]) : std::to_string(static_cast<std::uint64_t>(f.ints[0]));
-        run.add(what, f.where, actual == f.ints[0], expected_actual(want, shown));
+        bool int32 = field->kind == FieldKind::Int32;
+        std::int64_t actual = int32 ? load(std::int32_t{}) : static_cast<std::int64_t>(load(std::uint64_t{}));
+        run.add(what, f.where, actual == f.ints[0], [&] {
+            std::string shown = int32 ? std::to_string(actual) : std::to_string(static_cast<std::uint64_t>(actual));
+            std::string want = int32 ? std::to_string(f.ints[0]) : std::to_string(static_cast<std::uint64_t>(f.ints[0]));
+            return expected_actual(want, shown);
+        });
         return;
     }
     case Form::Words: {
-        std::vector<std::uint64_t> actual(kWordsCount);
-        std::memcpy(actual.data(), at, kWordsCount * sizeof(std::uint64_t));
-        auto show = [](const std::vector<std::uint64_t>& w) {
+        std::uint64_t actual[kWordsCount];
+        std::memcpy(actual, at, sizeof actual);
+        auto show = [](const std::uint64_t* w, std::size_t n) {
             std::string s = "[";
-            for (std::size_t i = 0; i < w.size(); ++i)
+            for (std::size_t i = 0; i < n; ++i)
                 s += (i ? ", " : "") + std::to_string(w[i]);
             return s + "]";
         };
-        run.add(what, f.where, actual == f.words, expected_actual(show(f.words), show(actual)));
+        bool same = f.words.size() == kWordsCount && std::equal(f.words.begin(), f.words.end(), actual);
+        run.add(what, f.where, same,
+                [&] { return expected_actual(show(f.words.data(), f.words.size()), show(actual, kWordsCount)); });
         return;
     }
     }
@@ -163,21 +170,22 @@ void check_lookups(RunContext& run, const LookupExpect& x, const std::vector<std
         while (k < actual.size() && k < x.sequence.size() && actual[k] == x.sequence[k])
             ++k;
         bool ok = actual == x.sequence;
-        std::string detail = "expected " + std::to_string(x.sequence.size()) + " lookups, got " + std::to_string(actual.size()) +
-                             "; the first difference is lookup " + std::to_string(k + 1) + "\n" +
-                             expected_actual(quoted_list(x.sequence, k), quoted_list(actual, k));
-        run.add(what + " (in order)", x.where, ok, detail);
+        run.add(what + " (in order)", x.where, ok, [&] {
+            return "expected " + std::to_string(x.sequence.size()) + " lookups, got " + std::to_string(actual.size()) +
+                   "; the first difference is lookup " + std::to_string(k + 1) + "\n" +
+                   expected_actual(quoted_list(x.sequence, k), quoted_list(actual, k));
+        });
         return;
     }
     case LookupExpect::Form::Count:
         run.add(what + " (count)", x.where, static_cast<std::int64_t>(actual.size()) == x.count,
-                expected_actual(std::to_string(x.count), std::to_string(actual.size())));
+                [&] { return expected_actual(std::to_string(x.count), std::to_string(actual.size())); });
         return;
     case LookupExpect::Form::Counts:
         for (const auto& c : x.counts) {
             auto n = static_cast<std::int64_t>(std::count(actual.begin(), actual.end(), c.item));
             run.add(what + " of \"" + c.item + "\" (count)", c.where, n == c.count,
-                    expected_actual(std::to_string(c.count), std::to_string(n)));
+                    [&] { return expected_actual(std::to_string(c.count), std::to_string(n)); });
         }
         return;
     }
@@ -204,53 +212,37 @@ void advance_marks(Marks& mark, const Expectations& expect, const Marks& end)
         mark.function_by_name = end.function_by_name;
 }
 
-std::string RunContext::name_of(const void* pointer) const
+namespace {
+// A bound value against the one the world holds.
+bool value_matches(const BoundValue& expected, const Value& actual)
 {
-    if (!pointer)
-        return "null";
-    for (const auto& [name, object] : objects)
-        if (object == pointer)
-            return name;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%p", pointer);
-    return std::string("unknown object at ") + buf;
+    return expected.value == actual;
 }
 
-void RunContext::add(std::string what, const std::string& where, bool passed, std::string detail)
+std::string show_expected(const RunContext& run, const BoundValue& expected)
 {
-    result->checks.push_back({std::move(what), where, passed, passed ? std::string() : std::move(detail)});
-}
-
-bool literal_matches(const RunContext& run, const Literal& literal, const Value& actual)
-{
-    if (literal.kind == Kind::Object) {
-        auto* p = std::get_if<UObject*>(&actual);
-        return p && *p == run.object(literal.object_ref);
-    }
-    return literal.value == actual;
-}
-
-std::string show_literal(const RunContext& run, const Literal& literal)
-{
+    const Literal& literal = expected.spec->literal;
     if (literal.kind == Kind::Object)
         return literal.object_ref.empty() ? "null" : literal.object_ref;
-    return show_value(literal.value, [&](const void* p) { return run.name_of(p); });
+    return show_value(expected.value, [&](const void* p) { return run.name_of(p); });
 }
+} // namespace
 
-void check_params(RunContext& run, const std::vector<NamedLiteral>& expected,
-                  const std::function<Value(const std::string&)>& read, const std::string& what)
+void check_values(RunContext& run, const std::vector<BoundValue>& expected,
+                  const std::function<Value(const BoundValue&)>& read, const std::string& what)
 {
     for (const auto& e : expected) {
-        Value actual = read(e.member);
-        run.add(what + " " + e.member, e.literal.where, literal_matches(run, e.literal, actual),
-                expected_actual(show_literal(run, e.literal),
-                                show_value(actual, [&](const void* p) { return run.name_of(p); })));
+        Value actual = read(e);
+        run.add(what + " " + e.spec->member, e.spec->literal.where, value_matches(e, actual), [&] {
+            return expected_actual(show_expected(run, e), show_value(actual, [&](const void* p) { return run.name_of(p); }));
+        });
     }
 }
 
-void check_expectations(RunContext& run, const Expectations& expect, const std::string& context, const Marks& begin,
-                        const Marks& end)
+void check_expectations(RunContext& run, const BoundExpectations& bound, const std::string& context,
+                        const Marks& begin, const Marks& end)
 {
+    const Expectations& expect = *bound.spec;
     auto span = [](const auto& all, std::size_t from, std::size_t to) {
         return std::pair(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())),
                          all.begin() + static_cast<std::ptrdiff_t>(std::min(to, all.size())));
@@ -259,14 +251,16 @@ void check_expectations(RunContext& run, const Expectations& expect, const std::
         const auto& all = run.capture->entries();
         auto [first, last] = span(all, begin.log, end.log);
         Entries actual(first, last);
-        bool ok = log_matches(expect.log->lines, actual, expect.log->exact);
-        run.add(context + "log lines (" + (expect.log->exact ? "exact" : "subsequence") + ")", expect.log->where, ok,
-                expect.log->exact ? diff_exact(expect.log->lines, actual) : diff_subsequence(expect.log->lines, actual));
+        bool exact = expect.log->exact;
+        bool ok = log_matches(bound.log, actual, exact);
+        run.add(context + "log lines (" + (exact ? "exact" : "subsequence") + ")", expect.log->where, ok, [&] {
+            return exact ? diff_exact(bound.log, actual) : diff_subsequence(bound.log, actual);
+        });
         if (run.record)
             keep_received(run, expect.log->where, true, ok, begin.log, end.log);
     }
     if (expect.absent)
-        check_absent(run, *expect.absent, context, begin.absent, end.absent);
+        check_absent(run, *expect.absent, bound.absent, context, begin.absent, end.absent);
     if (expect.find_object) {
         auto [first, last] = span(World::get().lookups(), begin.find_object, end.find_object);
         std::vector<std::string> actual;
@@ -281,30 +275,25 @@ void check_expectations(RunContext& run, const Expectations& expect, const std::
             actual.push_back(to_display_utf8(it->name));
         check_lookups(run, *expect.function_by_name, actual, context + "GetFunctionByName lookups");
     }
-    for (const auto& r : expect.rows) {
-        std::string what = context + "row " + r.table + "/" + r.row;
-        auto* table = dynamic_cast<UDataTable*>(run.object(r.table));
-        std::uint8_t* row = table ? table->FindRowUnchecked(FName(from_utf8(r.row))) : nullptr;
+    for (const auto& r : bound.rows) {
+        std::string what = context + "row " + r.spec->table + "/" + r.spec->row;
+        std::uint8_t* row = r.table ? r.table->FindRowUnchecked(r.row) : nullptr;
         if (!row) {
-            run.add(what, r.where, false, "the table has no row \"" + r.row + "\"\n");
+            run.add(what, r.spec->where, false, "the table has no row \"" + r.spec->row + "\"\n");
             continue;
         }
-        check_params(run, r.values,
-                     [&](const std::string& member) {
-                         const auto* p = table->GetRowStruct()->FindProperty(FName(from_utf8(member)));
-                         return read_property(*p, row);
-                     },
-                     what);
+        check_values(run, r.values, [&](const BoundValue& v) { return read_property(*v.property, row); }, what);
     }
-    for (const auto& x : expect.exports) {
-        void* base = call_export(run, x.mod, x.export_name.c_str());
+    for (const auto& x : bound.exports) {
+        const ExportExpect& spec = *x.spec;
+        void* base = call_export(run, x.mod, spec.export_name.c_str());
         if (!base) {
-            run.add(context + x.export_name + "() of " + x.mod, x.where, false,
-                    "mod " + x.mod + " has no loaded library exporting " + x.export_name + ", or it returned null\n");
+            run.add(context + spec.export_name + "() of " + spec.mod, spec.where, false,
+                    "mod " + spec.mod + " has no loaded library exporting " + spec.export_name + ", or it returned null\n");
             continue;
         }
         for (const auto& f : x.fields)
-            check_field(run, x, f, static_cast<const std::uint8_t*>(base), context);
+            check_field(run, spec, f, static_cast<const std::uint8_t*>(base), context);
     }
     if (expect.ticks) {
         std::vector<std::string> actual;
@@ -317,13 +306,12 @@ void check_expectations(RunContext& run, const Expectations& expect, const std::
             return s + "]";
         };
         run.add(context + "tick callbacks", expect.ticks->where, actual == expect.ticks->callbacks,
-                expected_actual(show(expect.ticks->callbacks), show(actual)));
+                [&] { return expected_actual(show(expect.ticks->callbacks), show(actual)); });
     }
-    for (const auto& h : expect.hooks) {
-        auto* fn = dynamic_cast<UFunction*>(run.object(h.function));
-        auto count = static_cast<std::int64_t>(World::get().hook_count(fn));
-        run.add(context + "hooks on " + h.function, h.where, count == h.count,
-                expected_actual(std::to_string(h.count), std::to_string(count)));
+    for (const auto& h : bound.hooks) {
+        auto count = static_cast<std::int64_t>(World::get().hook_count(h.function));
+        run.add(context + "hooks on " + h.spec->function, h.spec->where, count == h.spec->count,
+                [&] { return expected_actual(std::to_string(h.spec->count), std::to_string(count)); });
     }
 }
 

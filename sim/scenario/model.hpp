@@ -1,7 +1,8 @@
 #pragma once
-// A scenario as the reader hands it to the runner: every reference checked,
-// every value typed by the member it is for. `where` fields hold the JSON path
-// of the item in its file, for messages.
+// A scenario as the reader hands it to the runner: plain data, every reference
+// checked, every value typed by the member it is for. Nothing here belongs to
+// the host; the runner binds it to the host's world. `where` fields hold the
+// JSON path of the item in its file, for messages.
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -10,19 +11,54 @@
 #include <utility>
 #include <vector>
 
-#include "sim/devices.hpp"
-#include "sim/loader.hpp"
-#include "sim/world.hpp"
+#include "scenario/exported_layouts.hpp"
 
 namespace sim::scenario {
 
-using Kind = sim::PropertyKind;
+// A text as the host holds it: UTF-16 code units, unpaired surrogates and U+0000 included.
+using Text = std::u16string;
+
+// The kinds of members the stand-in models.
+enum class Kind { Int32, Int64, Float, Bool, Byte, Name, String, Object };
+
+// Size and alignment of a member of that kind, in bytes.
+constexpr std::int32_t size_of(Kind kind)
+{
+    switch (kind) {
+    case Kind::Int32:
+    case Kind::Float:
+        return 4;
+    case Kind::Bool:
+    case Kind::Byte:
+        return 1;
+    case Kind::Int64:
+    case Kind::Name:
+    case Kind::Object:
+        return 8;
+    case Kind::String:
+        return 16;
+    }
+    return 0;
+}
+constexpr std::int32_t align_of(Kind kind)
+{
+    return kind == Kind::String ? 8 : size_of(kind);
+}
+
+// The host's notifications to its mods.
+enum class Notification { UnrealInit, CppModsLoaded, Update, UiInit, ProgramStart };
+// "on_unreal_init", ...: the name a scenario writes.
+const char* to_string(Notification notification);
+
+// A value written for a member of a known kind, objects aside: a name (an
+// FName's text) or a string is its text.
+using Scalar = std::variant<std::monostate, std::int32_t, std::int64_t, float, bool, std::uint8_t, Text>;
 
 // A value written in a scenario for a member of a known kind. An object
-// member holds a reference by name (empty for null) instead of a pointer.
+// member holds a reference by name (empty for null).
 struct Literal {
     Kind kind = Kind::Int32;
-    Value value;            // everything but objects
+    Scalar value;           // everything but objects
     std::string object_ref; // objects: the referenced name, empty for null
     std::string where;
 };
@@ -101,10 +137,17 @@ struct ObjectSpec {
     LoadTime load;
 };
 
+// A text as a log device receives it, with its level (none for a device call without one).
+struct LogLine {
+    Text text;
+    std::optional<std::int32_t> level;
+    bool operator==(const LogLine&) const = default;
+};
+
 // Log expectations compare whole received texts: the message, its line feed and its level.
 struct LogExpect {
     bool exact = true; // otherwise the lines must appear as a subsequence
-    std::vector<CaptureDevice::Entry> lines;
+    std::vector<LogLine> lines;
     std::string where;
 };
 
@@ -112,7 +155,7 @@ struct LogExpect {
 // equal to its text with or without a closing line feed (with "lineFeed"
 // given: exactly as written), at any level unless a level is given.
 struct AbsentLine {
-    RC::StringType text;
+    Text text;
     std::optional<bool> line_feed;
     bool any_level = true;
     std::optional<std::int32_t> level; // when !any_level; nullopt: sent without a level
@@ -134,9 +177,9 @@ struct RowExpect {
 // A field of an object that a mod exports.
 struct FieldExpect {
     enum class Form { Text, Null, Object, SharedCoreOf, NotNull, HookIds, HookRegistered, HookUnregistered, Bool, Float, Int, Words };
-    std::string field;
+    const ExportedField* field = nullptr; // in the export's layout
     Form form = Form::Null;
-    RC::StringType text;
+    sim::scenario::Text text;
     std::string ref; // Object: a scenario name; SharedCoreOf: a mod name
     std::int64_t ints[2] = {0, 0};
     bool flag = false;

@@ -15,6 +15,7 @@
 #include "scenario/folder_path.hpp"
 #include "scenario/json_node.hpp"
 #include "scenario/targets.hpp"
+#include "scenario/text.hpp"
 
 namespace sim::scenario {
 namespace {
@@ -36,10 +37,12 @@ Kind parse_type(const Node& node)
     return it->second;
 }
 
+constexpr Notification kNotifications[] = {Notification::UnrealInit, Notification::CppModsLoaded, Notification::Update,
+                                           Notification::UiInit, Notification::ProgramStart};
+
 std::optional<Notification> notification_named(const std::string& name)
 {
-    for (auto n : {Notification::UnrealInit, Notification::CppModsLoaded, Notification::Update, Notification::UiInit,
-                   Notification::ProgramStart})
+    for (auto n : kNotifications)
         if (name == to_string(n))
             return n;
     return std::nullopt;
@@ -55,28 +58,28 @@ Notification parse_notification(const Node& node)
 }
 
 // A piece of a text: a string, or a code unit (0 to 65535).
-void append_text_item(const Node& u, RC::StringType& out)
+void append_text_item(const Node& u, Text& out)
 {
     if (u.is_string())
-        out += from_utf8(u.str());
+        out += text_from_utf8(u.str());
     else if (u.is_number())
-        out.push_back(static_cast<RC::CharType>(u.integer(0, 0xFFFF)));
+        out.push_back(static_cast<char16_t>(u.integer(0, 0xFFFF)));
     else
         u.fail(std::string("expected a code unit (0 to 65535), a string or {\"repeat\", \"count\"}, got ") + u.kind());
 }
 
 // A string, or {"utf16": [...]} whose items are code units (0 to 65535),
 // strings, or {"repeat": string or [items], "count": n}.
-RC::StringType parse_text(const Node& node)
+Text parse_text(const Node& node)
 {
     if (node.is_string())
-        return from_utf8(node.str());
+        return text_from_utf8(node.str());
     if (!node.is_object())
         node.fail(std::string("expected a string or {\"utf16\": [...]}, got ") + node.kind());
     node.expect_keys({"utf16"});
     Node units = node.at("utf16");
     units.expect_array();
-    RC::StringType out;
+    Text out;
     for (std::size_t i = 0; i < units.size(); ++i) {
         Node u = units.at(i);
         if (!u.is_object()) {
@@ -84,7 +87,7 @@ RC::StringType parse_text(const Node& node)
         } else {
             u.expect_keys({"repeat", "count"});
             Node what = u.at("repeat");
-            RC::StringType piece;
+            Text piece;
             if (what.is_array()) {
                 for (std::size_t k = 0; k < what.size(); ++k)
                     append_text_item(what.at(k), piece);
@@ -398,7 +401,7 @@ private:
             m.kind = parse_type(n.at("type"));
             if (n.has("offset")) {
                 m.offset = static_cast<std::int32_t>(n.at("offset").integer(0, 1 << 20));
-                auto align = sim::align_of(m.kind);
+                auto align = align_of(m.kind);
                 if (m.offset % align != 0)
                     n.at("offset").fail("offset " + std::to_string(m.offset) + " is not a multiple of " +
                                         std::to_string(align) + ", the alignment of this type");
@@ -552,7 +555,7 @@ private:
             lit.value = static_cast<std::uint8_t>(n.integer(0, 255));
             break;
         case Kind::Name:
-            lit.value = RC::Unreal::FName(from_utf8(n.str()));
+            lit.value = text_from_utf8(n.str());
             break;
         case Kind::String:
             lit.value = parse_text(n);
@@ -800,21 +803,21 @@ private:
         return x;
     }
 
-    CaptureDevice::Entry read_line(const Node& n)
+    LogLine read_line(const Node& n)
     {
         if (n.is_string())
-            return {from_utf8(n.str()) + STR("\n"), 1};
+            return {text_from_utf8(n.str()) + u"\n", 1};
         if (!n.is_object())
             n.fail(std::string("expected a log line: a string, or {\"text\", \"level\", \"lineFeed\"}; got ") +
                    n.kind());
         n.expect_keys({"text", "level", "lineFeed"});
-        CaptureDevice::Entry e{parse_text(n.at("text")), 1};
+        LogLine e{parse_text(n.at("text")), 1};
         if (n.has("level")) {
             Node l = n.at("level");
             e.level = l.is_null() ? std::nullopt : std::optional<std::int32_t>(static_cast<std::int32_t>(l.integer(INT32_MIN, INT32_MAX)));
         }
         if (!n.has("lineFeed") || n.at("lineFeed").boolean())
-            e.text += STR("\n");
+            e.text += u"\n";
         return e;
     }
 
@@ -829,7 +832,7 @@ private:
             AbsentLine line;
             line.where = n.where();
             if (n.is_string()) {
-                line.text = from_utf8(n.str());
+                line.text = text_from_utf8(n.str());
             } else if (n.is_object()) {
                 n.expect_keys({"text", "level", "lineFeed"});
                 line.text = parse_text(n.at("text"));
@@ -919,7 +922,7 @@ private:
     {
         using Form = FieldExpect::Form;
         FieldExpect f;
-        f.field = field.name;
+        f.field = &field;
         f.where = v.where();
         switch (field.kind) {
         case FieldKind::WString:
@@ -1128,6 +1131,23 @@ private:
 
 } // namespace
 
+const char* to_string(Notification notification)
+{
+    switch (notification) {
+    case Notification::UnrealInit:
+        return "on_unreal_init";
+    case Notification::CppModsLoaded:
+        return "on_cpp_mods_loaded";
+    case Notification::Update:
+        return "on_update";
+    case Notification::UiInit:
+        return "on_ui_init";
+    case Notification::ProgramStart:
+        return "on_program_start";
+    }
+    return "?";
+}
+
 // A JSON path as a message shows it.
 std::string place(const std::string& path)
 {
@@ -1234,7 +1254,8 @@ std::string file_kind(std::filesystem::file_status status)
 std::string path_text(const std::filesystem::path& path)
 {
 #if defined(_WIN32)
-    return to_display_utf8(path.native());
+    const auto& native = path.native();
+    return display_utf8(Text(native.begin(), native.end()));
 #else
     return path.native();
 #endif

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "scenario/folder_path.hpp"
+#include "scenario/plan.hpp"
 #include "scenario/reader.hpp"
 #include "scenario/run_context.hpp"
 #include "scenario/targets.hpp"
@@ -13,13 +14,6 @@
 namespace sim::scenario {
 namespace {
 namespace fs = std::filesystem;
-
-std::string at_time(double seconds)
-{
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "at %.3f s: ", seconds);
-    return buf;
-}
 
 // An absolute folder of its own below `base` (the system's temp folder if empty).
 fs::path fresh_folder(const fs::path& base)
@@ -41,7 +35,7 @@ public:
     Play(const Scenario& scenario, const RunOptions& options, CaptureDevice& capture, double& now, ScenarioResult& result)
         : m_scenario(scenario), m_options(options), m_now(now)
     {
-        m_run.scenario = &scenario;
+        m_run.plan = &m_plan;
         m_run.capture = &capture;
         m_run.result = &result;
         m_run.record = options.record;
@@ -69,7 +63,7 @@ public:
                 lay_out_mods(m_scenario.mods, m_options.sources, mods);
             }))
             return;
-        if (!step("at 0.000 s: making the world", [&] { build_world(); }))
+        if (!step("at 0.000 s: making the world", [&] { bind(m_scenario, m_record, m_plan); }))
             return;
         m_loader = std::make_unique<ModLoader>(mods);
         m_run.loader = m_loader.get();
@@ -92,12 +86,12 @@ public:
             m_reported_errors = m_loader->errors().size();
             ok = false;
         }
-        for (auto n : m_scenario.notifications)
+        for (auto n : m_plan.notifications)
             ok = ok && step(at_time(0) + "notification " + to_string(n), [&] { m_loader->notify(n); });
         if (ok)
             ok = play_frames();
         if (ok) {
-            check_expectations(m_run, m_scenario.expect, "at the end: ", m_run.mark, m_run.recorded());
+            check_expectations(m_run, m_plan.expect, "at the end: ", m_run.mark, m_run.recorded());
             if (m_options.record && !m_scenario.expect.log)
                 keep_received(m_run, "/expect/log", false, false, m_run.mark.log, m_run.recorded().log);
         }
@@ -172,74 +166,16 @@ private:
         }
     }
 
-    void build_world()
-    {
-        auto& world = World::get();
-        auto loaded = [](const LoadTime& l) { return l.when == LoadTime::When::Start; };
-        auto wide = [](const std::string& s) { return from_utf8(s); };
-        auto specs = [&](const std::vector<Member>& members) {
-            std::vector<PropertySpec> out;
-            for (const auto& m : members)
-                out.push_back({wide(m.name), m.kind, m.offset});
-            return out;
-        };
-        for (const auto& s : m_scenario.structs)
-            m_run.objects[s.name] = world.create_struct(wide(s.path), specs(s.members));
-        for (const auto& c : m_scenario.classes) {
-            UClass* cls = world.create_class(wide(c.path), loaded(c.load));
-            m_run.objects[c.name] = cls;
-            for (const auto& f : c.functions) {
-                UFunction* fn = world.add_function(cls, wide(f.name), specs(f.params));
-                world.set_body(fn, [this](UObject*, ParamBlock& params) { record_body(params); });
-                if (f.load && !loaded(*f.load))
-                    world.set_loaded(fn, false);
-                m_run.objects[c.name + ":" + f.name] = fn;
-            }
-        }
-        for (const auto& t : m_scenario.tables)
-            m_run.objects[t.name] = world.create_table(
-                wide(t.path), static_cast<UScriptStruct*>(m_run.objects.at(t.row_struct)), loaded(t.load));
-        for (const auto& o : m_scenario.objects)
-            m_run.objects[o.name] =
-                world.create_object(static_cast<UClass*>(m_run.objects.at(o.cls)), wide(o.path), loaded(o.load));
-        // Rows last: their values may refer to any object.
-        for (const auto& t : m_scenario.tables) {
-            auto* table = static_cast<UDataTable*>(m_run.objects.at(t.name));
-            for (const auto& r : t.rows) {
-                std::uint8_t* row = world.add_row(table, wide(r.name));
-                for (const auto& v : r.values)
-                    write_property(*table->GetRowStruct()->FindProperty(FName(wide(v.member))), row,
-                                   value_of(v.literal));
-            }
-        }
-    }
-
-    Value value_of(const Literal& literal) const
-    {
-        if (literal.kind == Kind::Object)
-            return m_run.object(literal.object_ref);
-        return literal.value;
-    }
-
-    void record_body(ParamBlock& params)
-    {
-        if (!m_seen)
-            return;
-        m_seen->clear();
-        for (FProperty* p : properties_of(params.function()))
-            (*m_seen)[to_display_utf8(p->GetName())] = read_property(*p, params.data());
-    }
-
     bool play_frames()
     {
         auto& world = World::get();
         const auto& deltas = m_scenario.deltas;
-        const auto& events = m_scenario.timeline;
+        const auto& events = m_plan.events;
         std::size_t next = 0;
         double time = 0;
         for (std::size_t frame = 0; frame <= deltas.size(); ++frame) {
             m_now = time;
-            while (next < events.size() && events[next].frame == frame)
+            while (next < events.size() && events[next].spec->frame == frame)
                 if (!play(events[next++]))
                     return false;
             if (frame == deltas.size())
@@ -253,56 +189,61 @@ private:
         return true;
     }
 
-    bool play(const Event& e)
+    bool play(const BoundEvent& e)
     {
-        std::string context = at_time(e.time);
+        const std::string& context = e.context;
         auto& world = World::get();
-        switch (e.type) {
+        switch (e.spec->type) {
         case Event::Type::Notify:
             return step(context + "notification " + to_string(e.notification), [&] { m_loader->notify(e.notification); });
         case Event::Type::LoadObject:
-            world.set_loaded(m_run.object(e.target), true);
+            world.set_loaded(e.object, true);
             return true;
         case Event::Type::UnloadObject:
-            world.set_loaded(m_run.object(e.target), false);
+            world.set_loaded(e.object, false);
             return true;
         case Event::Type::StartMod:
-            return step(context + "starting mod " + e.target, [&] { m_loader->start(from_utf8(e.target)); });
+            return step(context + "starting mod " + e.spec->target, [&] { m_loader->start(e.mod); });
         case Event::Type::UninstallMod:
-            return step(context + "uninstalling mod " + e.target, [&] { m_loader->uninstall(from_utf8(e.target)); });
+            return step(context + "uninstalling mod " + e.spec->target, [&] { m_loader->uninstall(e.mod); });
         case Event::Type::UnloadMod:
-            return step(context + "unloading mod " + e.target, [&] { m_loader->unload(from_utf8(e.target)); });
+            return step(context + "unloading mod " + e.spec->target, [&] { m_loader->unload(e.mod); });
         case Event::Type::Expect: {
             Marks end = m_run.recorded();
             check_expectations(m_run, e.expect, context, m_run.mark, end);
-            advance_marks(m_run.mark, e.expect, end);
+            advance_marks(m_run.mark, e.spec->expect, end);
             return true;
         }
         case Event::Type::Call:
-            return call(e.call, context);
+            return call(*e.call);
         }
         return true;
     }
 
-    bool call(const CallSpec& c, const std::string& context)
+    bool call(const BoundCall& c)
     {
-        auto* fn = static_cast<UFunction*>(m_run.object(c.cls + ":" + c.function));
-        std::string what = context + "call of " + c.cls + ":" + c.function;
-        ParamBlock params(*fn);
-        for (const auto& a : c.args)
-            params.set(from_utf8(a.member), value_of(a.literal));
-        std::map<std::string, Value> seen;
-        m_seen = &seen;
+        ParamBlock params(*c.function);
+        for (const auto& a : c.args) {
+            if (a.in_block)
+                write_property(*a.property, params.data(), a.value);
+            else
+                params.set(a.name, a.value); // refused as the host refuses it
+        }
+        m_seen.clear();
+        m_record.seen = &m_seen;
         Marks begin = m_run.recorded();
-        bool ok = step(what, [&] { World::get().call(fn, m_run.object(c.self), params); });
-        m_seen = nullptr;
+        bool ok = step(c.what, [&] { World::get().call(c.function, c.self, params); });
+        m_record.seen = nullptr;
         if (!ok)
             return false;
-        check_expectations(m_run, c.expect, what + ": ", begin, m_run.recorded());
-        check_params(m_run, c.after, [&](const std::string& name) { return params.get(from_utf8(name)); },
-                     what + ": parameter after the call:");
-        check_params(m_run, c.body_saw, [&](const std::string& name) { return seen[name]; },
-                     what + ": parameter as the body saw it:");
+        std::string what = c.what + ": ";
+        check_expectations(m_run, c.expect, what, begin, m_run.recorded());
+        check_values(m_run, c.after,
+                     [&](const BoundValue& v) { return v.in_block ? read_property(*v.property, params.data()) : params.get(v.name); },
+                     what + "parameter after the call:");
+        check_values(m_run, c.body_saw,
+                     [&](const BoundValue& v) { return v.seen_index < m_seen.size() ? m_seen[v.seen_index] : Value{}; },
+                     what + "parameter as the body saw it:");
         return true;
     }
 
@@ -327,11 +268,13 @@ private:
     const Scenario& m_scenario;
     const RunOptions& m_options;
     double& m_now;
+    BodyRecord m_record;
+    Plan m_plan;
+    std::vector<Value> m_seen; // what the called function's body saw
     RunContext m_run;
     fs::path m_root;
     fs::path m_saved_cwd; // the current folder before {drive} changed it
     std::unique_ptr<ModLoader> m_loader;
-    std::map<std::string, Value>* m_seen = nullptr;
     std::size_t m_reported_errors = 0; // loader errors already reported by an earlier step
 };
 

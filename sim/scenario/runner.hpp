@@ -11,6 +11,7 @@
 #include "scenario/model.hpp"
 #include "scenario/mods_folder.hpp"
 #include "scenario/result.hpp"
+#include "sim/devices.hpp"
 
 namespace sim::scenario {
 
