@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "anim/blueprint_contract.hpp"
+#include "core/exported_layouts.hpp"
 #include "mod/host/registrations.hpp"
 
 class Brio_Core;
@@ -11,7 +12,7 @@ class Brio_Core;
 namespace Brio_Anim {
 
 // Other mods read this object through Get_Brio_Anim_CORE: its field order
-// and widths are an interface.
+// and widths are an interface, checked below.
 class Brio_Anim_Core {
 public:
     RC::StringType FunctionLibraryPath = MLoaf::Contract::Widen(Contract::kAnimLibrary);
@@ -29,22 +30,20 @@ public:
     bool RegisterHook_Brio_Anim_CPP_GetResponse(bool bForce);
 };
 
-// The layout follows from the size S of the standard library's wide string.
-namespace Layout {
-inline constexpr std::size_t S = sizeof(RC::StringType);
-static_assert(offsetof(Brio_Anim_Core, FunctionLibraryPath) == 0);
-static_assert(offsetof(Brio_Anim_Core, FunctionLibrary) == S);
-static_assert(offsetof(Brio_Anim_Core, GetResponseFunction) == S + 8);
-static_assert(offsetof(Brio_Anim_Core, GetResponseHookIds) == S + 16);
-static_assert(offsetof(Brio_Anim_Core, Core) == S + 24);
-static_assert(offsetof(Brio_Anim_Core, bComponentsValid) == S + 32);
-static_assert(offsetof(Brio_Anim_Core, ScanElapsed) == S + 36);
-static_assert(sizeof(Brio_Anim_Core) == S + 40);
+// Its members are the exported layout (core/exported_layouts.hpp), field for field.
+static_assert(Brio::Exported::Matches(Brio::Exported::kAnimCore<sizeof(RC::StringType)>, sizeof(Brio_Anim_Core),
+                                      {MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, FunctionLibraryPath),
+                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, FunctionLibrary),
+                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, GetResponseFunction),
+                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, GetResponseHookIds),
+                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, Core),
+                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, bComponentsValid),
+                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, ScanElapsed)}),
+              "Brio_Anim_Core's members are not its exported layout");
 #if !defined(_LIBCPP_VERSION)
 // MSVC's and libstdc++'s string: 32 bytes, the figures other mods of the family read.
-static_assert(S == 32 && offsetof(Brio_Anim_Core, ScanElapsed) == 68 && sizeof(Brio_Anim_Core) == 72);
+static_assert(sizeof(RC::StringType) == 32);
 #endif
-} // namespace Layout
 
 // The animation core instance.
 extern Brio_Anim_Core AnimCore;

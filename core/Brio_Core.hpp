@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/exported_layouts.hpp"
 #include "mod/host/host.hpp"
 #include "mod/host/log.hpp"
 
@@ -25,29 +26,27 @@ public:
     // Instance contents, read by other mods through Get_Brio_CORE.
     std::uint64_t FirstMember = 0;
     RC::StringType FunctionLibraryPath = STR("/Game/Mods/Brio/Brio_FunctionLibrary.Brio_FunctionLibrary_C");
-    std::uint64_t Words[23] = {};
+    std::uint64_t Words[Brio::Exported::kWordsCount] = {};
     bool bFlag = false;
     std::int32_t ValueA = 0;
     float Interval = 0.1f;
     std::int32_t ValueB = 0;
 };
 
-// The layout follows from the size S of the standard library's wide string.
-namespace Brio_Core_Layout {
-inline constexpr std::size_t S = sizeof(RC::StringType);
-static_assert(offsetof(Brio_Core, FirstMember) == 0);
-static_assert(offsetof(Brio_Core, FunctionLibraryPath) == 8);
-static_assert(offsetof(Brio_Core, Words) == 8 + S);
-static_assert(offsetof(Brio_Core, bFlag) == 8 + S + 184);
-static_assert(offsetof(Brio_Core, ValueA) == 8 + S + 188);
-static_assert(offsetof(Brio_Core, Interval) == 8 + S + 192);
-static_assert(offsetof(Brio_Core, ValueB) == 8 + S + 196);
-static_assert(sizeof(Brio_Core) == 8 + S + 200);
+// Other mods read the instance through Get_Brio_CORE: its members are the
+// exported layout (core/exported_layouts.hpp), field for field.
+static_assert(Brio::Exported::Matches(Brio::Exported::kSharedCore<sizeof(RC::StringType)>, sizeof(Brio_Core),
+                                      {MLOAF_EXPORTED_MEMBER(Brio_Core, FirstMember),
+                                       MLOAF_EXPORTED_MEMBER(Brio_Core, FunctionLibraryPath),
+                                       MLOAF_EXPORTED_MEMBER(Brio_Core, Words), MLOAF_EXPORTED_MEMBER(Brio_Core, bFlag),
+                                       MLOAF_EXPORTED_MEMBER(Brio_Core, ValueA),
+                                       MLOAF_EXPORTED_MEMBER(Brio_Core, Interval),
+                                       MLOAF_EXPORTED_MEMBER(Brio_Core, ValueB)}),
+              "Brio_Core's members are not its exported layout");
 #if !defined(_LIBCPP_VERSION)
 // MSVC's and libstdc++'s string: 32 bytes, the figures other mods of the family read.
-static_assert(S == 32 && offsetof(Brio_Core, ValueB) == 236 && sizeof(Brio_Core) == 240);
+static_assert(sizeof(RC::StringType) == 32);
 #endif
-} // namespace Brio_Core_Layout
 
 // This library's shared core instance.
 extern Brio_Core SharedCore;

@@ -1,14 +1,17 @@
 #pragma once
 // Field layouts of the objects the mod exports to other mods, as another mod
 // reads them: Get_Brio_Anim_CORE (the animation core) and Get_Brio_CORE (the
-// shared core).
+// shared core). They come from the mod's own table of them.
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
+// Standard headers only: the stand-in host includes nothing else of the mod.
+#include "../../core/exported_layouts.hpp"
+
 namespace sim::scenario {
 
-enum class FieldKind { WString, Pointer, HookIds, Bool, Float, Int32, UInt64, Words };
+using FieldKind = Brio::Exported::FieldKind;
 
 struct ExportedField {
     const char* name;
@@ -21,6 +24,6 @@ const std::vector<ExportedField>* exported_layout(std::string_view export_name);
 // "Get_Brio_Anim_CORE, Get_Brio_CORE", for messages.
 const char* exported_layout_names();
 // Number of words in a Words field.
-constexpr std::size_t kWordsCount = 23;
+inline constexpr std::size_t kWordsCount = Brio::Exported::kWordsCount;
 
 } // namespace sim::scenario

@@ -1,0 +1,189 @@
+// The scenario schema and the scenario guide against the mod's table of its
+// exported layouts (core/exported_layouts.hpp): every export, every field in
+// order, and what a scenario may expect of each kind of field.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <String/StringType.hpp>
+
+#include "core/exported_layouts.hpp"
+
+namespace {
+using Brio::Exported::FieldKind;
+using Json = nlohmann::ordered_json;
+constexpr auto& kLayouts = Brio::Exported::kLayouts<sizeof(RC::StringType)>;
+
+std::string Read(const std::string& relative)
+{
+    std::ifstream in(MLOAF_SOURCE_DIR "/" + relative, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << relative;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What the schema lets a scenario give for a field of each kind.
+Json SchemaOf(FieldKind kind)
+{
+    const char* pointer = R"json({"oneOf": [
+        {"type": "null"},
+        {"type": "string", "description": "\"notNull\", or an object's name (or Class:Function)"},
+        {"type": "object", "additionalProperties": false, "required": ["sharedCoreOf"],
+         "properties": {"sharedCoreOf": {"type": "string"}}}]})json";
+    const char* hook_ids = R"({"oneOf": [
+        {"enum": ["registered", "unregistered"]},
+        {"type": "array", "items": {"type": "integer"}, "minItems": 2, "maxItems": 2}]})";
+    switch (kind) {
+    case FieldKind::WString:
+        return Json::parse(R"({"$ref": "#/definitions/text"})");
+    case FieldKind::Pointer:
+        return Json::parse(pointer);
+    case FieldKind::HookIds:
+        return Json::parse(hook_ids);
+    case FieldKind::Bool:
+        return Json::parse(R"({"type": "boolean"})");
+    case FieldKind::Float:
+        return Json::parse(R"({"type": "number"})");
+    case FieldKind::Int32:
+        return Json::parse(R"({"type": "integer"})");
+    case FieldKind::UInt64:
+        return Json::parse(R"({"type": "integer", "minimum": 0})");
+    case FieldKind::Words:
+        return Json{{"type", "array"},
+                    {"items", {{"type", "integer"}, {"minimum", 0}}},
+                    {"minItems", Brio::Exported::kWordsCount},
+                    {"maxItems", Brio::Exported::kWordsCount}};
+    }
+    return {};
+}
+
+// The guide's word for each kind.
+std::string WordOf(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::WString:
+        return "text";
+    case FieldKind::Pointer:
+        return "pointer";
+    case FieldKind::HookIds:
+        return "hook ids";
+    case FieldKind::Bool:
+        return "bool";
+    case FieldKind::Float:
+        return "float";
+    case FieldKind::Int32:
+        return "int32";
+    case FieldKind::UInt64:
+        return "integer";
+    case FieldKind::Words:
+        return std::to_string(Brio::Exported::kWordsCount) + " integers";
+    }
+    return {};
+}
+
+// Every "exports" expectation the schema declares, with its JSON pointer.
+void FindExports(const Json& node, const std::string& at, std::vector<std::pair<std::string, const Json*>>& found)
+{
+    if (node.is_object()) {
+        for (const auto& [key, value] : node.items()) {
+            if (key == "exports" && value.is_object() && value.contains("items"))
+                found.emplace_back(at + "/exports", &value["items"]);
+            FindExports(value, at + "/" + key, found);
+        }
+    } else if (node.is_array()) {
+        for (std::size_t i = 0; i < node.size(); ++i)
+            FindExports(node[i], at + "/" + std::to_string(i), found);
+    }
+}
+
+using Row = std::vector<std::string>;
+
+std::string Trim(std::string cell)
+{
+    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '`'))
+        cell.erase(cell.begin());
+    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '`'))
+        cell.pop_back();
+    return cell;
+}
+
+// The rows of the first table after the line that starts with `start` (its
+// header and separator rows left out), the cells trimmed of spaces and backticks.
+std::vector<Row> TableAfter(const std::string& doc, const std::string& start)
+{
+    std::istringstream lines(doc);
+    std::string line;
+    bool after = false, in_table = false;
+    std::vector<Row> rows;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!after) {
+            after = line.rfind(start, 0) == 0;
+            continue;
+        }
+        const auto bar = line.find_first_not_of(' ');
+        if (bar == std::string::npos || line[bar] != '|') {
+            if (in_table)
+                break;
+            continue;
+        }
+        in_table = true;
+        Row row;
+        std::string cell;
+        std::istringstream cells(line.substr(bar + 1));
+        while (std::getline(cells, cell, '|'))
+            row.push_back(Trim(cell));
+        rows.push_back(row);
+    }
+    EXPECT_TRUE(after) << "no line starting " << start;
+    EXPECT_GE(rows.size(), 2u) << "no table after " << start;
+    if (rows.size() >= 2)
+        rows.erase(rows.begin(), rows.begin() + 2);
+    return rows;
+}
+} // namespace
+
+TEST(ExportedLayoutDoc, EveryExportsExpectationOfTheSchemaHasTheTablesExportsAndFields)
+{
+    const Json schema = Json::parse(Read("docs/scenario.schema.json"));
+    std::vector<std::pair<std::string, const Json*>> found;
+    FindExports(schema, "", found);
+    ASSERT_FALSE(found.empty()) << "the schema declares no exports expectation";
+
+    Json names = Json::array();
+    for (const auto* layout : kLayouts)
+        names.push_back(layout->export_name);
+    for (const auto& [at, items] : found) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(items->at("properties").at("export").at("enum"), names);
+        for (const auto* layout : kLayouts) {
+            SCOPED_TRACE(std::string(layout->export_name));
+            const Json* fields = nullptr;
+            for (const Json& rule : items->at("allOf"))
+                if (rule.at("if").at("properties").at("export").value("const", "") == layout->export_name)
+                    fields = &rule.at("then").at("properties").at("fields");
+            ASSERT_NE(fields, nullptr) << "no fields for the export";
+            EXPECT_EQ(fields->value("additionalProperties", true), false);
+            Json expected = Json::object();
+            for (const auto& field : layout->fields)
+                expected[std::string(field.name)] = SchemaOf(field.kind);
+            // In the table's order, each with its kind's schema.
+            EXPECT_EQ(fields->at("properties"), expected);
+        }
+    }
+}
+
+TEST(ExportedLayoutDoc, TheGuidesTableOfExportedFieldsIsTheTable)
+{
+    std::vector<Row> expected;
+    for (const auto* layout : kLayouts)
+        for (const auto& field : layout->fields)
+            expected.push_back({std::string(layout->export_name), std::string(field.name), WordOf(field.kind)});
+    EXPECT_EQ(TableAfter(Read("docs/scenarios.md"), "- `exports`:"), expected);
+}
