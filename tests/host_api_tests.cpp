@@ -113,6 +113,70 @@ TEST(HostApi, TheHostsSendGivesZeroToDevicesThatTakeTheIntegerAndStopsAtANullEnt
     devices.pop_back();
 }
 
+// The session the tests and the scenario runner share: the device list it found
+// comes back (nested sessions included), and its folder goes with it.
+TEST(HostSession, TakesOverTheDefaultDevicesAndGivesBackTheListItFound)
+{
+    using Entry = sim::CaptureDevice::Entry;
+    auto& devices = RC::Output::DefaultTargets::get_default_devices_ref();
+    RC::Output::OutputDevicesContainerType before = std::move(devices);
+    devices.clear();
+    auto outer = std::make_unique<sim::CaptureDevice>();
+    auto* outer_seen = outer.get();
+    devices.push_back(std::move(outer));
+    {
+        sim::DefaultDevices session;
+        auto extra = std::make_unique<sim::CaptureDevice>(false);
+        auto* extra_seen = extra.get();
+        session.add(std::move(extra));
+        {
+            sim::DefaultDevices inner;
+            RC::Output::send(STR("inner"));
+            EXPECT_EQ(inner.capture().entries(), (std::vector<Entry>{{STR("inner"), 0}}));
+        }
+        RC::Output::send(STR("session"));
+        EXPECT_EQ(session.capture().entries(), (std::vector<Entry>{{STR("session"), 0}}));
+        EXPECT_EQ(extra_seen->entries(), (std::vector<Entry>{{STR("session"), std::nullopt}}));
+        ASSERT_EQ(devices.size(), 2u);
+        EXPECT_EQ(devices.back().get(), &session.capture()); // the capture stays last
+    }
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices.front().get(), outer_seen);
+    EXPECT_TRUE(outer_seen->entries().empty());
+    devices = std::move(before);
+}
+
+TEST(HostSession, AModsFolderHoldsThePlacedLibrariesAndGoesAwayWithEverythingInIt)
+{
+    namespace fs = std::filesystem;
+    fs::path root;
+    {
+        sim::ModsFolder a(fs::temp_directory_path(), "mloaf-test-");
+        sim::ModsFolder b(fs::temp_directory_path(), "mloaf-test-");
+        EXPECT_NE(a.root(), b.root());
+        root = a.root();
+        EXPECT_EQ(a.mods_dir(), root / "Mods");
+        EXPECT_TRUE(fs::is_directory(a.mods_dir()));
+        a.place("On", mloaf_test::BuiltModLibrary(), true);
+        a.place("Off", mloaf_test::BuiltModLibrary(), false);
+        a.add_folder("Bare", true);
+        EXPECT_EQ(fs::file_size(a.mods_dir() / "On" / "dlls" / sim::kModLibraryFile),
+                  fs::file_size(mloaf_test::BuiltModLibrary()));
+        EXPECT_TRUE(fs::exists(a.mods_dir() / "On" / "enabled.txt"));
+        EXPECT_TRUE(fs::exists(a.mods_dir() / "Off" / "dlls" / sim::kModLibraryFile));
+        EXPECT_FALSE(fs::exists(a.mods_dir() / "Off" / "enabled.txt"));
+        EXPECT_TRUE(fs::exists(a.mods_dir() / "Bare" / "enabled.txt"));
+        EXPECT_FALSE(fs::exists(a.mods_dir() / "Bare" / "dlls"));
+        try {
+            a.place("Missing", a.root() / "no-such-library", true);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("cannot copy the library ", 0), 0u) << e.what();
+        }
+    }
+    EXPECT_FALSE(fs::exists(root));
+}
+
 struct Callables : ::testing::Test {
     sim::World& world = sim::World::get();
     void SetUp() override { world.reset(); }

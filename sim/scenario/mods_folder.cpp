@@ -2,7 +2,6 @@
 
 #include "sim/loader.hpp"
 
-#include <fstream>
 #include <stdexcept>
 
 #include "scenario/reader.hpp"
@@ -21,32 +20,6 @@ fs::path library_of(const ModSpec& mod, const LibrarySources& sources)
 [[noreturn]] void fail(const std::string& what, const fs::path& path, const std::error_code& ec)
 {
     throw std::runtime_error("cannot " + what + " " + path_text(path) + ": " + ec.message());
-}
-
-void make_folder(const fs::path& folder)
-{
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-        fail("make the folder", folder, ec);
-}
-
-void mark_enabled(const fs::path& folder)
-{
-    std::ofstream out(folder / "enabled.txt");
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + path_text(folder / "enabled.txt"));
-}
-
-void place(const fs::path& library, const fs::path& folder, bool enabled)
-{
-    make_folder(folder / "dlls");
-    std::error_code ec;
-    fs::copy_file(library, folder / "dlls" / sim::kModLibraryFile, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        fail("copy the library", library, ec);
-    if (enabled)
-        mark_enabled(folder);
 }
 
 // Why a path's status cannot be read, or empty (a missing path is no error here).
@@ -125,13 +98,11 @@ std::vector<std::string> unreadable_mod_folders(const Scenario& scenario, const 
     return out;
 }
 
-void lay_out_mods(const std::optional<std::vector<ModSpec>>& mods, const LibrarySources& sources, const fs::path& target)
+void lay_out_mods(const std::optional<std::vector<ModSpec>>& mods, const LibrarySources& sources, const ModsFolder& target)
 {
-    make_folder(target);
     if (mods) {
         for (const auto& mod : *mods)
-            place(library_of(mod, sources), target / utf8_path(mod.name),
-                  mod.enabled);
+            target.place(utf8_path(mod.name), library_of(mod, sources), mod.enabled);
         return;
     }
     std::error_code ec;
@@ -144,16 +115,12 @@ void lay_out_mods(const std::optional<std::vector<ModSpec>>& mods, const Library
                 fail("read", source, entry_ec);
             continue;
         }
-        fs::path folder = target / source.filename();
         fs::path library = source / "dlls" / sim::kModLibraryFile;
         bool enabled = fs::exists(source / "enabled.txt", entry_ec);
-        if (fs::is_regular_file(library, entry_ec)) {
-            place(library, folder, enabled);
-        } else {
-            make_folder(folder);
-            if (enabled)
-                mark_enabled(folder);
-        }
+        if (fs::is_regular_file(library, entry_ec))
+            target.place(source.filename(), library, enabled);
+        else
+            target.add_folder(source.filename(), enabled);
     }
     if (ec)
         fail("read the Mods folder", sources.mods_dir, ec);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenario/model.hpp"
+#include "sim/session.hpp"
 
 namespace sim::scenario {
 
@@ -26,9 +27,9 @@ std::vector<std::string> unknown_mod_refs(const Scenario& scenario, const Librar
 // For a scenario without a "mods" list: the entries of the sources' Mods
 // folder that cannot be read (a link loop, say), one message each.
 std::vector<std::string> unreadable_mod_folders(const Scenario& scenario, const LibrarySources& sources);
-// Lays out the mods in `target` (created). Without a list, copies every mod
-// folder of the sources' Mods folder as it is. Throws std::runtime_error.
+// Lays out the mods in the Mods folder of `target`. Without a list, copies
+// every mod folder of the sources' Mods folder as it is. Throws std::runtime_error.
 void lay_out_mods(const std::optional<std::vector<ModSpec>>& mods, const LibrarySources& sources,
-                  const std::filesystem::path& target);
+                  const ModsFolder& target);
 
 } // namespace sim::scenario

@@ -1,9 +1,8 @@
 #include "scenario/runner.hpp"
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "scenario/folder_path.hpp"
 #include "scenario/plan.hpp"
@@ -15,18 +14,16 @@ namespace sim::scenario {
 namespace {
 namespace fs = std::filesystem;
 
-// An absolute folder of its own below `base` (the system's temp folder if empty).
-fs::path fresh_folder(const fs::path& base)
+// A fresh, absolute folder of its own below `base` (the system's temp folder if empty).
+void make_scenario_folder(std::optional<ModsFolder>& folder, const fs::path& base)
 {
-    static std::atomic<int> counter{0};
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path dir = fs::absolute(base.empty() ? fs::temp_directory_path() : base) /
-                   ("ue4ss-sim-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec)
-        throw std::runtime_error("cannot make the scenario's folder " + path_text(dir) + ": " + ec.message());
-    return dir;
+    fs::path below = fs::absolute(base.empty() ? fs::temp_directory_path() : base);
+    try {
+        folder.emplace(below, "ue4ss-sim-");
+    } catch (const fs::filesystem_error& e) {
+        throw std::runtime_error("cannot make the scenario's folder " + path_text(e.path1()) + ": " +
+                                 e.code().message());
+    }
 }
 
 // Everything one scenario run owns; torn down in reverse.
@@ -43,31 +40,27 @@ public:
 
     ~Play()
     {
-        World::get().set_code_check({});
         World::get().reset();
         std::error_code ec;
         if (!m_saved_cwd.empty())
             fs::current_path(m_saved_cwd, ec);
-        if (!m_root.empty())
-            fs::remove_all(m_root, ec);
+        // The folder goes with its member.
     }
 
     void run()
     {
         auto& world = World::get();
         world.reset();
-        fs::path mods;
         if (!step("at 0.000 s: laying out the Mods folder", [&] {
-                m_root = fresh_folder(m_options.work_dir);
-                mods = m_root / "Mods";
-                lay_out_mods(m_scenario.mods, m_options.sources, mods);
+                make_scenario_folder(m_folder, m_options.work_dir);
+                lay_out_mods(m_scenario.mods, m_options.sources, *m_folder);
             }))
             return;
         if (!step("at 0.000 s: making the world", [&] { bind(m_scenario, m_record, m_plan); }))
             return;
-        m_loader = std::make_unique<ModLoader>(mods);
+        // A refused call fails its own check (host_checks), not the loading.
+        m_loader = std::make_unique<ModLoader>(m_folder->mods_dir(), RefusedCallReport::ViolationOnly);
         m_run.loader = m_loader.get();
-        world.set_code_check([loader = m_loader.get()](const void* code) { return loader->is_live_code(code); });
         m_now = 0;
         bool ok = step("at 0.000 s: loading the mods", [&] {
             m_loader->load_mods();
@@ -135,8 +128,8 @@ private:
         for (const auto& mod : *m_scenario.mods) {
             if (mod.library_loaded)
                 continue;
-            fs::path from = m_root / "Mods" / utf8_path(mod.name);
-            fs::path to = m_root / "NotLoaded" / utf8_path(mod.name);
+            fs::path from = m_folder->mods_dir() / utf8_path(mod.name);
+            fs::path to = m_folder->root() / "NotLoaded" / utf8_path(mod.name);
             fs::create_directories(to / "dlls");
             fs::copy_file(from / "dlls" / sim::kModLibraryFile, to / "dlls" / sim::kModLibraryFile);
             m_loader->relocate(from_utf8(mod.name), to);
@@ -272,7 +265,7 @@ private:
     Plan m_plan;
     std::vector<Value> m_seen; // what the called function's body saw
     RunContext m_run;
-    fs::path m_root;
+    std::optional<ModsFolder> m_folder;
     fs::path m_saved_cwd; // the current folder before {drive} changed it
     std::unique_ptr<ModLoader> m_loader;
     std::size_t m_reported_errors = 0; // loader errors already reported by an earlier step
@@ -280,25 +273,13 @@ private:
 
 } // namespace
 
-Runner::Runner(RunOptions options) : m_options(std::move(options))
-{
-    auto& devices = RC::Output::DefaultTargets::get_default_devices_ref();
-    m_saved = std::move(devices);
-    devices.clear();
-    auto capture = std::make_unique<CaptureDevice>();
-    m_capture = capture.get();
-    devices.push_back(std::move(capture));
-}
+Runner::Runner(RunOptions options) : m_options(std::move(options)) {}
 
-Runner::~Runner()
-{
-    RC::Output::DefaultTargets::get_default_devices_ref() = std::move(m_saved);
-}
+Runner::~Runner() = default;
 
 void Runner::add_device(std::unique_ptr<RC::Output::OutputDevice> device)
 {
-    auto& devices = RC::Output::DefaultTargets::get_default_devices_ref();
-    devices.insert(devices.end() - 1, std::move(device));
+    m_devices.add(std::move(device));
 }
 
 std::vector<std::string> Runner::preflight(const Scenario& scenario) const
@@ -324,9 +305,9 @@ ScenarioResult Runner::run(const Scenario& scenario)
         result.skipped = skip_reason(scenario);
         return result;
     }
-    m_capture->clear();
+    m_devices.capture().clear();
     {
-        Play play(scenario, m_options, *m_capture, m_now, result);
+        Play play(scenario, m_options, m_devices.capture(), m_now, result);
         play.run();
     }
     m_now = 0;

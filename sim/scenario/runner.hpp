@@ -11,7 +11,7 @@
 #include "scenario/model.hpp"
 #include "scenario/mods_folder.hpp"
 #include "scenario/result.hpp"
-#include "sim/devices.hpp"
+#include "sim/session.hpp"
 
 namespace sim::scenario {
 
@@ -41,8 +41,7 @@ public:
 
 private:
     RunOptions m_options;
-    RC::Output::OutputDevicesContainerType m_saved;
-    CaptureDevice* m_capture = nullptr;
+    DefaultDevices m_devices;
     double m_now = 0;
 };
 

@@ -54,14 +54,16 @@ const char* to_string(Notification notification)
     return "?";
 }
 
-ModLoader::ModLoader(std::filesystem::path mods_dir) : m_mods_dir(std::move(mods_dir))
+ModLoader::ModLoader(std::filesystem::path mods_dir, RefusedCallReport report) : m_mods_dir(std::move(mods_dir))
 {
     g_active = this;
-    // The world refuses, and this loader reports, every call into a library it has unloaded.
-    World::get().set_code_check([this](const void* code) {
+    // The one check of the code a hook or tick callback runs: the world refuses
+    // (and records) every call into a library this loader has unloaded.
+    World::get().set_code_check([this, report](const void* code) {
         if (is_live_code(code))
             return true;
-        error("refused a call into an unloaded library (code at " + to_hex(code) + ")");
+        if (report == RefusedCallReport::AlsoAsError)
+            error("refused a call into an unloaded library (code at " + to_hex(code) + ")");
         return false;
     });
 }

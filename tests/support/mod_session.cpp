@@ -1,9 +1,5 @@
 #include "support/mod_session.hpp"
 
-#include <atomic>
-#include <chrono>
-#include <fstream>
-
 #include <gtest/gtest.h>
 
 namespace mloaf_test {
@@ -23,28 +19,9 @@ std::filesystem::path BuiltFixture(const std::string& name)
     return sim::executable_dir().parent_path() / "fixtures" / name / sim::kModLibraryFile;
 }
 
-namespace {
-std::filesystem::path FreshRoot()
+ModSession::ModSession(bool with_mod) : m_folder(std::filesystem::temp_directory_path(), "mloaf-test-")
 {
-    static std::atomic<int> counter{0};
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    auto root = std::filesystem::temp_directory_path() /
-                ("mloaf-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(root);
-    return root;
-}
-} // namespace
-
-ModSession::ModSession(bool with_mod) : m_root(FreshRoot()), m_mods(m_root / "Mods")
-{
-    std::filesystem::create_directories(m_mods);
     sim::World::get().reset();
-    auto& devices = RC::Output::DefaultTargets::get_default_devices_ref();
-    m_saved_devices = std::move(devices);
-    devices.clear();
-    auto capture = std::make_unique<sim::CaptureDevice>();
-    m_capture = capture.get();
-    devices.push_back(std::move(capture));
     if (with_mod)
         add_mod("MLoaf_AnimFramework", BuiltModLibrary());
 }
@@ -53,24 +30,17 @@ ModSession::~ModSession()
 {
     shutdown();
     sim::World::get().reset();
-    RC::Output::DefaultTargets::get_default_devices_ref() = std::move(m_saved_devices);
-    std::error_code ec;
-    std::filesystem::remove_all(m_root, ec);
 }
 
 void ModSession::add_mod(const std::string& name, const std::filesystem::path& library, bool enabled)
 {
-    auto dlls = m_mods / name / "dlls";
-    std::filesystem::create_directories(dlls);
-    std::filesystem::copy_file(library, dlls / sim::kModLibraryFile, std::filesystem::copy_options::overwrite_existing);
-    if (enabled)
-        std::ofstream(m_mods / name / "enabled.txt").flush();
+    m_folder.place(name, library, enabled);
 }
 
 sim::ModLoader& ModSession::loader()
 {
     if (!m_loader)
-        m_loader = std::make_unique<sim::ModLoader>(m_mods);
+        m_loader = std::make_unique<sim::ModLoader>(m_folder.mods_dir());
     return *m_loader;
 }
 
@@ -94,7 +64,7 @@ void ModSession::shutdown()
 std::vector<RC::StringType> ModSession::texts() const
 {
     std::vector<RC::StringType> out;
-    for (const auto& e : m_capture->entries())
+    for (const auto& e : entries())
         out.push_back(e.text);
     return out;
 }

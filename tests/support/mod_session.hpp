@@ -9,6 +9,7 @@
 
 #include "sim/devices.hpp"
 #include "sim/loader.hpp"
+#include "sim/session.hpp"
 #include "sim/world.hpp"
 
 namespace mloaf_test {
@@ -29,7 +30,7 @@ public:
     ModSession& operator=(const ModSession&) = delete;
     ~ModSession();
 
-    const std::filesystem::path& mods_dir() const { return m_mods; }
+    const std::filesystem::path& mods_dir() const { return m_folder.mods_dir(); }
     // Copies a library into <Mods>/<name>/dlls/main.dll.
     void add_mod(const std::string& name, const std::filesystem::path& library, bool enabled = true);
 
@@ -41,11 +42,11 @@ public:
     void shutdown();
 
     sim::World& world() { return sim::World::get(); }
-    sim::CaptureDevice& capture() { return *m_capture; }
-    const std::vector<Entry>& entries() const { return m_capture->entries(); }
+    sim::CaptureDevice& capture() { return m_devices.capture(); }
+    const std::vector<Entry>& entries() const { return m_devices.capture().entries(); }
     // The received texts, in order.
     std::vector<RC::StringType> texts() const;
-    void clear_log() { m_capture->clear(); }
+    void clear_log() { m_devices.capture().clear(); }
 
     // An export of a loaded mod's library, cast to its type; null if missing.
     template <typename Fn>
@@ -55,10 +56,8 @@ public:
     }
 
 private:
-    std::filesystem::path m_root;
-    std::filesystem::path m_mods;
-    sim::CaptureDevice* m_capture = nullptr;
-    RC::Output::OutputDevicesContainerType m_saved_devices;
+    sim::ModsFolder m_folder;
+    sim::DefaultDevices m_devices;
     std::unique_ptr<sim::ModLoader> m_loader;
 };
 

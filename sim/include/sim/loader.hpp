@@ -25,6 +25,10 @@ RC_UE4SS_API std::filesystem::path executable_dir();
 enum class Notification { UnrealInit, CppModsLoaded, Update, UiInit, ProgramStart };
 RC_UE4SS_API const char* to_string(Notification notification);
 
+// How a loader reports a call it refused into a library it has unloaded: always
+// as an entry of World::violations(); with AlsoAsError, among errors() too.
+enum class RefusedCallReport { AlsoAsError, ViolationOnly };
+
 class RC_UE4SS_API ModLoader {
 public:
     // A mod folder is <mods_dir>/<Name>. As the real host does, every folder
@@ -33,7 +37,9 @@ public:
     // or dlls/lib<Name>.so); the mods listed with 1 in <mods_dir>/mods.txt and
     // then those holding enabled.txt are started. `notes` receives what the
     // loader skipped or refused, for the console; never the mods' log.
-    explicit ModLoader(std::filesystem::path mods_dir);
+    // While it lives, the world refuses every hook and tick callback into a
+    // library it has unloaded.
+    explicit ModLoader(std::filesystem::path mods_dir, RefusedCallReport report = RefusedCallReport::AlsoAsError);
     ModLoader(const ModLoader&) = delete;
     ModLoader& operator=(const ModLoader&) = delete;
     ~ModLoader(); // shutdown()
