@@ -355,9 +355,15 @@ std::string record_logs(std::string_view text, const std::vector<ReceivedLog>& l
     if (held)
         notes.push_back(std::to_string(held) + (held == 1 ? " log expectation held: left as written" : " log expectations held: left as written"));
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
+    // Line breaks as the file writes them.
+    const bool crlf = text.find("\r\n") != std::string_view::npos;
     std::string out(text);
-    for (const auto& e : edits)
+    for (auto& e : edits) {
+        if (crlf)
+            for (std::size_t at = 0; (at = e.text.find('\n', at)) != std::string::npos; at += 2)
+                e.text.insert(at, 1, '\r');
         out.replace(e.begin, e.end - e.begin, e.text);
+    }
     return out;
 }
 
