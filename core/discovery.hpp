@@ -83,14 +83,13 @@ RC::Unreal::UFunction* FindOnce(RC::Unreal::UFunction*& function, RC::StringView
 
 // Registers `pre` on the function, with the empty post-callback and `owner`
 // as its custom data, and stores the host's ids in `ids`, if the function's
-// declaration matches `contract`. Otherwise logs the first mismatch and
-// returns false.
+// declaration matches `contract`. Otherwise notes the refusal in `state`, if
+// given, then logs the first mismatch, and returns false.
 bool HookIfDeclared(RC::Unreal::UFunction* function, HookIds& ids, const Contract::Function& contract, HookHandler pre,
-                    void* owner);
+                    void* owner, State* state = nullptr);
 
 // A function's registration step: HookIfDeclared, unless the function is null
-// or `ids` shows it hooked; a refusal is noted in `state`. True when this call
-// registered the hook.
+// or `ids` shows it hooked. True when this call registered the hook.
 bool HookOnce(RC::Unreal::UFunction* function, HookIds& ids, const Contract::Function& contract, HookHandler pre,
               void* owner, State& state);
 

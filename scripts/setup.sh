@@ -10,6 +10,7 @@ packages=(
   wine wine64
   clang libclang-rt-dev llvm
   valgrind zip python3
+  clang-format clang-tidy
 )
 
 missing=()

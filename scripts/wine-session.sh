@@ -22,12 +22,28 @@ prepare() {
   wineserver -w </dev/null >/dev/null 2>&1 || true
 }
 
+# Whether the prefix is up to date, as Wine decides it: its .update-timestamp
+# holds the modification time of Wine's wine.inf (a Windows line).
+prefix_current() {
+  local inf stamp
+  for inf in /usr/share/wine/wine.inf /usr/lib/wine/wine.inf /usr/local/share/wine/wine.inf ""; do
+    [[ -f $inf ]] && break
+  done
+  [[ -n $inf && -f $WINEPREFIX/.update-timestamp ]] || return 1
+  read -r stamp <"$WINEPREFIX/.update-timestamp" || return 1
+  [[ ${stamp%$'\r'} == "$(stat -c %Y "$inf")" ]]
+}
+
 case "${1:-}" in
   prepare)
     prepare
     ;;
   start)
-    prepare
+    if prefix_current; then
+      wineserver -w </dev/null >/dev/null 2>&1 || true
+    else
+      prepare
+    fi
     wineserver -p </dev/null >/dev/null 2>&1 || true
     ready=$(mktemp)
     trap 'rm -f "$ready"' EXIT

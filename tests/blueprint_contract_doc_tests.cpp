@@ -111,7 +111,10 @@ std::vector<Row> FieldRows(const std::vector<Field>& fields)
     return out;
 }
 
+// The formatter would take the braces of this macro body for a block.
+// clang-format off
 #define MLOAF_FIELD(Class, Member) Field{#Member, offsetof(Class, Member), sizeof(Class::Member)}
+// clang-format on
 } // namespace
 
 TEST(BlueprintContractDoc, ItsHookedFunctionsAndRefusalLinesAreTheContractTablesOfTheBridgeAndTheAnimationCore)
