@@ -5,8 +5,7 @@
 // failed with two lines, and a final one the file lacks is added. Checked:
 // the recorded text reads as a scenario; each array or "exact" now holds
 // exactly the two lines, each subsequence is as it was, and the timeline keeps
-// its events; nothing but ReadError-free text and std::runtime_error for a
-// place the text does not hold comes out (the latter never, for these places).
+// its events; record_logs raises nothing for places the reader gave.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -63,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string recorded = sc::record_logs(text, received, notes);
     Check(notes.size() == received.size());
 
-    const sc::Scenario after = sc::read_scenario(recorded, "fuzz.json"); // raises (and fails) if unreadable
+    const sc::Scenario after = sc::read_scenario(recorded, "fuzz.json"); // a ReadError here ends the run
     Check(after.timeline.size() == before.timeline.size());
     auto recorded_logs = LogsOf(after);
     Check(recorded_logs.size() == logs.size() + (before.expect.log ? 0 : 1));
