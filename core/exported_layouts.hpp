@@ -94,8 +94,7 @@ struct Member {
 };
 // The formatter would take the braces of this macro body for a block.
 // clang-format off
-// NOLINTNEXTLINE(bugprone-sizeof-container,bugprone-sizeof-expression): the size of the member itself
-#define MLOAF_EXPORTED_MEMBER(C, M) ::Brio::Exported::Member{#M, offsetof(C, M), sizeof(C::M)}
+#define MLOAF_EXPORTED_MEMBER(C, M) ::Brio::Exported::Member{#M, offsetof(C, M), sizeof(decltype(C::M))}
 // clang-format on
 
 // True when the members, in declaration order, are the layout's fields (name,
