@@ -3,9 +3,7 @@
 #include "anim/Brio_Anim_Core.hpp"
 #include "bridge/MapleLoaf.hpp"
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -67,19 +65,14 @@ void ForgetAnim()
 const LoadedMod& Mod()
 {
     static const LoadedMod mod = [] {
-        namespace fs = std::filesystem;
         auto built = sim::executable_dir().parent_path() / "Mods" / "MLoaf_AnimFramework";
-        auto root = fs::temp_directory_path() /
-                    ("mloaf-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        auto folder = root / "Mods" / "MLoaf_AnimFramework";
-        fs::create_directories(folder / "dlls");
-        fs::copy_file(built / "dlls" / sim::kModLibraryFile, folder / "dlls" / sim::kModLibraryFile);
-        std::ofstream(folder / "enabled.txt").put('\n');
+        sim::ModsFolder folder(std::filesystem::temp_directory_path(), "mloaf-bench-");
+        folder.place("MLoaf_AnimFramework", built / "dlls" / sim::kModLibraryFile);
 
         OnlyDevice quiet(std::make_unique<NullDevice>());
         sim::World::get().reset();
         // Kept for the life of the process: the callbacks live in its library.
-        auto* loader = new sim::ModLoader(root / "Mods");
+        auto* loader = new sim::ModLoader(folder.mods_dir());
         if (!loader->load_mods())
             throw std::runtime_error("the built mod did not load: " +
                                      (loader->errors().empty() ? std::string("?") : loader->errors().front()));
@@ -94,7 +87,6 @@ const LoadedMod& Mod()
         if (!out.anim_scan || !out.bridge_scan)
             throw std::runtime_error("the mod registered no tick callbacks");
         sim::World::get().reset();
-        fs::remove_all(root);
         return out;
     }();
     return mod;

@@ -6,6 +6,7 @@
 
 #include "sim/devices.hpp"
 #include "sim/loader.hpp"
+#include "sim/session.hpp"
 #include "sim/world.hpp"
 
 namespace mloaf_bench {

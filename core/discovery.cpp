@@ -20,9 +20,12 @@ RC::Unreal::UFunction* FindLibraryFunction(RC::StringViewType library, std::stri
 }
 
 bool HookIfDeclared(RC::Unreal::UFunction* function, HookIds& ids, const Contract::Function& contract, HookHandler pre,
-                    void* owner)
+                    void* owner, State* state)
 {
     if (std::optional<std::string> refusal = Contract::CheckDeclaration(contract, function)) {
+        // Noted first: the refusal stands even when its line cannot be logged.
+        if (state)
+            state->refused = true;
         LogMessage(*refusal, false);
         return false;
     }
@@ -35,10 +38,7 @@ bool HookOnce(RC::Unreal::UFunction* function, HookIds& ids, const Contract::Fun
 {
     if (ids != HookIds{0, 0} || !function)
         return false;
-    if (HookIfDeclared(function, ids, contract, pre, owner))
-        return true;
-    state.refused = true;
-    return false;
+    return HookIfDeclared(function, ids, contract, pre, owner, &state);
 }
 
 } // namespace MLoaf::Discovery

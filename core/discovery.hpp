@@ -29,16 +29,16 @@ void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context,
 // Runs the pass, an exception ending it where it arose and reported for `where`.
 // Out of line, so that a tick between passes costs only the interval's add,
 // compare and store.
-template <typename Pass>
-[[gnu::noinline]] void RunPass(const char* where, const Pass& pass) noexcept
+template <typename PassBody>
+[[gnu::noinline]] void RunPass(const char* where, const PassBody& pass) noexcept
 {
     ContainExceptions(where, pass);
 }
 
 // The engine-tick callback's step: adds the tick's delta to `elapsed` and runs
 // `pass` when that reaches the interval.
-template <typename Pass>
-void OnTick(float& elapsed, float delta, const char* where, const Pass& pass) noexcept
+template <typename PassBody>
+void OnTick(float& elapsed, float delta, const char* where, const PassBody& pass) noexcept
 {
     if (DiscoveryIntervalReached(elapsed, delta))
         RunPass(where, pass);
@@ -83,14 +83,13 @@ RC::Unreal::UFunction* FindOnce(RC::Unreal::UFunction*& function, RC::StringView
 
 // Registers `pre` on the function, with the empty post-callback and `owner`
 // as its custom data, and stores the host's ids in `ids`, if the function's
-// declaration matches `contract`. Otherwise logs the first mismatch and
-// returns false.
+// declaration matches `contract`. Otherwise notes the refusal in `state`, if
+// given, then logs the first mismatch, and returns false.
 bool HookIfDeclared(RC::Unreal::UFunction* function, HookIds& ids, const Contract::Function& contract, HookHandler pre,
-                    void* owner);
+                    void* owner, State* state = nullptr);
 
 // A function's registration step: HookIfDeclared, unless the function is null
-// or `ids` shows it hooked; a refusal is noted in `state`. True when this call
-// registered the hook.
+// or `ids` shows it hooked. True when this call registered the hook.
 bool HookOnce(RC::Unreal::UFunction* function, HookIds& ids, const Contract::Function& contract, HookHandler pre,
               void* owner, State& state);
 

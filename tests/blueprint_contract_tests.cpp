@@ -5,7 +5,9 @@
 // first mismatch, and never hooked.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -163,5 +165,62 @@ TEST(BlueprintContract, AFunctionIsHookedOnlyWhenItsDeclarationGivesEveryParamet
             c.refusal && (c.function == Hooked::RegisterProxy || c.function == Hooked::DestroyedProxy);
         EXPECT_EQ(initiated, !bridge_refused);
         EXPECT_EQ(components_valid, !(c.refusal && c.function == Hooked::GetResponse));
+    }
+}
+
+namespace {
+// Raises, once, on the first refusal line it receives, as the host's output
+// layer raises for a failing device.
+class RefusalRaisingDevice : public RC::Output::OutputDevice {
+public:
+    void receive(RC::StringViewType text) const override { note(text); }
+    void receive_with_optional_arg(RC::StringViewType text, std::int32_t) const override { note(text); }
+
+private:
+    void note(RC::StringViewType text) const
+    {
+        if (m_raised || text.find(STR(", not hooked")) == RC::StringViewType::npos)
+            return;
+        m_raised = true;
+        throw std::runtime_error("the refusal line fails");
+    }
+    mutable bool m_raised = false;
+};
+} // namespace
+
+TEST(BlueprintContract, ARefusalWhoseLineCannotBeLoggedStillEndsTheDiscoveryWithoutItsSuccessLine)
+{
+    const std::vector<DeclarationCase> cases = {
+        {"the bridge's register-proxy function", Hooked::RegisterProxy, {}, std::nullopt},
+        {"the animation core's function", Hooked::GetResponse, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModSession session;
+        sim::World& world = session.world();
+        Declared declared = Declare(world, c);
+        session.load();
+        session.notify(sim::Notification::UnrealInit);
+        auto& devices = RC::Output::DefaultTargets::get_default_devices_ref();
+        devices.push_back(std::make_unique<RefusalRaisingDevice>());
+        // The pass that finds the function stops at its refusal line; the
+        // callback stays registered.
+        world.tick(0.25f);
+        devices.pop_back();
+        EXPECT_EQ(world.tick_callbacks().size(), 1u);
+        // The next pass finds everything, and the refusal stands.
+        world.tick(0.25f);
+        EXPECT_TRUE(world.tick_callbacks().empty());
+        EXPECT_EQ(world.hook_count(declared.under_test), 0u);
+        bool initiated = false, components_valid = false, contained = false;
+        for (const auto& t : session.texts()) {
+            initiated |= t == STR("MapleLoaf C++ Tools initiated!\n");
+            components_valid |= t == STR("Brio_Anim : BP Components Valid!\n");
+            contained |= t.find(STR(" : EngineBPScan : Stopped by an exception: the refusal line fails")) !=
+                         RC::StringType::npos;
+        }
+        EXPECT_TRUE(contained);
+        EXPECT_EQ(initiated, c.function != Hooked::RegisterProxy);
+        EXPECT_EQ(components_valid, c.function != Hooked::GetResponse);
     }
 }

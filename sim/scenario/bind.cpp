@@ -37,7 +37,6 @@ public:
 
     void bind()
     {
-        m_plan.scenario = &m_scenario;
         build_world();
         for (const auto& [name, object] : m_objects)
             m_plan.names.emplace(object, name);
@@ -67,6 +66,7 @@ private:
         auto loaded = [](const LoadTime& l) { return l.when == LoadTime::When::Start; };
         auto specs = [&](const std::vector<Member>& members) {
             std::vector<PropertySpec> out;
+            out.reserve(members.size());
             for (const auto& m : members)
                 out.push_back({from_utf8(m.name), host_kind(m.kind), m.offset});
             return out;

@@ -4,7 +4,7 @@
 #include <Unreal/NameTypes.hpp>
 
 namespace sim {
-class World;
+class ObjectRegistry;
 }
 
 namespace RC::Unreal {
@@ -76,7 +76,7 @@ protected:
     FField(FFieldClass* Class, FName Name) : ClassPrivate(Class), NamePrivate(Name) {}
 
 private:
-    friend class sim::World;
+    friend class sim::ObjectRegistry;
     FFieldClass* ClassPrivate;
     FName NamePrivate;
 };

@@ -10,6 +10,6 @@ protected:
     UEngine() = default;
 
 private:
-    friend class sim::World;
+    friend class sim::ObjectRegistry;
 };
 } // namespace RC::Unreal

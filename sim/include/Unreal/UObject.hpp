@@ -5,13 +5,14 @@
 #include <Unreal/NameTypes.hpp>
 
 namespace sim {
-class World;
+class ObjectRegistry;
 }
 
 namespace RC::Unreal {
 
 class UClass;
 class UFunction;
+class UObject;
 class FProperty;
 
 class RC_UE4SS_API UObjectBase {
@@ -31,7 +32,7 @@ protected:
     UObjectBase() = default;
 
 private:
-    friend class sim::World;
+    friend class sim::ObjectRegistry;
     UClass* ClassPrivate{};
     UObject* OuterPrivate{};
     FName NamePrivate{};
@@ -77,7 +78,7 @@ protected:
     UObject() = default;
 
 private:
-    friend class sim::World;
+    friend class sim::ObjectRegistry;
     StringType m_path; // the stand-in keeps each object's path
 };
 

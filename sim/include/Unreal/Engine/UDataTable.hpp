@@ -28,7 +28,7 @@ protected:
     UDataTable() = default;
 
 private:
-    friend class sim::World;
+    friend class sim::ObjectRegistry;
     struct Row {
         FName Name;
         std::unique_ptr<uint8[]> Data;

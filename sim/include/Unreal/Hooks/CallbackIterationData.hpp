@@ -4,6 +4,7 @@
 #include <String/StringType.hpp>
 
 namespace sim {
+class TickTable;
 class World;
 }
 
@@ -27,6 +28,7 @@ public:
     auto IsReadOnly() const -> bool;
 
 private:
+    friend class sim::TickTable;
     friend class sim::World;
     StringViewType DetourName;
     StringViewType CallbackName;

@@ -48,7 +48,7 @@ protected:
     UStruct() = default;
 
 private:
-    friend class sim::World;
+    friend class sim::ObjectRegistry;
     template <typename T>
     friend class TFieldRange;
     std::vector<std::unique_ptr<FProperty>> Properties;
@@ -65,7 +65,7 @@ protected:
     UScriptStruct() = default;
 
 private:
-    friend class sim::World;
+    friend class sim::ObjectRegistry;
 };
 
 class RC_UE4SS_API UFunction : public UStruct {
@@ -87,7 +87,7 @@ protected:
     UFunction() = default;
 
 private:
-    friend class sim::World;
+    friend class sim::ObjectRegistry;
     uint16 ParmsSize{};
     uint8 NumParms{};
     uint16 ReturnValueOffset{0xFFFF};
@@ -102,7 +102,7 @@ protected:
     UClass() = default;
 
 private:
-    friend class sim::World;
+    friend class sim::ObjectRegistry;
     friend class UObject;
     std::vector<UFunction*> Functions;
 };

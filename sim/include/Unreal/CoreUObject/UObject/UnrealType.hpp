@@ -55,7 +55,7 @@ protected:
     }
 
 private:
-    friend class sim::World;
+    friend class sim::ObjectRegistry;
     int32 ArrayDim{1};
     int32 ElementSize{};
     EPropertyFlags PropertyFlags{CPF_None};
@@ -86,7 +86,7 @@ protected:
         auto GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const -> FString override;    \
                                                                                                                        \
     protected:                                                                                                         \
-        friend class sim::World;                                                                                       \
+        friend class sim::ObjectRegistry;                                                                                       \
         using Super = Base;                                                                                            \
         using Super::Super;                                                                                            \
     }

@@ -1,0 +1,64 @@
+#pragma once
+// What the hook and tick tables share: a callable as the stand-in keeps it,
+// and the gate every call into a mod's callback passes.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <Common.hpp>
+
+namespace sim {
+
+// Decides whether code at an address may still be called (e.g. its library is loaded).
+using CodeCheck = std::function<bool(const void* code)>;
+
+// A callable as the stand-in keeps it: one that holds a plain function is
+// rebuilt in the stand-in's library, so that neither copying nor destroying it
+// runs code of the mod's library (which may be unloaded by then); `code` is
+// that function, checked before each call. Other callables are kept as they came.
+template <typename Signature>
+struct Callable {
+    std::function<Signature> call;
+    const void* code = nullptr;
+};
+
+// The gate of every call into a hook or tick callback: refuses code that fails
+// the check (recording a violation) and counts the callbacks running, so that
+// what a callback may not do can be seen.
+class RC_UE4SS_API CallGate {
+public:
+    void set_check(CodeCheck check) { m_check = std::move(check); }
+    bool may_call(const void* code, const char* what)
+    {
+        if (!m_check || m_check(code))
+            return true;
+        refuse(what);
+        return false;
+    }
+    const std::vector<std::string>& violations() const { return m_violations; }
+    void report(std::string text) { m_violations.push_back(std::move(text)); }
+    void clear_violations() { m_violations.clear(); }
+    // Whether a callback is running right now.
+    bool in_callback() const { return m_depth > 0; }
+
+    // Marks a callback as running for its lifetime.
+    class Running {
+    public:
+        explicit Running(CallGate& gate) : m_depth(gate.m_depth) { ++m_depth; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+        ~Running() { --m_depth; }
+
+    private:
+        int& m_depth;
+    };
+
+private:
+    void refuse(const char* what);
+    CodeCheck m_check;
+    std::vector<std::string> m_violations;
+    int m_depth = 0;
+};
+
+} // namespace sim

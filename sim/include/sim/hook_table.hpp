@@ -1,0 +1,56 @@
+#pragma once
+// What a Blueprint call runs: the hooks registered on its function, around the
+// function's own body.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include <Unreal/UFunctionStructs.hpp>
+
+#include "sim/callbacks.hpp"
+#include "sim/param_block.hpp"
+
+namespace sim {
+
+// What a function's own Blueprint body does when it runs, after the pre-hooks.
+using FunctionBody = std::function<void(UObject* self, ParamBlock& params)>;
+
+struct HookInfo {
+    UFunction* function;
+    std::pair<std::int32_t, std::int32_t> ids;
+};
+
+class RC_UE4SS_API HookTable {
+public:
+    // Removes every hook and body; ids go on counting.
+    void clear();
+    // The ids of the pre- and post-callback (0 for one not given).
+    std::pair<std::int32_t, std::int32_t> add(UFunction* function, const RC::Unreal::UnrealScriptFunctionCallable* pre,
+                                              const RC::Unreal::UnrealScriptFunctionCallable* post, void* custom);
+    bool remove(UFunction* function, std::int32_t id);
+    void remove_all(UFunction* function);
+    void set_body(UFunction* function, FunctionBody body);
+    // The pre-callbacks, the body, the post-callbacks, each through the gate.
+    // A hook added during the call first runs on the next one; one removed
+    // during it is not run.
+    void call(UFunction* function, UObject* self, ParamBlock& params, CallGate& gate);
+
+    std::vector<HookInfo> hooks() const;
+    std::size_t count(const UFunction* function) const;
+
+private:
+    struct Entry {
+        std::int32_t pre_id;
+        std::int32_t post_id;
+        Callable<void(RC::Unreal::UnrealScriptFunctionCallableContext&, void*)> pre;
+        Callable<void(RC::Unreal::UnrealScriptFunctionCallableContext&, void*)> post;
+        void* custom;
+    };
+    std::map<const UFunction*, std::vector<Entry>> m_hooks;
+    std::map<const UFunction*, FunctionBody> m_bodies;
+    std::int32_t m_next_id = 1;
+};
+
+} // namespace sim

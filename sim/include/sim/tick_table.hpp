@@ -1,0 +1,57 @@
+#pragma once
+// The engine-tick callbacks the mods registered, and the tick that runs them.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <Unreal/Hooks/Hooks.hpp>
+#include <Unreal/UEngine.hpp>
+
+#include "sim/callbacks.hpp"
+
+namespace sim {
+
+using RC::StringType;
+
+struct TickCallbackInfo {
+    std::uint64_t handle;
+    StringType owner;
+    StringType name;
+    bool post;
+    const void* code; // the plain function registered, or null
+};
+
+class RC_UE4SS_API TickTable {
+public:
+    // Removes every callback; handles go on counting.
+    void clear();
+    // The callback's handle, or Hook::ERROR_ID for an empty callable.
+    std::uint64_t add(RC::Unreal::Hook::EngineTickCallbackWithData callback, RC::Unreal::Hook::FCallbackOptions options,
+                      bool post);
+    bool remove(std::uint64_t handle);
+    // The pre-callbacks, then the post-callbacks, each kind in registration
+    // order with the read-only ones last, each through the gate. A callback
+    // registered during the tick first runs on the next one.
+    void tick(RC::Unreal::UEngine* engine, float delta_seconds, CallGate& gate)
+    {
+        run(engine, delta_seconds, false, gate);
+        run(engine, delta_seconds, true, gate);
+    }
+    std::vector<TickCallbackInfo> callbacks() const;
+
+private:
+    struct Entry {
+        std::uint64_t handle;
+        Callable<void(RC::Unreal::Hook::TCallbackIterationData<void>&, RC::Unreal::UEngine*, float, bool)> callback;
+        // Shared, so that a tick reads the names without copying them.
+        std::shared_ptr<const RC::Unreal::Hook::FCallbackOptions> options;
+        bool post;
+    };
+    void run(RC::Unreal::UEngine* engine, float delta_seconds, bool post, CallGate& gate);
+
+    std::vector<Entry> m_ticks;
+    std::vector<std::uint64_t> m_handles; // reused by run(): a frame allocates nothing
+    std::uint64_t m_next_handle = 1;
+};
+
+} // namespace sim

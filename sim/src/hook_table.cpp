@@ -1,0 +1,117 @@
+#include "sim/hook_table.hpp"
+
+#include "adopt_callable.hpp"
+#include "frame_access.hpp"
+
+namespace sim {
+
+using namespace RC::Unreal;
+
+void HookTable::clear()
+{
+    m_hooks.clear();
+    m_bodies.clear();
+}
+
+std::pair<std::int32_t, std::int32_t> HookTable::add(UFunction* function, const UnrealScriptFunctionCallable* pre,
+                                                     const UnrealScriptFunctionCallable* post, void* custom)
+{
+    Entry hook{0, 0, {}, {}, custom};
+    if (pre) {
+        hook.pre_id = m_next_id++;
+        adopt_callable(*pre, hook.pre);
+    }
+    if (post) {
+        hook.post_id = m_next_id++;
+        adopt_callable(*post, hook.post);
+    }
+    m_hooks[function].push_back(std::move(hook));
+    return {m_hooks[function].back().pre_id, m_hooks[function].back().post_id};
+}
+
+bool HookTable::remove(UFunction* function, std::int32_t id)
+{
+    auto it = m_hooks.find(function);
+    if (it == m_hooks.end() || id == 0)
+        return false;
+    auto& list = it->second;
+    for (auto h = list.begin(); h != list.end(); ++h) {
+        if (h->pre_id == id) {
+            h->pre_id = 0;
+            h->pre = {};
+        } else if (h->post_id == id) {
+            h->post_id = 0;
+            h->post = {};
+        } else {
+            continue;
+        }
+        if (h->pre_id == 0 && h->post_id == 0)
+            list.erase(h);
+        return true;
+    }
+    return false;
+}
+
+void HookTable::remove_all(UFunction* function)
+{
+    m_hooks.erase(function);
+}
+
+void HookTable::set_body(UFunction* function, FunctionBody body)
+{
+    m_bodies[function] = std::move(body);
+}
+
+void HookTable::call(UFunction* function, UObject* self, ParamBlock& params, CallGate& gate)
+{
+    // Snapshot the registrations: a hook added during this call first runs on the
+    // next call; one removed during it is not run.
+    std::vector<std::pair<std::int32_t, std::int32_t>> snapshot;
+    for (const auto& h : m_hooks[function])
+        snapshot.emplace_back(h.pre_id, h.post_id);
+    auto current = [&](std::int32_t id, bool pre) -> Entry* {
+        if (id == 0)
+            return nullptr;
+        for (auto& x : m_hooks[function])
+            if ((pre ? x.pre_id : x.post_id) == id)
+                return &x;
+        return nullptr;
+    };
+    FFrame frame = FrameAccess::make(function, self, params.data());
+    UnrealScriptFunctionCallableContext context(self, frame, nullptr);
+    for (const auto& [pre_id, post_id] : snapshot) {
+        Entry* h = current(pre_id, true);
+        if (!h || !h->pre.call || !gate.may_call(h->pre.code, "hook pre-callback"))
+            continue;
+        auto callable = h->pre.call;
+        CallGate::Running running(gate);
+        callable(context, h->custom);
+    }
+    if (auto body = m_bodies.find(function); body != m_bodies.end() && body->second)
+        body->second(self, params);
+    for (const auto& [pre_id, post_id] : snapshot) {
+        Entry* h = current(post_id, false);
+        if (!h || !h->post.call || !gate.may_call(h->post.code, "hook post-callback"))
+            continue;
+        auto callable = h->post.call;
+        CallGate::Running running(gate);
+        callable(context, h->custom);
+    }
+}
+
+std::vector<HookInfo> HookTable::hooks() const
+{
+    std::vector<HookInfo> out;
+    for (const auto& [function, list] : m_hooks)
+        for (const auto& h : list)
+            out.push_back({const_cast<UFunction*>(function), {h.pre_id, h.post_id}});
+    return out;
+}
+
+std::size_t HookTable::count(const UFunction* function) const
+{
+    auto it = m_hooks.find(function);
+    return it == m_hooks.end() ? 0 : it->second.size();
+}
+
+} // namespace sim

@@ -1,0 +1,156 @@
+// The host API entry points the mod calls (UObjectGlobals, Hook::), played by the world.
+#include <cstdio>
+#include <cstdlib>
+
+#include <DynamicOutput/Output.hpp>
+#include <Unreal/Hooks/Hooks.hpp>
+#include <Unreal/UObjectGlobals.hpp>
+
+#include "os.hpp"
+#include "sim/world.hpp"
+
+namespace {
+// A mod that registers or unregisters while the process exits calls into a
+// host that is shutting down: refused, reported, and the exit fails.
+bool refuse_during_exit(const char* operation)
+{
+    if (!sim::os::process_exiting())
+        return false;
+    std::fprintf(stderr, "ue4ss-sim: error: a mod called %s while the host was shutting down\n", operation);
+    std::fflush(nullptr);
+    std::_Exit(3);
+}
+} // namespace
+
+namespace RC::Unreal {
+
+UObject* UObjectGlobals::FindObject(UClass*, UObject*, const TCHAR* InName, bool, ObjectSearcher*)
+{
+    return InName ? sim::World::get().find_object(InName) : nullptr;
+}
+
+UObject* UObjectGlobals::FindObject(UClass*, UObject*, File::StringViewType InName, bool, ObjectSearcher*)
+{
+    return sim::World::get().find_object(InName);
+}
+
+std::pair<int, int> UObjectGlobals::RegisterHook(UFunction* Function, UnrealScriptFunctionCallable PreCallback,
+                                                 UnrealScriptFunctionCallable PostCallback, void* CustomData)
+{
+    if (refuse_during_exit("RegisterHook"))
+        return {0, 0};
+    return sim::World::get().register_hook(Function, &PreCallback, &PostCallback, CustomData);
+}
+
+std::pair<int, int> UObjectGlobals::RegisterHook(const StringType& UFunctionName,
+                                                 UnrealScriptFunctionCallable PreCallback,
+                                                 UnrealScriptFunctionCallable PostCallback, void* CustomData)
+{
+    auto* function = dynamic_cast<UFunction*>(sim::World::get().find_loaded(UFunctionName));
+    return RegisterHook(function, std::move(PreCallback), std::move(PostCallback), CustomData);
+}
+
+void UObjectGlobals::UnregisterHook(UFunction* Function, std::pair<int, int> CallbackIds)
+{
+    if (refuse_during_exit("UnregisterHook"))
+        return;
+    sim::World::get().unregister_hook(Function, CallbackIds.first);
+    sim::World::get().unregister_hook(Function, CallbackIds.second);
+}
+
+void UObjectGlobals::UnregisterHook(const StringType& UFunctionName, std::pair<int, int> CallbackIds)
+{
+    auto* function = dynamic_cast<UFunction*>(sim::World::get().find_any(UFunctionName));
+    UnregisterHook(function, CallbackIds);
+}
+
+namespace Hook {
+
+Internal::FCallbackIterationDataCommonImpl::FCallbackIterationDataCommonImpl(StringViewType OwnerDetourName)
+    : DetourName(OwnerDetourName)
+{
+}
+void Internal::FCallbackIterationDataCommonImpl::PreventOriginalFunctionCall()
+{
+    if (!bReadOnly)
+        bPreventOriginal = true;
+}
+bool Internal::FCallbackIterationDataCommonImpl::OriginalFunctionCallPrevented() const
+{
+    return bPreventOriginal;
+}
+StringViewType Internal::FCallbackIterationDataCommonImpl::GetCallbackName() const
+{
+    return CallbackName;
+}
+StringViewType Internal::FCallbackIterationDataCommonImpl::GetOwnerModName() const
+{
+    return OwnerModName;
+}
+StringViewType Internal::FCallbackIterationDataCommonImpl::GetDetourName() const
+{
+    return DetourName;
+}
+void Internal::FCallbackIterationDataCommonImpl::RemoveSelf()
+{
+    bRemoveSelf = true;
+}
+void Internal::FCallbackIterationDataCommonImpl::Log(StringViewType Message) const
+{
+    Output::send(StringType(STR("[")) + StringType(OwnerModName) + STR("/") + StringType(CallbackName) + STR("] ") +
+                 StringType(Message));
+}
+bool Internal::FCallbackIterationDataCommonImpl::IsReadOnly() const
+{
+    return bReadOnly;
+}
+
+GlobalCallbackId RegisterEngineTickPreCallback(EngineTickCallbackWithData Callback, FCallbackOptions Options)
+{
+    if (refuse_during_exit("RegisterEngineTickPreCallback"))
+        return ERROR_ID;
+    return sim::World::get().register_tick(std::move(Callback), std::move(Options), false);
+}
+
+GlobalCallbackId RegisterEngineTickPostCallback(EngineTickCallbackWithData Callback, FCallbackOptions Options)
+{
+    if (refuse_during_exit("RegisterEngineTickPostCallback"))
+        return ERROR_ID;
+    return sim::World::get().register_tick(std::move(Callback), std::move(Options), true);
+}
+
+namespace {
+EngineTickCallbackWithData WithData(EngineTickCallback Callback)
+{
+    return [Callback = std::move(Callback)](TCallbackIterationData<void>&, UEngine* Engine, float Delta, bool) {
+        Callback(Engine, Delta);
+    };
+}
+} // namespace
+
+void RegisterEngineTickPreCallback(EngineTickCallback Callback)
+{
+    RegisterEngineTickPreCallback(WithData(std::move(Callback)), FCallbackOptions{});
+}
+
+void RegisterEngineTickPostCallback(EngineTickCallback Callback)
+{
+    RegisterEngineTickPostCallback(WithData(std::move(Callback)), FCallbackOptions{});
+}
+
+bool UnregisterCallback(GlobalCallbackId Id)
+{
+    if (refuse_during_exit("UnregisterCallback"))
+        return false;
+    auto& world = sim::World::get();
+    if (world.in_callback()) {
+        // The real host deadlocks here.
+        world.report_violation("a mod called Hook::UnregisterCallback from inside a callback (the real host "
+                               "deadlocks there); refused: a callback removes itself with RemoveSelf()");
+        return false;
+    }
+    return world.unregister_callback(Id);
+}
+
+} // namespace Hook
+} // namespace RC::Unreal

@@ -1,0 +1,270 @@
+#include "sim/object_registry.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "sim/devices.hpp"
+
+namespace sim {
+
+using namespace RC::Unreal;
+using Kind = PropertyKind;
+
+UFunction* function_of(const UClass* cls, StringViewType name)
+{
+    return cls ? ObjectRegistry::find_function_of_class(cls, name, false) : nullptr;
+}
+
+ObjectRegistry::ObjectRegistry()
+{
+    reset();
+}
+
+ObjectRegistry::~ObjectRegistry()
+{
+    destroy_objects();
+}
+
+void ObjectRegistry::destroy_objects()
+{
+    // Reverse creation order: tables before their row structures.
+    while (!m_objects.empty())
+        m_objects.pop_back();
+}
+
+void ObjectRegistry::reset()
+{
+    m_by_path.clear();
+    m_loaded.clear();
+    destroy_objects();
+    create_native_classes();
+    m_engine = adopt(std::unique_ptr<UEngine>(new UEngine()), STR("/Script/Engine.Default__GameEngine"), true,
+                     native_class(STR("Engine")));
+}
+
+void ObjectRegistry::create_native_classes()
+{
+    m_native_classes.clear();
+    // Name, super class name, package.
+    static const struct {
+        const RC::CharType* name;
+        const RC::CharType* super;
+        const RC::CharType* package;
+    } classes[] = {
+        {STR("Object"), nullptr, STR("/Script/CoreUObject")},
+        {STR("Field"), STR("Object"), STR("/Script/CoreUObject")},
+        {STR("Struct"), STR("Field"), STR("/Script/CoreUObject")},
+        {STR("ScriptStruct"), STR("Struct"), STR("/Script/CoreUObject")},
+        {STR("Function"), STR("Struct"), STR("/Script/CoreUObject")},
+        {STR("Class"), STR("Struct"), STR("/Script/CoreUObject")},
+        {STR("DataTable"), STR("Object"), STR("/Script/Engine")},
+        {STR("Engine"), STR("Object"), STR("/Script/Engine")},
+    };
+    for (const auto& c : classes) {
+        auto* cls = adopt(std::unique_ptr<UClass>(new UClass()), StringType(c.package) + STR(".") + c.name, true, nullptr);
+        cls->SuperStruct = c.super ? m_native_classes.at(c.super) : nullptr;
+        m_native_classes[c.name] = cls;
+    }
+    UClass* class_class = m_native_classes.at(STR("Class"));
+    for (auto& [name, cls] : m_native_classes)
+        cls->ClassPrivate = class_class;
+}
+
+UClass* ObjectRegistry::native_class(StringViewType name) const
+{
+    auto it = m_native_classes.find(StringType(name));
+    return it == m_native_classes.end() ? nullptr : it->second;
+}
+
+namespace {
+StringType short_name(StringViewType path)
+{
+    auto cut = path.find_last_of(STR(".:/"));
+    return StringType(cut == StringViewType::npos ? path : path.substr(cut + 1));
+}
+} // namespace
+
+template <typename T>
+T* ObjectRegistry::adopt(std::unique_ptr<T> object, StringViewType path, bool loaded, UClass* cls, UObject* outer)
+{
+    StringType key(path);
+    if (m_by_path.count(key))
+        throw std::invalid_argument("object path already in use: " + to_display_utf8(path));
+    T* raw = object.get();
+    raw->m_path = key;
+    raw->ClassPrivate = cls;
+    raw->OuterPrivate = outer;
+    raw->NamePrivate = FName(short_name(path));
+    m_objects.push_back(std::move(object));
+    m_by_path[key] = raw;
+    m_loaded[raw] = loaded;
+    return raw;
+}
+
+namespace {
+std::unique_ptr<FProperty> make_property(PropertyKind kind, FName name, std::int32_t offset);
+} // namespace
+
+void ObjectRegistry::lay_out(UStruct& layout, const std::vector<PropertySpec>& members)
+{
+    std::int32_t end = 0;
+    std::int32_t align = 1;
+    for (const auto& m : members) {
+        if (find_property(layout, m.name))
+            throw std::invalid_argument("duplicate member " + to_display_utf8(m.name));
+        std::int32_t a = align_of(m.kind);
+        std::int32_t offset = m.offset >= 0 ? m.offset : (end + a - 1) / a * a;
+        if (offset % a != 0)
+            throw std::invalid_argument("misaligned member " + to_display_utf8(m.name));
+        layout.Properties.push_back(make_property(m.kind, FName(m.name), offset));
+        end = std::max(end, offset + size_of(m.kind));
+        align = std::max(align, a);
+    }
+    layout.PropertiesSize = (end + align - 1) / align * align;
+}
+
+namespace {
+template <typename T>
+struct PropertyMaker : T {
+    PropertyMaker(FName name, std::int32_t offset, std::int32_t size) : T(T::StaticClass(), name, offset, size) {}
+};
+
+template <typename T>
+std::unique_ptr<FProperty> make(FName name, std::int32_t offset, std::int32_t size)
+{
+    return std::make_unique<PropertyMaker<T>>(name, offset, size);
+}
+
+std::unique_ptr<FProperty> make_property(PropertyKind kind, FName name, std::int32_t offset)
+{
+    std::int32_t size = size_of(kind);
+    switch (kind) {
+    case Kind::Int32:
+        return make<FIntProperty>(name, offset, size);
+    case Kind::Int64:
+        return make<FInt64Property>(name, offset, size);
+    case Kind::Float:
+        return make<FFloatProperty>(name, offset, size);
+    case Kind::Bool:
+        return make<FBoolProperty>(name, offset, size);
+    case Kind::Byte:
+        return make<FByteProperty>(name, offset, size);
+    case Kind::Name:
+        return make<FNameProperty>(name, offset, size);
+    case Kind::String:
+        return make<FStrProperty>(name, offset, size);
+    case Kind::Object:
+        return make<FObjectProperty>(name, offset, size);
+    }
+    throw std::invalid_argument("unknown property kind");
+}
+} // namespace
+
+UClass* ObjectRegistry::create_class(StringViewType path, bool loaded, UClass* super)
+{
+    auto* cls = adopt(std::unique_ptr<UClass>(new UClass()), path, loaded, native_class(STR("Class")));
+    cls->SuperStruct = super ? super : native_class(STR("Object"));
+    return cls;
+}
+
+UFunction* ObjectRegistry::add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params)
+{
+    StringType path = owner->GetPathName() + STR(":") + StringType(name);
+    auto* function = adopt(std::unique_ptr<UFunction>(new UFunction()), path, true, native_class(STR("Function")), owner);
+    lay_out(*function, params);
+    for (FProperty* p : properties_of(*function))
+        p->GetPropertyFlags() = static_cast<EPropertyFlags>(CPF_Parm);
+    function->ParmsSize = static_cast<std::uint16_t>(function->PropertiesSize);
+    function->NumParms = static_cast<std::uint8_t>(params.size());
+    owner->Functions.push_back(function);
+    return function;
+}
+
+UScriptStruct* ObjectRegistry::create_struct(StringViewType path, const std::vector<PropertySpec>& members)
+{
+    auto* s = adopt(std::unique_ptr<UScriptStruct>(new UScriptStruct()), path, true, native_class(STR("ScriptStruct")));
+    lay_out(*s, members);
+    return s;
+}
+
+UObject* ObjectRegistry::create_object(UClass* cls, StringViewType path, bool loaded)
+{
+    return adopt(std::unique_ptr<UObject>(new UObject()), path, loaded, cls);
+}
+
+UDataTable* ObjectRegistry::create_table(StringViewType path, UScriptStruct* row_struct, bool loaded)
+{
+    auto* t = adopt(std::unique_ptr<UDataTable>(new UDataTable()), path, loaded, native_class(STR("DataTable")));
+    t->RowStruct = row_struct;
+    return t;
+}
+
+std::uint8_t* ObjectRegistry::add_row(UDataTable* table, StringViewType row_name)
+{
+    FName name(row_name);
+    if (table->FindRowUnchecked(name))
+        throw std::invalid_argument("duplicate row " + to_display_utf8(row_name));
+    UScriptStruct* row_struct = table->RowStruct;
+    auto size = static_cast<std::size_t>(row_struct ? row_struct->GetPropertiesSize() : 0);
+    auto data = std::make_unique<std::uint8_t[]>(std::max<std::size_t>(size, 1));
+    if (row_struct)
+        construct_members(*row_struct, data.get());
+    auto* raw = data.get();
+    table->Rows.push_back({name, std::move(data)});
+    return raw;
+}
+
+void ObjectRegistry::set_loaded(UObject* object, bool loaded)
+{
+    m_loaded[object] = loaded;
+}
+
+bool ObjectRegistry::is_loaded(const UObject* object) const
+{
+    // A function is loaded with its owner.
+    while (object) {
+        auto it = m_loaded.find(object);
+        if (it == m_loaded.end() || !it->second)
+            return false;
+        if (!dynamic_cast<const UFunction*>(object))
+            return true;
+        object = object->GetOuterPrivate();
+    }
+    return false;
+}
+
+UObject* ObjectRegistry::find_any(StringViewType path) const
+{
+    auto it = m_by_path.find(StringType(path));
+    return it == m_by_path.end() ? nullptr : it->second;
+}
+
+UObject* ObjectRegistry::find_loaded(StringViewType path) const
+{
+    auto* object = find_any(path);
+    return object && is_loaded(object) ? object : nullptr;
+}
+
+UFunction* ObjectRegistry::find_function_of_class(const UClass* cls, StringViewType name, bool in_chain)
+{
+    for (const UStruct* s = cls; s; s = in_chain ? s->GetSuperStruct() : nullptr) {
+        for (UFunction* f : static_cast<const UClass*>(s)->Functions)
+            if (f->GetName() == name)
+                return f;
+        if (!in_chain)
+            break;
+    }
+    return nullptr;
+}
+
+UFunction* ObjectRegistry::find_function(const UObject* object, StringViewType short_name, bool in_chain) const
+{
+    if (!object)
+        return nullptr;
+    UFunction* function = find_function_of_class(object->GetClassPrivate(), short_name, in_chain);
+    // A function unloaded on its own is gone from its class; its class's own state does not matter here.
+    auto own = m_loaded.find(function);
+    return own != m_loaded.end() && !own->second ? nullptr : function;
+}
+
+} // namespace sim
