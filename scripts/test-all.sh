@@ -12,6 +12,9 @@ else
   echo "off: .git-blame-ignore-revs names no formatting commit yet"
 fi
 
+echo "== clang-tidy (bugprone and performance checks)"
+bash scripts/check-tidy.sh
+
 jobs=$(nproc)
 
 echo "== Linux: build and test"
