@@ -6,7 +6,8 @@
 #     take every one. Its headers are included from the project root
 #     ("core/Brio_Core.hpp"), through an include root in the build tree that
 #     holds that folder alone; a layer sees the folders below it only through
-#     the layers it links, so an upward include does not compile.
+#     the layers it links, so an upward include does not compile. The
+#     target's property MLOAF_INCLUDE_ROOT names that include root.
 #
 #   mloaf_mod_library(<target> MOD|FIXTURE <Name> [SOURCES <source>...])
 #     A mod library as the host loads it, main.dll on Windows and main.so
@@ -59,6 +60,8 @@ function(mloaf_mod_layer target type)
     set(root ${PROJECT_SOURCE_DIR})
   endif()
   target_include_directories(${target} PUBLIC ${root})
+  # For code outside the mod that may see this folder alone (not the layers below).
+  set_target_properties(${target} PROPERTIES MLOAF_INCLUDE_ROOT ${root})
 endfunction()
 
 function(mloaf_mod_library target form name)
