@@ -24,7 +24,13 @@ for entry in json.load(open(sys.argv[1])):
 ' "$build/compile_commands.json")
 
 start=$SECONDS
-if printf '%s\n' "${units[@]}" | xargs -d '\n' -n 1 -P "$jobs" clang-tidy -p "$build" --quiet; then
+# The findings, without clang's count of the diagnostics it filtered out.
+set +e
+printf '%s\n' "${units[@]}" | xargs -d '\n' -n 1 -P "$jobs" clang-tidy -p "$build" --quiet 2>&1 |
+  grep -Ev '^[0-9]+ (warning|error)s? (and [0-9]+ errors? )?generated\.$'
+status=${PIPESTATUS[1]}
+set -e
+if [ "$status" -eq 0 ]; then
   echo "check-tidy: clean, ${#units[@]} translation units ($((SECONDS - start)) s, $jobs jobs)"
 else
   echo "check-tidy: findings above (.clang-tidy lists the checks)" >&2
