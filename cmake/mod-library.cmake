@@ -1,10 +1,13 @@
 # The mod's layers and native mod libraries.
 #
 #   mloaf_mod_layer(<target> STATIC|OBJECT FOLDER <folder> [SOURCES <source>...])
-#     The sources of one folder of the mod. Its headers are included from the
-#     project root ("core/Brio_Core.hpp"), through an include root in the build
-#     tree that holds that folder alone; a layer sees the folders below it only
-#     through the layers it links, so an upward include does not compile.
+#     The sources of one folder of the mod: STATIC where those who link it take
+#     only the objects they use (tests, benchmarks, fuzzers), OBJECT where they
+#     take every one. Its headers are included from the project root
+#     ("core/Brio_Core.hpp"), through an include root in the build tree that
+#     holds that folder alone; a layer sees the folders below it only through
+#     the layers it links, so an upward include does not compile. The
+#     target's property MLOAF_INCLUDE_ROOT names that include root.
 #
 #   mloaf_mod_library(<target> MOD|FIXTURE <Name> [SOURCES <source>...])
 #     A mod library as the host loads it, main.dll on Windows and main.so
@@ -51,11 +54,14 @@ function(mloaf_mod_layer target type)
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${arg_FOLDER} ${link} SYMBOLIC RESULT failed)
   if(failed)
     # Where no symbolic link can be made (Windows without the privilege), the
-    # project root serves; the mod_layers test still checks the includes.
+    # project root serves; the mod_layers test of the other builds keeps the
+    # includes one way.
     message(STATUS "no include root for ${arg_FOLDER} (${failed}): the layers are not separated by include paths")
     set(root ${PROJECT_SOURCE_DIR})
   endif()
   target_include_directories(${target} PUBLIC ${root})
+  # For code outside the mod that may see this folder alone (not the layers below).
+  set_target_properties(${target} PROPERTIES MLOAF_INCLUDE_ROOT ${root})
 endfunction()
 
 function(mloaf_mod_library target form name)

@@ -29,16 +29,16 @@ void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context,
 // Runs the pass, an exception ending it where it arose and reported for `where`.
 // Out of line, so that a tick between passes costs only the interval's add,
 // compare and store.
-template <typename Pass>
-[[gnu::noinline]] void RunPass(const char* where, const Pass& pass) noexcept
+template <typename PassBody>
+[[gnu::noinline]] void RunPass(const char* where, const PassBody& pass) noexcept
 {
     ContainExceptions(where, pass);
 }
 
 // The engine-tick callback's step: adds the tick's delta to `elapsed` and runs
 // `pass` when that reaches the interval.
-template <typename Pass>
-void OnTick(float& elapsed, float delta, const char* where, const Pass& pass) noexcept
+template <typename PassBody>
+void OnTick(float& elapsed, float delta, const char* where, const PassBody& pass) noexcept
 {
     if (DiscoveryIntervalReached(elapsed, delta))
         RunPass(where, pass);

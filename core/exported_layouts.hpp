@@ -92,7 +92,10 @@ struct Member {
     std::size_t offset;
     std::size_t size;
 };
-#define MLOAF_EXPORTED_MEMBER(C, M) ::Brio::Exported::Member{#M, offsetof(C, M), sizeof(C::M)}
+// The formatter would take the braces of this macro body for a block.
+// clang-format off
+#define MLOAF_EXPORTED_MEMBER(C, M) ::Brio::Exported::Member{#M, offsetof(C, M), sizeof(decltype(C::M))}
+// clang-format on
 
 // True when the members, in declaration order, are the layout's fields (name,
 // offset and size) and the class has the layout's size.

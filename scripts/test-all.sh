@@ -4,6 +4,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
+echo "== Format check"
+# On from the commit that formatted the whole tree, which .git-blame-ignore-revs names.
+if grep -qE '^[0-9a-f]{40}' .git-blame-ignore-revs 2>/dev/null; then
+  bash scripts/check-format.sh
+else
+  echo "off: .git-blame-ignore-revs names no formatting commit yet"
+fi
+
+echo "== clang-tidy (bugprone and performance checks)"
+bash scripts/check-tidy.sh
+
 jobs=$(nproc)
 
 echo "== Linux: build and test"

@@ -2,7 +2,8 @@
 # The Wine session that the Windows tests run in (prefix: build/windows/wine-prefix,
 # or $WINEPREFIX):
 #   scripts/wine-session.sh prepare  create or update the prefix; no server is left running
-#   scripts/wine-session.sh start    prepare, then one persistent wineserver and the prefix booted
+#   scripts/wine-session.sh start    prepare (unless Wine finds the prefix current), then one
+#                                    persistent wineserver and the prefix booted
 #   scripts/wine-session.sh stop     end it and every Wine process of the prefix
 # `ctest --preset windows` starts and stops it itself (the test fixture
 # wine_session). Wine's background services are launched by the first Windows

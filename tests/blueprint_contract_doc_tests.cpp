@@ -2,8 +2,6 @@
 // functions, row members, refusal lines and exported fields are the
 // contract tables in code and the exported classes' layouts, row for row.
 #include <cstddef>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,66 +11,15 @@
 #include "anim/blueprint_contract.hpp"
 #include "bridge/blueprint_contract.hpp"
 #include "core/Brio_Core.hpp"
+#include "support/doc_table.hpp"
 
 namespace {
-using Row = std::vector<std::string>;
+using mloaf_test::Row;
+using mloaf_test::TableAfter;
 
 std::string Document()
 {
-    std::ifstream in(MLOAF_SOURCE_DIR "/docs/blueprint-contract.md", std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read docs/blueprint-contract.md";
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Trim(std::string cell)
-{
-    auto strip = [&](char c) {
-        while (!cell.empty() && (cell.front() == c))
-            cell.erase(cell.begin());
-        while (!cell.empty() && (cell.back() == c))
-            cell.pop_back();
-    };
-    strip(' ');
-    strip('`');
-    return cell;
-}
-
-// The rows of the first table after the heading line `heading`, without its
-// header and separator rows; the cells trimmed of spaces and backticks.
-std::vector<Row> TableAfter(const std::string& doc, const std::string& heading)
-{
-    std::istringstream lines(doc);
-    std::string line;
-    bool under_heading = false;
-    bool in_table = false;
-    std::vector<Row> rows;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!under_heading) {
-            under_heading = line == heading;
-            continue;
-        }
-        if (line.rfind("|", 0) != 0) {
-            if (in_table)
-                break;
-            continue;
-        }
-        in_table = true;
-        Row row;
-        std::string cell;
-        std::istringstream cells(line.substr(1));
-        while (std::getline(cells, cell, '|'))
-            row.push_back(Trim(cell));
-        rows.push_back(row);
-    }
-    EXPECT_TRUE(under_heading) << "no heading " << heading;
-    EXPECT_GE(rows.size(), 2u) << "no table under " << heading;
-    if (rows.size() >= 2)
-        rows.erase(rows.begin(), rows.begin() + 2);
-    return rows;
+    return mloaf_test::ReadFile(MLOAF_SOURCE_DIR "/docs/blueprint-contract.md");
 }
 
 template <typename Functions>

@@ -1,8 +1,6 @@
 // The scenario schema and the scenario guide against the mod's table of its
 // exported layouts (core/exported_layouts.hpp): every export, every field in
 // order, and what a scenario may expect of each kind of field.
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,19 +10,18 @@
 #include <String/StringType.hpp>
 
 #include "core/exported_layouts.hpp"
+#include "support/doc_table.hpp"
 
 namespace {
 using Brio::Exported::FieldKind;
 using Json = nlohmann::ordered_json;
+using mloaf_test::Row;
+using mloaf_test::TableAfter;
 constexpr auto& kLayouts = Brio::Exported::kLayouts<sizeof(RC::StringType)>;
 
 std::string Read(const std::string& relative)
 {
-    std::ifstream in(MLOAF_SOURCE_DIR "/" + relative, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << relative;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return mloaf_test::ReadFile(MLOAF_SOURCE_DIR "/" + relative);
 }
 
 // What the schema lets a scenario give for a field of each kind.
@@ -99,53 +96,6 @@ void FindExports(const Json& node, const std::string& at, std::vector<std::pair<
         for (std::size_t i = 0; i < node.size(); ++i)
             FindExports(node[i], at + "/" + std::to_string(i), found);
     }
-}
-
-using Row = std::vector<std::string>;
-
-std::string Trim(std::string cell)
-{
-    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '`'))
-        cell.erase(cell.begin());
-    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '`'))
-        cell.pop_back();
-    return cell;
-}
-
-// The rows of the first table after the line that starts with `start` (its
-// header and separator rows left out), the cells trimmed of spaces and backticks.
-std::vector<Row> TableAfter(const std::string& doc, const std::string& start)
-{
-    std::istringstream lines(doc);
-    std::string line;
-    bool after = false, in_table = false;
-    std::vector<Row> rows;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!after) {
-            after = line.rfind(start, 0) == 0;
-            continue;
-        }
-        const auto bar = line.find_first_not_of(' ');
-        if (bar == std::string::npos || line[bar] != '|') {
-            if (in_table)
-                break;
-            continue;
-        }
-        in_table = true;
-        Row row;
-        std::string cell;
-        std::istringstream cells(line.substr(bar + 1));
-        while (std::getline(cells, cell, '|'))
-            row.push_back(Trim(cell));
-        rows.push_back(row);
-    }
-    EXPECT_TRUE(after) << "no line starting " << start;
-    EXPECT_GE(rows.size(), 2u) << "no table after " << start;
-    if (rows.size() >= 2)
-        rows.erase(rows.begin(), rows.begin() + 2);
-    return rows;
 }
 } // namespace
 

@@ -97,6 +97,7 @@ template <const Parameter& P>
 ValueType<P> Read(const void* block)
 {
     ValueType<P> value;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): a pointer value is copied as its own bytes
     std::memcpy(&value, static_cast<const std::uint8_t*>(block) + P.offset, sizeof value);
     return value;
 }
@@ -105,6 +106,7 @@ template <const Parameter& P>
 void Write(void* block, ValueType<P> value)
     requires(P.access == Access::ReadWrite)
 {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): a pointer value is copied as its own bytes
     std::memcpy(static_cast<std::uint8_t*>(block) + P.offset, &value, sizeof value);
 }
 

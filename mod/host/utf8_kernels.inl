@@ -59,6 +59,10 @@ inline void Together(V& a, V& b)
 #endif
 }
 
+// The vector offsets 8 * k below stay under 8 * Vectors, a small constant:
+// the int products never overflow before they are widened.
+// NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result)
+
 // True when every unit of the aligned p[0, 8 * Vectors) is in [1, 0x7F]
 // (UntilNul) or [0, 0x7F].
 template <bool UntilNul, int Vectors>
@@ -175,6 +179,7 @@ MLOAF_UNROLL(16)
                          _mm_cmpeq_epi16(_mm_and_si128(all, top), expected));
     return _mm_movemask_epi8(ok) == 0xFFFF;
 }
+// NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
 
 // The kind of units in [r.lo, r.hi]; Pairs still needs AllPairs, and a range
 // across the surrogates gives Mixed.

@@ -37,7 +37,6 @@ public:
 
     void bind()
     {
-        m_plan.scenario = &m_scenario;
         build_world();
         for (const auto& [name, object] : m_objects)
             m_plan.names.emplace(object, name);

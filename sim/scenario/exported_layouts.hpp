@@ -7,7 +7,7 @@
 #include <vector>
 
 // Standard headers only: the stand-in host includes nothing else of the mod.
-#include "../../core/exported_layouts.hpp"
+#include "core/exported_layouts.hpp"
 
 namespace sim::scenario {
 

@@ -94,7 +94,6 @@ struct BoundMod {
 };
 
 struct Plan {
-    const Scenario* scenario = nullptr;
     std::vector<sim::Notification> notifications;
     std::vector<BoundEvent> events; // in the order they run
     BoundExpectations expect;       // after the last frame

@@ -1,8 +1,8 @@
 #pragma once
-// The reader's parts, private to it. A file is read in this order: the world
-// declarations (targets, mods, structs, classes, tables, objects), the clock,
-// the timeline and the expectations; the symbol table holds every name
-// declared so far, for the parts that refer to them. Each part fails with a
+// The reader's parts, private to it: the world declarations, the clock, the
+// values, the timeline, the expectations and the symbol table that holds every
+// name declared so far, for the parts that refer to them. reader.cpp reads a
+// file's keys in the order their references need. Each part fails with a
 // PathError at the place of the first problem.
 #include <map>
 #include <optional>

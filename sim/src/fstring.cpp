@@ -72,6 +72,7 @@ FString::FString(TCHAR* Str) : FString(static_cast<const TCHAR*>(Str)) {}
 
 FString::FString(const StringType& Str) : FString(Str.c_str()) {}
 
+// NOLINTNEXTLINE(bugprone-copy-constructor-init): the base starts empty, its copy would share the buffer
 FString::FString(const FString& Other)
 {
     assign_units(*Other, Other.Len());

@@ -34,8 +34,10 @@ UObject* UObjectGlobals::FindObject(UClass*, UObject*, File::StringViewType InNa
     return sim::World::get().find_object(InName);
 }
 
+// NOLINTBEGIN(performance-unnecessary-value-param): the callables by value, as the host declares them
 std::pair<int, int> UObjectGlobals::RegisterHook(UFunction* Function, UnrealScriptFunctionCallable PreCallback,
                                                  UnrealScriptFunctionCallable PostCallback, void* CustomData)
+// NOLINTEND(performance-unnecessary-value-param)
 {
     if (refuse_during_exit("RegisterHook"))
         return {0, 0};
@@ -105,19 +107,21 @@ bool Internal::FCallbackIterationDataCommonImpl::IsReadOnly() const
     return bReadOnly;
 }
 
+// NOLINTBEGIN(performance-unnecessary-value-param): the callbacks by value, as the host declares them
 GlobalCallbackId RegisterEngineTickPreCallback(EngineTickCallbackWithData Callback, FCallbackOptions Options)
 {
     if (refuse_during_exit("RegisterEngineTickPreCallback"))
         return ERROR_ID;
-    return sim::World::get().register_tick(std::move(Callback), std::move(Options), false);
+    return sim::World::get().register_tick(Callback, std::move(Options), false);
 }
 
 GlobalCallbackId RegisterEngineTickPostCallback(EngineTickCallbackWithData Callback, FCallbackOptions Options)
 {
     if (refuse_during_exit("RegisterEngineTickPostCallback"))
         return ERROR_ID;
-    return sim::World::get().register_tick(std::move(Callback), std::move(Options), true);
+    return sim::World::get().register_tick(Callback, std::move(Options), true);
 }
+// NOLINTEND(performance-unnecessary-value-param)
 
 namespace {
 EngineTickCallbackWithData WithData(EngineTickCallback Callback)

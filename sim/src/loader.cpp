@@ -113,7 +113,7 @@ bool IsSharedFolder(const RC::StringType& name)
     return lower == STR("shared");
 }
 
-std::string Trim(std::string text)
+std::string Trim(const std::string& text)
 {
     auto first = text.find_first_not_of(" \t\r");
     auto last = text.find_last_not_of(" \t\r");

@@ -73,6 +73,7 @@ Value read_property(const FProperty& property, const void* base)
 {
     auto* at = static_cast<const std::uint8_t*>(base) + property.GetOffset_Internal();
     auto load = [at](auto value) {
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): a pointer value is copied as its own bytes
         std::memcpy(&value, at, sizeof value);
         return value;
     };
@@ -100,6 +101,7 @@ Value read_property(const FProperty& property, const void* base)
 void write_property(const FProperty& property, void* base, const Value& value)
 {
     auto* at = static_cast<std::uint8_t*>(base) + property.GetOffset_Internal();
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): a pointer value is copied as its own bytes
     auto store = [at](auto v) { std::memcpy(at, &v, sizeof v); };
     auto wrong = [&]() {
         throw std::invalid_argument("value does not fit property " + to_display_utf8(property.GetFName().ToString()));

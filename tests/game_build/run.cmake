@@ -1,6 +1,7 @@
 # Configures and builds the project as the game build (MLOAF_HOST=ue4ss)
 # against HOST_TREE, then checks the package it lays out.
-#   cmake -DSOURCE=... -DBINARY=... -DHOST_TREE=... -DCXX=... -DNM=... -P run.cmake
+#   cmake -DSOURCE=... -DBINARY=... -DHOST_TREE=... -DHOST_LIBRARY=... -DCXX=... -DNM=... -P run.cmake
+# HOST_LIBRARY is the stand-in host library the host tree's UE4SS target stands for.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0)
@@ -11,7 +12,8 @@ endfunction()
 
 file(REMOVE_RECURSE ${BINARY})
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G Ninja -DCMAKE_CXX_COMPILER=${CXX}
-    -DMLOAF_HOST=ue4ss -DUE4SS_SOURCE_DIR=${HOST_TREE} -DCMAKE_BUILD_TYPE=Game__Shipping__Linux)
+    -DMLOAF_HOST=ue4ss -DUE4SS_SOURCE_DIR=${HOST_TREE} -DMLOAF_TEST_HOST_LIBRARY=${HOST_LIBRARY}
+    -DCMAKE_BUILD_TYPE=Game__Shipping__Linux)
 run(${CMAKE_COMMAND} --build ${BINARY} -j 2)
 
 set(package ${BINARY}/package/MLoaf_AnimFramework)

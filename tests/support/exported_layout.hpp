@@ -14,7 +14,7 @@
 #include <Unreal/UObject.hpp>
 
 // Standard headers only.
-#include "../../core/exported_layouts.hpp"
+#include "core/exported_layouts.hpp"
 
 namespace mloaf_test {
 

@@ -26,8 +26,8 @@ public:
     // Removes every callback; handles go on counting.
     void clear();
     // The callback's handle, or Hook::ERROR_ID for an empty callable.
-    std::uint64_t add(RC::Unreal::Hook::EngineTickCallbackWithData callback, RC::Unreal::Hook::FCallbackOptions options,
-                      bool post);
+    std::uint64_t add(const RC::Unreal::Hook::EngineTickCallbackWithData& callback,
+                      RC::Unreal::Hook::FCallbackOptions options, bool post);
     bool remove(std::uint64_t handle);
     // The pre-callbacks, then the post-callbacks, each kind in registration
     // order with the read-only ones last, each through the gate. A callback

@@ -101,10 +101,10 @@ public:
                                                         void* custom);
     bool unregister_hook(UFunction* function, std::int32_t id) { return m_hooks.remove(function, id); }
     void unregister_all_hooks(UFunction* function) { m_hooks.remove_all(function); }
-    std::uint64_t register_tick(RC::Unreal::Hook::EngineTickCallbackWithData callback,
+    std::uint64_t register_tick(const RC::Unreal::Hook::EngineTickCallbackWithData& callback,
                                 RC::Unreal::Hook::FCallbackOptions options, bool post)
     {
-        return m_ticks.add(std::move(callback), std::move(options), post);
+        return m_ticks.add(callback, std::move(options), post);
     }
     bool unregister_callback(std::uint64_t handle) { return m_ticks.remove(handle); }
     // Whether a tick callback or a hook callable is running right now.

@@ -79,6 +79,7 @@ protected:
     using FNumericProperty::FNumericProperty;
 };
 
+// NOLINTBEGIN(bugprone-macro-parentheses): a class name and its base class take no parentheses
 #define SIM_DECLARE_PROPERTY(Name, Base)                                                                                 \
     class RC_UE4SS_API Name : public Base {                                                                            \
     public:                                                                                                            \
@@ -90,6 +91,7 @@ protected:
         using Super = Base;                                                                                            \
         using Super::Super;                                                                                            \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 SIM_DECLARE_PROPERTY(FInt8Property, TProperty_Numeric<int8>);
 SIM_DECLARE_PROPERTY(FInt16Property, TProperty_Numeric<int16>);
