@@ -36,8 +36,8 @@ static_assert(Brio::Exported::Matches(Brio::Exported::kAnimCore<sizeof(RC::Strin
                                        MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, FunctionLibrary),
                                        MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, GetResponseFunction),
                                        MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, GetResponseHookIds),
-                                       // The pointer's own size, deliberately.
-                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, Core), // NOLINT(bugprone-sizeof-expression)
+                                       // NOLINTNEXTLINE(bugprone-sizeof-expression): the pointer's own size
+                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, Core),
                                        MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, bComponentsValid),
                                        MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, ScanElapsed)}),
               "Brio_Anim_Core's members are not its exported layout");
