@@ -40,6 +40,9 @@ case "${1:-}" in
     prepare
     ;;
   start)
+    # A server left by an earlier start (a repeated setup test, an interrupted
+    # run) is persistent: waiting for it to exit would never end.
+    wineserver -k </dev/null >/dev/null 2>&1 || true
     if prefix_current; then
       wineserver -w </dev/null >/dev/null 2>&1 || true
     else

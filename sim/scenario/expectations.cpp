@@ -49,7 +49,7 @@ void check_field(RunContext& run, const ExportExpect& x, const BoundFieldExpect&
     using Form = FieldExpect::Form;
     const FieldExpect& f = *bound.spec;
     const ExportedField* field = f.field;
-    std::string what = context + x.export_name + "() of " + x.mod + ": field " + field->name;
+    std::string what = context + x.export_name + "() of " + x.mod + ": field " + std::string(field->name);
     const std::uint8_t* at = base + field->offset;
     auto load = [at](auto value) {
         std::memcpy(&value, at, sizeof value);

@@ -4,7 +4,6 @@
 // shared core). They come from the mod's own table of them.
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 // Standard headers only: the stand-in host includes nothing else of the mod.
 #include "core/exported_layouts.hpp"
@@ -12,15 +11,11 @@
 namespace sim::scenario {
 
 using FieldKind = Brio::Exported::FieldKind;
+using ExportedField = Brio::Exported::Field;
 
-struct ExportedField {
-    const char* name;
-    FieldKind kind;
-    std::size_t offset;
-};
-
-// The fields behind an export, or null for an export without a known layout.
-const std::vector<ExportedField>* exported_layout(std::string_view export_name);
+// The layout behind an export, at the host's string size, or null for an
+// export without a known layout.
+const Brio::Exported::Layout* exported_layout(std::string_view export_name);
 // "Get_Brio_Anim_CORE, Get_Brio_CORE", for messages.
 const char* exported_layout_names();
 // Number of words in a Words field.

@@ -204,8 +204,8 @@ private:
             Node v = fields.at(key);
             const ExportedField* field = nullptr;
             std::string list;
-            for (const auto& f : *layout) {
-                list += std::string(list.empty() ? "" : ", ") + f.name;
+            for (const auto& f : layout->fields) {
+                list.append(list.empty() ? "" : ", ").append(f.name);
                 if (key == f.name)
                     field = &f;
             }

@@ -131,14 +131,4 @@ std::string file_kind(std::filesystem::file_status status)
     }
 }
 
-std::string path_text(const std::filesystem::path& path)
-{
-#if defined(_WIN32)
-    const auto& native = path.native();
-    return display_utf8(Text(native.begin(), native.end()));
-#else
-    return path.native();
-#endif
-}
-
 } // namespace sim::scenario

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <type_traits>
 
 #include "scenario/folder_path.hpp"
 #include "scenario/plan.hpp"
@@ -95,9 +96,17 @@ public:
     }
 
 private:
-    template <typename Fn>
-    bool step(const std::string& what, Fn fn)
+    // `what` names the step in the report of its failure: a text, or a
+    // callable that makes it, asked only then.
+    template <typename What, typename Fn>
+    bool step(const What& what, Fn fn)
     {
+        auto what_text = [&]() -> std::string {
+            if constexpr (std::is_invocable_v<const What&>)
+                return what();
+            else
+                return what;
+        };
         struct LogTime { // notes when the lines this step logs were received
             RunContext& run;
             double now;
@@ -112,9 +121,9 @@ private:
             fn();
             return true;
         } catch (const std::exception& e) {
-            m_run.add(what, "/", false, std::string("an exception reached the host: ") + e.what() + "\n");
+            m_run.add(what_text(), "/", false, std::string("an exception reached the host: ") + e.what() + "\n");
         } catch (...) {
-            m_run.add(what, "/", false, "an exception of unknown type reached the host\n");
+            m_run.add(what_text(), "/", false, "an exception of unknown type reached the host\n");
         }
         return false;
     }
@@ -174,7 +183,8 @@ private:
             if (frame == deltas.size())
                 break;
             m_now = time + clock_step(deltas[frame]); // the tick sees the time its delta ends at
-            if (!step(at_time(m_now) + "engine tick", [&] { world.tick(deltas[frame]); }))
+            // The step's name is made only if the tick fails: not once a frame.
+            if (!step([now = m_now] { return at_time(now) + "engine tick"; }, [&] { world.tick(deltas[frame]); }))
                 return false;
             time += clock_step(deltas[frame]);
         }

@@ -1,5 +1,6 @@
 #include "scenario/text.hpp"
 
+#include "scenario/reader.hpp"
 #include "sim/utf16.hpp"
 
 namespace sim::scenario {
@@ -12,6 +13,11 @@ std::u16string text_from_utf8(std::string_view text)
 std::string display_utf8(std::u16string_view text)
 {
     return display_utf8_of(text);
+}
+
+std::string path_text(const std::filesystem::path& path)
+{
+    return display_path(path);
 }
 
 } // namespace sim::scenario

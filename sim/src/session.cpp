@@ -7,23 +7,15 @@
 #include <system_error>
 
 #include "sim/loader.hpp"
+#include "sim/utf16.hpp"
 
 namespace sim {
 namespace {
 namespace fs = std::filesystem;
 
-std::string shown(const fs::path& path)
-{
-#if defined(_WIN32)
-    return to_display_utf8(path.native());
-#else
-    return path.native();
-#endif
-}
-
 [[noreturn]] void fail(const std::string& what, const fs::path& path, const std::error_code& ec)
 {
-    throw std::runtime_error("cannot " + what + " " + shown(path) + ": " + ec.message());
+    throw std::runtime_error("cannot " + what + " " + display_path(path) + ": " + ec.message());
 }
 
 void make_folder(const fs::path& folder)
@@ -38,7 +30,7 @@ void mark_enabled(const fs::path& folder)
 {
     std::ofstream out(folder / "enabled.txt");
     if (!out.flush())
-        throw std::runtime_error("cannot write " + shown(folder / "enabled.txt"));
+        throw std::runtime_error("cannot write " + display_path(folder / "enabled.txt"));
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // host's wide characters, char16_t). Standard headers only: the scenario
 // reader, which links no host library, uses them too.
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,16 @@ std::string display_utf8_of(std::basic_string_view<Unit> text)
         }
     }
     return out;
+}
+
+// A path as messages show it: UTF-8, any unpaired surrogate as U+FFFD.
+inline std::string display_path(const std::filesystem::path& path)
+{
+#if defined(_WIN32)
+    return display_utf8_of(std::wstring_view(path.native()));
+#else
+    return path.native();
+#endif
 }
 
 } // namespace sim
