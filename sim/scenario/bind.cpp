@@ -136,7 +136,7 @@ private:
     BoundValue bound(const NamedLiteral& v) const
     {
         BoundValue b;
-        b.spec = &v;
+        b.source = &v;
         b.value = value_of(v.literal);
         return b;
     }
@@ -176,7 +176,7 @@ private:
     BoundExpectations expectations(const Expectations& x) const
     {
         BoundExpectations out;
-        out.spec = &x;
+        out.source = &x;
         if (x.log)
             for (const auto& line : x.log->lines)
                 out.log.push_back({host_text(line.text), line.level});
@@ -185,7 +185,7 @@ private:
                 out.absent.push_back(host_text(line.text));
         for (const auto& r : x.rows) {
             BoundRowExpect row;
-            row.spec = &r;
+            row.source = &r;
             row.table = dynamic_cast<UDataTable*>(object(r.table));
             row.row = FName(from_utf8(r.row));
             for (const auto& v : r.values) {
@@ -198,11 +198,11 @@ private:
         }
         for (const auto& e : x.exports) {
             BoundExportExpect exported;
-            exported.spec = &e;
+            exported.source = &e;
             exported.mod = from_utf8(e.mod);
             for (const auto& f : e.fields) {
                 BoundFieldExpect field;
-                field.spec = &f;
+                field.source = &f;
                 if (f.form == FieldExpect::Form::Object)
                     field.object = object(f.ref);
                 else if (f.form == FieldExpect::Form::SharedCoreOf)
@@ -219,7 +219,7 @@ private:
     BoundEvent event(const Event& e) const
     {
         BoundEvent b;
-        b.spec = &e;
+        b.source = &e;
         b.context = at_time(e.time);
         switch (e.type) {
         case Event::Type::Notify:

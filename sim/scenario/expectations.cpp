@@ -47,7 +47,7 @@ void check_field(RunContext& run, const ExportExpect& x, const BoundFieldExpect&
                  const std::string& context)
 {
     using Form = FieldExpect::Form;
-    const FieldExpect& f = *bound.spec;
+    const FieldExpect& f = *bound.source;
     const ExportedField* field = f.field;
     std::string what = context + x.export_name + "() of " + x.mod + ": field " + std::string(field->name);
     const std::uint8_t* at = base + field->offset;
@@ -221,7 +221,7 @@ bool value_matches(const BoundValue& expected, const Value& actual)
 
 std::string show_expected(const RunContext& run, const BoundValue& expected)
 {
-    const Literal& literal = expected.spec->literal;
+    const Literal& literal = expected.source->literal;
     if (literal.kind == Kind::Object)
         return literal.object_ref.empty() ? "null" : literal.object_ref;
     return show_value(expected.value, [&](const void* p) { return run.name_of(p); });
@@ -233,7 +233,7 @@ void check_values(RunContext& run, const std::vector<BoundValue>& expected,
 {
     for (const auto& e : expected) {
         Value actual = read(e);
-        run.add(what + " " + e.spec->member, e.spec->literal.where, value_matches(e, actual), [&] {
+        run.add(what + " " + e.source->member, e.source->literal.where, value_matches(e, actual), [&] {
             return expected_actual(show_expected(run, e), show_value(actual, [&](const void* p) { return run.name_of(p); }));
         });
     }
@@ -242,7 +242,7 @@ void check_values(RunContext& run, const std::vector<BoundValue>& expected,
 void check_expectations(RunContext& run, const BoundExpectations& bound, const std::string& context,
                         const Marks& begin, const Marks& end)
 {
-    const Expectations& expect = *bound.spec;
+    const Expectations& expect = *bound.source;
     auto span = [](const auto& all, std::size_t from, std::size_t to) {
         return std::pair(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())),
                          all.begin() + static_cast<std::ptrdiff_t>(std::min(to, all.size())));
@@ -276,24 +276,24 @@ void check_expectations(RunContext& run, const BoundExpectations& bound, const s
         check_lookups(run, *expect.function_by_name, actual, context + "GetFunctionByName lookups");
     }
     for (const auto& r : bound.rows) {
-        std::string what = context + "row " + r.spec->table + "/" + r.spec->row;
+        std::string what = context + "row " + r.source->table + "/" + r.source->row;
         std::uint8_t* row = r.table ? r.table->FindRowUnchecked(r.row) : nullptr;
         if (!row) {
-            run.add(what, r.spec->where, false, "the table has no row \"" + r.spec->row + "\"\n");
+            run.add(what, r.source->where, false, "the table has no row \"" + r.source->row + "\"\n");
             continue;
         }
         check_values(run, r.values, [&](const BoundValue& v) { return read_property(*v.property, row); }, what);
     }
     for (const auto& x : bound.exports) {
-        const ExportExpect& spec = *x.spec;
-        void* base = call_export(run, x.mod, spec.export_name.c_str());
+        const ExportExpect& source = *x.source;
+        void* base = call_export(run, x.mod, source.export_name.c_str());
         if (!base) {
-            run.add(context + spec.export_name + "() of " + spec.mod, spec.where, false,
-                    "mod " + spec.mod + " has no loaded library exporting " + spec.export_name + ", or it returned null\n");
+            run.add(context + source.export_name + "() of " + source.mod, source.where, false,
+                    "mod " + source.mod + " has no loaded library exporting " + source.export_name + ", or it returned null\n");
             continue;
         }
         for (const auto& f : x.fields)
-            check_field(run, spec, f, static_cast<const std::uint8_t*>(base), context);
+            check_field(run, source, f, static_cast<const std::uint8_t*>(base), context);
     }
     if (expect.ticks) {
         std::vector<std::string> actual;
@@ -310,8 +310,8 @@ void check_expectations(RunContext& run, const BoundExpectations& bound, const s
     }
     for (const auto& h : bound.hooks) {
         auto count = static_cast<std::int64_t>(World::get().hook_count(h.function));
-        run.add(context + "hooks on " + h.spec->function, h.spec->where, count == h.spec->count,
-                [&] { return expected_actual(std::to_string(h.spec->count), std::to_string(count)); });
+        run.add(context + "hooks on " + h.source->function, h.source->where, count == h.source->count,
+                [&] { return expected_actual(std::to_string(h.source->count), std::to_string(count)); });
     }
 }
 

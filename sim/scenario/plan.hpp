@@ -17,7 +17,7 @@ namespace sim::scenario {
 
 // A member value of the scenario bound to a member of a layout.
 struct BoundValue {
-    const NamedLiteral* spec = nullptr; // the member's name and the literal, for messages
+    const NamedLiteral* source = nullptr; // the member's name and the literal, for messages
     Value value;                        // the literal as the host holds it
     const FProperty* property = nullptr;
     // Parameters only: false for one a ParamBlock refuses (none of that name,
@@ -35,33 +35,33 @@ struct BodyRecord {
 };
 
 struct BoundRowExpect {
-    const RowExpect* spec = nullptr;
+    const RowExpect* source = nullptr;
     UDataTable* table = nullptr;
     FName row;
     std::vector<BoundValue> values;
 };
 
 struct BoundFieldExpect {
-    const FieldExpect* spec = nullptr;
+    const FieldExpect* source = nullptr;
     const void* object = nullptr; // Form::Object: the expected object
     StringType mod;               // Form::SharedCoreOf: the mod whose shared core is expected
 };
 
 struct BoundExportExpect {
-    const ExportExpect* spec = nullptr;
+    const ExportExpect* source = nullptr;
     StringType mod;
     std::vector<BoundFieldExpect> fields;
 };
 
 struct BoundHookExpect {
-    const HookCountExpect* spec = nullptr;
+    const HookCountExpect* source = nullptr;
     UFunction* function = nullptr;
 };
 
 struct BoundExpectations {
-    const Expectations* spec = nullptr;
-    std::vector<CaptureDevice::Entry> log; // the lines of spec->log, as devices receive them
-    std::vector<StringType> absent;        // the texts of spec->absent's lines
+    const Expectations* source = nullptr;
+    std::vector<CaptureDevice::Entry> log; // the lines of source->log, as devices receive them
+    std::vector<StringType> absent;        // the texts of source->absent's lines
     std::vector<BoundRowExpect> rows;
     std::vector<BoundExportExpect> exports;
     std::vector<BoundHookExpect> hooks;
@@ -78,7 +78,7 @@ struct BoundCall {
 };
 
 struct BoundEvent {
-    const Event* spec = nullptr;
+    const Event* source = nullptr;
     std::string context; // "at 3.500 s: "
     sim::Notification notification = sim::Notification::UnrealInit;
     UObject* object = nullptr; // LoadObject, UnloadObject

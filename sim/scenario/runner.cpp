@@ -177,7 +177,7 @@ private:
         double time = 0;
         for (std::size_t frame = 0; frame <= deltas.size(); ++frame) {
             m_now = time;
-            while (next < events.size() && events[next].spec->frame == frame)
+            while (next < events.size() && events[next].source->frame == frame)
                 if (!play(events[next++]))
                     return false;
             if (frame == deltas.size())
@@ -196,7 +196,7 @@ private:
     {
         const std::string& context = e.context;
         auto& world = World::get();
-        switch (e.spec->type) {
+        switch (e.source->type) {
         case Event::Type::Notify:
             return step(context + "notification " + to_string(e.notification), [&] { m_loader->notify(e.notification); });
         case Event::Type::LoadObject:
@@ -206,15 +206,15 @@ private:
             world.set_loaded(e.object, false);
             return true;
         case Event::Type::StartMod:
-            return step(context + "starting mod " + e.spec->target, [&] { m_loader->start(e.mod); });
+            return step(context + "starting mod " + e.source->target, [&] { m_loader->start(e.mod); });
         case Event::Type::UninstallMod:
-            return step(context + "uninstalling mod " + e.spec->target, [&] { m_loader->uninstall(e.mod); });
+            return step(context + "uninstalling mod " + e.source->target, [&] { m_loader->uninstall(e.mod); });
         case Event::Type::UnloadMod:
-            return step(context + "unloading mod " + e.spec->target, [&] { m_loader->unload(e.mod); });
+            return step(context + "unloading mod " + e.source->target, [&] { m_loader->unload(e.mod); });
         case Event::Type::Expect: {
             Marks end = m_run.recorded();
             check_expectations(m_run, e.expect, context, m_run.mark, end);
-            advance_marks(m_run.mark, e.spec->expect, end);
+            advance_marks(m_run.mark, e.source->expect, end);
             return true;
         }
         case Event::Type::Call:
