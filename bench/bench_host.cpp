@@ -110,17 +110,18 @@ BlueprintWorld MakeBlueprintWorld()
     world.reset();
     BlueprintWorld w{};
     w.bridge_library = world.create_class(STR("/Game/Mods/MapleLoaf/MLoaf_FunctionLibrary.MLoaf_FunctionLibrary_C"));
-    w.register_proxy = world.add_function(w.bridge_library, STR("MLoaf_CPP_RegisterProxy"), {{STR("Proxy"), Kind::Object}});
+    w.register_proxy =
+        world.add_function(w.bridge_library, STR("MLoaf_CPP_RegisterProxy"), {{STR("Proxy"), Kind::Object}});
     w.destroyed_proxy =
         world.add_function(w.bridge_library, STR("MLoaf_CPP_DestroyedProxy"), {{STR("Proxy"), Kind::Object}});
     w.anim_library =
         world.create_class(STR("/Game/Mods/Brio_Anim/Brio_Anim_FunctionLibrary.Brio_Anim_FunctionLibrary_C"));
-    w.get_response = world.add_function(w.anim_library, STR("Brio_Anim_CPP_GetResponse"), {{STR("Response"), Kind::String, 0}});
+    w.get_response =
+        world.add_function(w.anim_library, STR("Brio_Anim_CPP_GetResponse"), {{STR("Response"), Kind::String, 0}});
     w.proxy_class = world.create_class(STR("/Game/Mods/MapleLoaf/MLoaf_Proxy.MLoaf_Proxy_C"));
-    w.set_zuken_index = world.add_function(w.proxy_class, STR("MLoaf_CPP_SetZukenIndex"),
-                                           {{STR("DataTable"), Kind::Object, 0},
-                                            {STR("RowName"), Kind::Name, 8},
-                                            {STR("NewIndex"), Kind::Int32, 16}});
+    w.set_zuken_index = world.add_function(
+        w.proxy_class, STR("MLoaf_CPP_SetZukenIndex"),
+        {{STR("DataTable"), Kind::Object, 0}, {STR("RowName"), Kind::Name, 8}, {STR("NewIndex"), Kind::Int32, 16}});
     auto* row = world.create_struct(STR("/Game/Data/CreatureRow"),
                                     {{STR("Name"), Kind::String, 0}, {STR("ZukanIndex"), Kind::Int32, 52}});
     w.table = world.create_table(STR("/Game/Data/DT_Creatures"), row);

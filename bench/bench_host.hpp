@@ -69,6 +69,7 @@ enum class Script { Ascii, TwoByte, Cjk, Emoji };
 RC::StringType MakeText(Script script, std::size_t units);
 
 // Empty engine-tick callback, defined out of line.
-void EmptyTick(RC::Unreal::Hook::TCallbackIterationData<void>& data, RC::Unreal::UEngine* engine, float delta, bool idle);
+void EmptyTick(RC::Unreal::Hook::TCallbackIterationData<void>& data, RC::Unreal::UEngine* engine, float delta,
+               bool idle);
 
 } // namespace mloaf_bench

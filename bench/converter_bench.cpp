@@ -64,8 +64,8 @@ void TimedBatches(benchmark::State& state, std::size_t batch, Body body)
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
     }
     state.counters["batch"] = static_cast<double>(batch);
-    state.counters["faults"] =
-        static_cast<double>(faults) / static_cast<double>(state.iterations() * static_cast<benchmark::IterationCount>(batch));
+    state.counters["faults"] = static_cast<double>(faults) /
+                               static_cast<double>(state.iterations() * static_cast<benchmark::IterationCount>(batch));
 }
 
 void BM_Utf8_FStringToUtf8(benchmark::State& state, Script script, std::size_t units)

@@ -45,8 +45,11 @@ void Frame(benchmark::State& state, EngineTickCallback first, EngineTickCallback
     auto& world = sim::World::get();
     world.reset();
     if (first) {
-        RC::Unreal::Hook::RegisterEngineTickPreCallback(first, RC::Unreal::Hook::FCallbackOptions{false, false, STR("Brio_Anim_Core"), STR("Brio_Anim_EngineBPScan")});
-        RC::Unreal::Hook::RegisterEngineTickPreCallback(second, RC::Unreal::Hook::FCallbackOptions{false, false, STR("MLoaf"), STR("MLoaf_EngineBPScan")});
+        RC::Unreal::Hook::RegisterEngineTickPreCallback(
+            first,
+            RC::Unreal::Hook::FCallbackOptions{false, false, STR("Brio_Anim_Core"), STR("Brio_Anim_EngineBPScan")});
+        RC::Unreal::Hook::RegisterEngineTickPreCallback(
+            second, RC::Unreal::Hook::FCallbackOptions{false, false, STR("MLoaf"), STR("MLoaf_EngineBPScan")});
     }
     for (auto _ : state)
         world.tick(0.0f);

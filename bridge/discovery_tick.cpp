@@ -22,8 +22,8 @@ void DiscoveryPass(MapleLoaf& bridge, Discovery::IterationData& IterationData)
 }
 } // namespace
 
-void EngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*, float DeltaSeconds,
-                  bool) noexcept
+void EngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*,
+                  float DeltaSeconds, bool) noexcept
 {
     MapleLoaf& bridge = Bridge;
     Discovery::OnTick(bridge.ScanElapsed, DeltaSeconds, "MLoaf : EngineBPScan",

@@ -24,7 +24,8 @@ void Check(bool condition)
         std::abort();
 }
 
-const std::vector<std::string> kLines{R"("a")", R"({"text": {"utf16": ["b", 55296]}, "level": null, "lineFeed": false})"};
+const std::vector<std::string> kLines{R"("a")",
+                                      R"({"text": {"utf16": ["b", 55296]}, "level": null, "lineFeed": false})"};
 
 // Every log expectation of a scenario, by its JSON path.
 std::map<std::string, const sc::LogExpect*> LogsOf(const sc::Scenario& s)

@@ -137,7 +137,8 @@ TEST_P(EachLogLine, AllocatesOnceUnlessTheLineFitsTheStringsInlineBuffer)
 
 INSTANTIATE_TEST_SUITE_P(
     Allocations, EachLogLine,
-    ::testing::Values(LogCase{"WideEmpty", 0, false, false, false}, LogCase{"WideShort", 3, false, false, false}, LogCase{"WideJustPastInline", 7, false, false, false},
+    ::testing::Values(LogCase{"WideEmpty", 0, false, false, false}, LogCase{"WideShort", 3, false, false, false},
+                      LogCase{"WideJustPastInline", 7, false, false, false},
                       LogCase{"WideTypical", 40, false, false, true}, LogCase{"WideLong", 65536, false, false, false},
                       LogCase{"NarrowEmpty", 0, true, false, false}, LogCase{"NarrowTypical", 60, true, false, true},
                       LogCase{"NarrowLong", 65536, true, false, false}, LogCase{"CoreWide", 40, false, true, false},

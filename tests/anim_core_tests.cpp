@@ -51,11 +51,11 @@ protected:
 
     RC::Unreal::UFunction* AddFunction(RC::Unreal::UClass* library)
     {
-        function = session.world().add_function(library, STR("Brio_Anim_CPP_GetResponse"),
-                                                {{STR("Response"), Kind::String, 0}},
-                                                [this](RC::Unreal::UObject*, sim::ParamBlock& params) {
-                                                    seen_by_body.push_back(std::get<StringType>(params.get(STR("Response"))));
-                                                });
+        function = session.world().add_function(
+            library, STR("Brio_Anim_CPP_GetResponse"), {{STR("Response"), Kind::String, 0}},
+            [this](RC::Unreal::UObject*, sim::ParamBlock& params) {
+                seen_by_body.push_back(std::get<StringType>(params.get(STR("Response"))));
+            });
         return function;
     }
 
@@ -183,7 +183,8 @@ TEST_F(AnimCore, OnSuccessHooksOnceLogsOnceAndRemovesItsCallback)
     ASSERT_EQ(session.world().hook_count(function), 1u);
 
     auto hooks = session.world().hooks();
-    auto hook = std::find_if(hooks.begin(), hooks.end(), [&](const sim::HookInfo& h) { return h.function == function; });
+    auto hook =
+        std::find_if(hooks.begin(), hooks.end(), [&](const sim::HookInfo& h) { return h.function == function; });
     ASSERT_NE(hook, hooks.end());
     EXPECT_EQ(core.FunctionLibrary(), library);
     EXPECT_EQ(core.GetResponseFunction(), function);

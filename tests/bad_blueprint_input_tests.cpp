@@ -74,9 +74,10 @@ TEST_F(BadInput, NullProxiesGiveTheirNullLinesAndLeaveTheParameterAlone)
 TEST_F(BadInput, ANullTableGivesTheNullTableLineAndChangesNoRow)
 {
     assets.CallSetZukenIndex(world(), nullptr, STR("Row_A"), 5);
-    EXPECT_EQ(session.entries(),
-              (std::vector{Line(kTriggered.substr(0, kTriggered.size() - 1)),
-                           Line(STR("MLoaf : Proxy : MLoaf_CPP_SetZukenIndex : Passed DataTable from BPs is nullptr"))}));
+    EXPECT_EQ(
+        session.entries(),
+        (std::vector{Line(kTriggered.substr(0, kTriggered.size() - 1)),
+                     Line(STR("MLoaf : Proxy : MLoaf_CPP_SetZukenIndex : Passed DataTable from BPs is nullptr"))}));
     EXPECT_EQ(assets.ZukanIndex(), 0);
 }
 
@@ -89,9 +90,9 @@ TEST_F(BadInput, AProxyOfTheWrongClassIsRecordedAndNothingIsHooked)
     EXPECT_EQ(assets.CallRegisterProxy(world(), wrong), nullptr);
     EXPECT_EQ(assets.CallDestroyedProxy(world(), classless), nullptr);
     // The hook already exists, so no lookup is made; the last object is recorded.
-    EXPECT_EQ(session.entries(), (std::vector{Line(STR("QTRX : Register Proxy")),
-                                              Line(STR("MLoaf : Register Proxy : Proxy Found?")),
-                                              Line(STR("QTRX : Register Proxy"))}));
+    EXPECT_EQ(session.entries(),
+              (std::vector{Line(STR("QTRX : Register Proxy")), Line(STR("MLoaf : Register Proxy : Proxy Found?")),
+                           Line(STR("QTRX : Register Proxy"))}));
 }
 
 TEST_F(BadInput, TablesOfAnotherRowStructureAreNeverWritten)
@@ -111,7 +112,8 @@ TEST_F(BadInput, TablesOfAnotherRowStructureAreNeverWritten)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RC::StringType suffix = RC::StringType(1, static_cast<RC::CharType>('A' + n++));
-        auto* layout = c.members.empty() ? nullptr : world().create_struct(STR("/Game/Data/Other.Other") + suffix, c.members);
+        auto* layout = c.members.empty() ? nullptr
+                                         : world().create_struct(STR("/Game/Data/Other.Other") + suffix, c.members);
         auto* table = world().create_table(STR("/Game/Data/DT_Other.DT_Other") + suffix, layout);
         std::uint8_t* row = world().add_row(table, STR("Row_A"));
         std::size_t size = layout ? static_cast<std::size_t>(layout->GetPropertiesSize()) : 1;
@@ -144,12 +146,8 @@ TEST_F(BadInput, NegativeAndExtremeIndexesAreStoredAndWrittenInFull)
         std::int32_t value;
         const char* decimal;
     };
-    const Case cases[] = {{-1, "-1"},
-                          {INT32_MIN, "-2147483648"},
-                          {INT32_MAX, "2147483647"},
-                          {0, "0"},
-                          {INT32_MIN + 1, "-2147483647"},
-                          {INT32_MIN, "-2147483648"}};
+    const Case cases[] = {{-1, "-1"}, {INT32_MIN, "-2147483648"},     {INT32_MAX, "2147483647"},
+                          {0, "0"},   {INT32_MIN + 1, "-2147483647"}, {INT32_MIN, "-2147483648"}};
     std::string previous = "0";
     for (const auto& c : cases) {
         session.clear_log();
@@ -166,13 +164,13 @@ TEST_F(BadInput, NegativeAndExtremeIndexesAreStoredAndWrittenInFull)
 TEST_F(BadInput, UnpairedSurrogatesInEitherPositionAreAnsweredAndNeverLoggedAsText)
 {
     const RC::StringType texts[] = {
-        Units({0xD800}),                // high alone
-        Units({'a', 0xDBFF}),           // high at the very end
-        Units({0xD83D, 'A', 'b'}),      // high followed by a non-surrogate
+        Units({0xD800}),                 // high alone
+        Units({'a', 0xDBFF}),            // high at the very end
+        Units({0xD83D, 'A', 'b'}),       // high followed by a non-surrogate
         Units({0xD83D, 0xD83D, 0xDE00}), // high followed by a high
-        Units({0xDC00}),                // low alone
-        Units({0xDE00, 'x'}),           // low first
-        Units({'x', 0xDFFF, 'y'}),      // low in the middle
+        Units({0xDC00}),                 // low alone
+        Units({0xDE00, 'x'}),            // low first
+        Units({'x', 0xDFFF, 'y'}),       // low in the middle
         Units({0xD83D, 0xDE00, 0xDE00}), // a pair, then a stray low
     };
     for (const auto& text : texts) {

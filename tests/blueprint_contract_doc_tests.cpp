@@ -75,8 +75,8 @@ TEST(BlueprintContractDoc, ItsHookedFunctionsAndRefusalLinesAreTheContractTables
 
     std::vector<Row> members;
     for (const auto& m : MLoaf::Contract::kZukanIndexRowMembers)
-        members.push_back({std::string(m.name), std::string(MLoaf::Contract::TypeName(m.type)), std::to_string(m.offset),
-                           std::string(MLoaf::Contract::AccessName(m.access))});
+        members.push_back({std::string(m.name), std::string(MLoaf::Contract::TypeName(m.type)),
+                           std::to_string(m.offset), std::string(MLoaf::Contract::AccessName(m.access))});
     EXPECT_EQ(TableAfter(doc, "## Data-table rows"), members);
 
     // The example of a parameter past the block is the line the code writes.
@@ -108,10 +108,10 @@ TEST(BlueprintContractDoc, ItsExportedFieldTablesAreTheLayoutsOfTheExportedClass
                   MLOAF_FIELD(Brio_Anim_Core, Core), MLOAF_FIELD(Brio_Anim_Core, bComponentsValid),
                   MLOAF_FIELD(Brio_Anim_Core, ScanElapsed)}));
     EXPECT_EQ(FieldRows(TableAfter(doc, "### `Get_Brio_CORE`")),
-              FieldRows(std::vector<Field>{MLOAF_FIELD(Brio_Core, FirstMember), MLOAF_FIELD(Brio_Core, FunctionLibraryPath),
-                                           MLOAF_FIELD(Brio_Core, Words), MLOAF_FIELD(Brio_Core, bFlag),
-                                           MLOAF_FIELD(Brio_Core, ValueA), MLOAF_FIELD(Brio_Core, Interval),
-                                           MLOAF_FIELD(Brio_Core, ValueB)}));
+              FieldRows(std::vector<Field>{MLOAF_FIELD(Brio_Core, FirstMember),
+                                           MLOAF_FIELD(Brio_Core, FunctionLibraryPath), MLOAF_FIELD(Brio_Core, Words),
+                                           MLOAF_FIELD(Brio_Core, bFlag), MLOAF_FIELD(Brio_Core, ValueA),
+                                           MLOAF_FIELD(Brio_Core, Interval), MLOAF_FIELD(Brio_Core, ValueB)}));
     EXPECT_NE(doc.find("(`Brio_Anim::Brio_Anim_Core`, " + std::to_string(sizeof(Brio_Anim_Core)) + " bytes)"),
               std::string::npos);
     EXPECT_NE(doc.find("(`Brio_Core`, " + std::to_string(sizeof(Brio_Core)) + " bytes)"), std::string::npos);

@@ -19,7 +19,8 @@ using namespace mloaf_test;
 using Kind = sim::PropertyKind;
 
 namespace {
-const RC::StringType kAnimLibraryPath = STR("/Game/Mods/Brio_Anim/Brio_Anim_FunctionLibrary.Brio_Anim_FunctionLibrary_C");
+const RC::StringType kAnimLibraryPath =
+    STR("/Game/Mods/Brio_Anim/Brio_Anim_FunctionLibrary.Brio_Anim_FunctionLibrary_C");
 
 enum class Hooked { RegisterProxy, DestroyedProxy, SetZukenIndex, GetResponse };
 
@@ -63,10 +64,11 @@ Declared Declare(sim::World& world, const DeclarationCase& c)
         return fn;
     };
     auto* library = CreateBridgeLibrary(world);
-    out.register_proxy = keep(Hooked::RegisterProxy, world.add_function(library, STR("MLoaf_CPP_RegisterProxy"),
-                                                                        params_of(Hooked::RegisterProxy, kProxyParams)));
-    keep(Hooked::DestroyedProxy, world.add_function(library, STR("MLoaf_CPP_DestroyedProxy"),
-                                                    params_of(Hooked::DestroyedProxy, kProxyParams)));
+    out.register_proxy = keep(
+        Hooked::RegisterProxy,
+        world.add_function(library, STR("MLoaf_CPP_RegisterProxy"), params_of(Hooked::RegisterProxy, kProxyParams)));
+    keep(Hooked::DestroyedProxy,
+         world.add_function(library, STR("MLoaf_CPP_DestroyedProxy"), params_of(Hooked::DestroyedProxy, kProxyParams)));
     auto* proxy_class = CreateProxyClass(world, STR("/Game/Mods/MapleLoaf/MLoaf_Proxy.MLoaf_Proxy_C"), false);
     keep(Hooked::SetZukenIndex, world.add_function(proxy_class, STR("MLoaf_CPP_SetZukenIndex"),
                                                    params_of(Hooked::SetZukenIndex, kSetZukenIndexParams)));
@@ -93,45 +95,69 @@ std::string Refused(const std::string& prefix, const std::string& function, cons
 }
 } // namespace
 
-TEST(BlueprintContract, AFunctionIsHookedOnlyWhenItsDeclarationGivesEveryParameterOfTheContractAndOtherwiseItsFirstMismatchIsLogged)
+TEST(BlueprintContract,
+     AFunctionIsHookedOnlyWhenItsDeclarationGivesEveryParameterOfTheContractAndOtherwiseItsFirstMismatchIsLogged)
 {
     const std::vector<DeclarationCase> cases = {
         {"the proxy under another name", Hooked::RegisterProxy, {{STR("Target"), Kind::Object, 0}}, std::nullopt},
-        {"the proxy and more after it", Hooked::DestroyedProxy,
-         {{STR("Proxy"), Kind::Object, 0}, {STR("Extra"), Kind::Int32, 8}}, std::nullopt},
-        {"no parameters", Hooked::RegisterProxy, {}, Refused("MLoaf", "MLoaf_CPP_RegisterProxy", "Proxy is not an object at offset 0")},
-        {"the proxy as an int64", Hooked::DestroyedProxy, {{STR("Proxy"), Kind::Int64, 0}},
-         Refused("MLoaf", "MLoaf_CPP_DestroyedProxy", "Proxy is not an object at offset 0")},
-        {"the proxy at offset 8", Hooked::RegisterProxy, {{STR("Pad"), Kind::Int64, 0}, {STR("Proxy"), Kind::Object, 8}},
+        {"the proxy and more after it",
+         Hooked::DestroyedProxy,
+         {{STR("Proxy"), Kind::Object, 0}, {STR("Extra"), Kind::Int32, 8}},
+         std::nullopt},
+        {"no parameters",
+         Hooked::RegisterProxy,
+         {},
          Refused("MLoaf", "MLoaf_CPP_RegisterProxy", "Proxy is not an object at offset 0")},
-        {"table, row and index under other names", Hooked::SetZukenIndex,
-         {{STR("Table"), Kind::Object, 0}, {STR("Row"), Kind::Name, 8}, {STR("Index"), Kind::Int32, 16}}, std::nullopt},
-        {"only the table and the row name", Hooked::SetZukenIndex,
+        {"the proxy as an int64",
+         Hooked::DestroyedProxy,
+         {{STR("Proxy"), Kind::Int64, 0}},
+         Refused("MLoaf", "MLoaf_CPP_DestroyedProxy", "Proxy is not an object at offset 0")},
+        {"the proxy at offset 8",
+         Hooked::RegisterProxy,
+         {{STR("Pad"), Kind::Int64, 0}, {STR("Proxy"), Kind::Object, 8}},
+         Refused("MLoaf", "MLoaf_CPP_RegisterProxy", "Proxy is not an object at offset 0")},
+        {"table, row and index under other names",
+         Hooked::SetZukenIndex,
+         {{STR("Table"), Kind::Object, 0}, {STR("Row"), Kind::Name, 8}, {STR("Index"), Kind::Int32, 16}},
+         std::nullopt},
+        {"only the table and the row name",
+         Hooked::SetZukenIndex,
          {{STR("DataTable"), Kind::Object, 0}, {STR("RowName"), Kind::Name, 8}},
          Refused("MLoaf", "MLoaf_CPP_SetZukenIndex", "NewZukanIndex is not an int32 at offset 16")},
-        {"the index as an int64", Hooked::SetZukenIndex,
+        {"the index as an int64",
+         Hooked::SetZukenIndex,
          {{STR("DataTable"), Kind::Object, 0}, {STR("RowName"), Kind::Name, 8}, {STR("NewIndex"), Kind::Int64, 16}},
          Refused("MLoaf", "MLoaf_CPP_SetZukenIndex", "NewZukanIndex is not an int32 at offset 16")},
-        {"the row name as a string, the first mismatch of two", Hooked::SetZukenIndex,
+        {"the row name as a string, the first mismatch of two",
+         Hooked::SetZukenIndex,
          {{STR("DataTable"), Kind::Object, 0}, {STR("RowName"), Kind::String, 8}, {STR("NewIndex"), Kind::Int32, 24}},
          Refused("MLoaf", "MLoaf_CPP_SetZukenIndex", "RowName is not an FName at offset 8")},
-        {"the table as a name", Hooked::SetZukenIndex,
+        {"the table as a name",
+         Hooked::SetZukenIndex,
          {{STR("DataTable"), Kind::Name, 0}, {STR("RowName"), Kind::Name, 8}, {STR("NewIndex"), Kind::Int32, 16}},
          Refused("MLoaf", "MLoaf_CPP_SetZukenIndex", "DataTable is not an object at offset 0")},
         {"the index declared but the block ending before it", Hooked::SetZukenIndex, kSetZukenIndexParams,
-         Refused("MLoaf", "MLoaf_CPP_SetZukenIndex", "NewZukanIndex at offset 16 ends past the 16-byte parameter block"),
+         Refused("MLoaf", "MLoaf_CPP_SetZukenIndex",
+                 "NewZukanIndex at offset 16 ends past the 16-byte parameter block"),
          [](sim::UFunction* f) { f->GetParmsSize() = 16; }},
         {"the index a local variable, not a parameter", Hooked::SetZukenIndex, kSetZukenIndexParams,
          Refused("MLoaf", "MLoaf_CPP_SetZukenIndex", "NewZukanIndex is not an int32 at offset 16"),
          [](sim::UFunction* f) { Param(f, STR("NewIndex"))->GetPropertyFlags() = RC::Unreal::CPF_None; }},
-        {"the response and more after it", Hooked::GetResponse,
-         {{STR("Response"), Kind::String, 0}, {STR("Extra"), Kind::Int32, 16}}, std::nullopt},
-        {"the response as one int32", Hooked::GetResponse, {{STR("Response"), Kind::Int32, 0}},
+        {"the response and more after it",
+         Hooked::GetResponse,
+         {{STR("Response"), Kind::String, 0}, {STR("Extra"), Kind::Int32, 16}},
+         std::nullopt},
+        {"the response as one int32",
+         Hooked::GetResponse,
+         {{STR("Response"), Kind::Int32, 0}},
          Refused("Brio_Anim", "Brio_Anim_CPP_GetResponse", "Response is not an FString at offset 0")},
-        {"the response as two int64", Hooked::GetResponse,
+        {"the response as two int64",
+         Hooked::GetResponse,
          {{STR("Response"), Kind::Int64, 0}, {STR("Extra"), Kind::Int64, 8}},
          Refused("Brio_Anim", "Brio_Anim_CPP_GetResponse", "Response is not an FString at offset 0")},
-        {"no response", Hooked::GetResponse, {},
+        {"no response",
+         Hooked::GetResponse,
+         {},
          Refused("Brio_Anim", "Brio_Anim_CPP_GetResponse", "Response is not an FString at offset 0")},
     };
     for (const auto& c : cases) {
@@ -161,8 +187,8 @@ TEST(BlueprintContract, AFunctionIsHookedOnlyWhenItsDeclarationGivesEveryParamet
             EXPECT_TRUE(refusals.empty());
         EXPECT_EQ(world.hook_count(declared.under_test), c.refusal ? 0u : 1u);
         // A discovery that refused one of its functions does not report success.
-        const bool bridge_refused =
-            c.refusal && (c.function == Hooked::RegisterProxy || c.function == Hooked::DestroyedProxy);
+        const bool bridge_refused = c.refusal &&
+                                    (c.function == Hooked::RegisterProxy || c.function == Hooked::DestroyedProxy);
         EXPECT_EQ(initiated, !bridge_refused);
         EXPECT_EQ(components_valid, !(c.refusal && c.function == Hooked::GetResponse));
     }

@@ -99,7 +99,9 @@ TEST(BridgeDiscovery, NonFiniteDeltasAreNotAddedSoTheFollowingFiniteOnesStillRea
         {"a NaN first", {nan, 0.1f, 0.1f}, {false, false, true}},
         {"positive infinity runs no pass", {inf, 0.2f}, {false, true}},
         {"negative infinity takes nothing away", {0.1f, -inf, 0.1f}, {false, false, true}},
-        {"passes go on after them", {nan, 0.2f, inf, 0.2f, -inf, nan, 0.2f}, {false, true, false, true, false, false, true}},
+        {"passes go on after them",
+         {nan, 0.2f, inf, 0.2f, -inf, nan, 0.2f},
+         {false, true, false, true, false, false, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

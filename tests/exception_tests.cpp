@@ -46,7 +46,6 @@ std::string Utf8(const RC::StringType& text)
     return out;
 }
 
-
 enum class Raise { OutputError, OutOfMemory };
 
 // A default device that raises on the nth text it receives, once.
@@ -184,12 +183,16 @@ const std::vector<EntryCase>& Entries()
         {"Hook_MLoaf_CPP_RegisterProxy, hooking the proxy's function",
          {"MLoaf : Register Proxy"},
          [](Stage& s) { s.discover(); },
-         [](Stage& s) { s.call(s.assets.register_proxy, nullptr, {{STR("Proxy"), s.assets.proxy}}); },
+         [](Stage& s) {
+             s.call(s.assets.register_proxy, nullptr, {{STR("Proxy"), s.assets.proxy}});
+         },
          [](Stage& s, const std::string&) { s.expect_block_as_passed(); }},
         {"Hook_MLoaf_CPP_DestroyedProxy, hooking the proxy's function",
          {"MLoaf : DestroyedProxy"},
          [](Stage& s) { s.discover(); },
-         [](Stage& s) { s.call(s.assets.destroyed_proxy, nullptr, {{STR("Proxy"), s.assets.proxy}}); },
+         [](Stage& s) {
+             s.call(s.assets.destroyed_proxy, nullptr, {{STR("Proxy"), s.assets.proxy}});
+         },
          [](Stage& s, const std::string&) { s.expect_block_as_passed(); }},
         {"Hook_MLoaf_CPP_SetZukenIndex, changing a row",
          {"MLoaf : Proxy : MLoaf_CPP_SetZukenIndex"},
@@ -207,7 +210,9 @@ const std::vector<EntryCase>& Entries()
         {"the response hook",
          {"Brio_Anim : GetResponse"},
          [](Stage& s) { s.discover(); },
-         [](Stage& s) { s.call(s.assets.get_response, nullptr, {{STR("Response"), RC::StringType(STR("Hello"))}}); },
+         [](Stage& s) {
+             s.call(s.assets.get_response, nullptr, {{STR("Response"), RC::StringType(STR("Hello"))}});
+         },
          [](Stage& s, const std::string&) { s.expect_block_as_passed(); }},
         {"Brio_FunctionYo",
          {"Brio_Core : Brio_FunctionYo"},

@@ -97,7 +97,8 @@ TEST(HostApi, TheHostsSendGivesZeroToDevicesThatTakeTheIntegerAndStopsAtANullEnt
     RC::Output::send<RC::LogLevel::Warning>(STR("warning"));
     using Entry = sim::CaptureDevice::Entry;
     EXPECT_EQ(session.entries(), (std::vector<Entry>{{STR("plain"), 0}, {STR("warning"), 3}}));
-    EXPECT_EQ(plain_seen->entries(), (std::vector<Entry>{{STR("plain"), std::nullopt}, {STR("warning"), std::nullopt}}));
+    EXPECT_EQ(plain_seen->entries(),
+              (std::vector<Entry>{{STR("plain"), std::nullopt}, {STR("warning"), std::nullopt}}));
 
     devices.push_back(nullptr);
     session.clear_log();

@@ -22,7 +22,8 @@ TEST(Lifecycle, StartModHandsOverTheMetadataAndLogsOneLine)
     ASSERT_NE(sim::ModLoader::mod_object_of(record), nullptr);
     EXPECT_EQ(sim::ModLoader::mod_object_of(record)->ModName, STR("MLoaf_AnimFramework"));
     EXPECT_EQ(sim::ModLoader::mod_object_of(record)->ModVersion, STR("0.2.2 TEST"));
-    EXPECT_EQ(sim::ModLoader::mod_object_of(record)->ModDescription, STR("Maple Loaf - Animation Framework for Wildmere"));
+    EXPECT_EQ(sim::ModLoader::mod_object_of(record)->ModDescription,
+              STR("Maple Loaf - Animation Framework for Wildmere"));
     EXPECT_FALSE(sim::ModLoader::mod_object_of(record)->ModAuthors.empty());
     EXPECT_EQ(session.entries(), (std::vector{Line(STR("Maple Loaf C++ Side Initialized!"))}));
 }
@@ -109,8 +110,8 @@ TEST(Lifecycle, BlueprintHooksKeepWorkingOnTheLibraryWideObjectsAfterUninstallMo
     // The register-proxy hook still runs and still records into the bridge.
     EXPECT_EQ(mloaf_test::CallWithProxy(world, library.register_proxy, proxy), nullptr);
     auto* row_struct = mloaf_test::CreateZukanRowStruct(world, STR("/Game/Data/Zukan/S_ZukanRow.S_ZukanRow"));
-    auto* table = mloaf_test::CreateZukanTable(world, STR("/Game/Data/Zukan/DT_Zukan.DT_Zukan"), row_struct,
-                                               {{STR("Wisp"), 12}});
+    auto* table =
+        mloaf_test::CreateZukanTable(world, STR("/Game/Data/Zukan/DT_Zukan.DT_Zukan"), row_struct, {{STR("Wisp"), 12}});
     mloaf_test::CallSetZukenIndex(world, proxy, table, STR("Wisp"), 34);
     EXPECT_EQ(session.entries(),
               (std::vector{Line(STR("QTRX : Register Proxy")), Line(STR("MLoaf : Register Proxy : Proxy Found?")),

@@ -77,8 +77,7 @@ TEST(LogOutput, DevicesTakingAnIntegerGetTheLevelAndOthersTheTextAlone)
         MLoaf::LogMessage(RC::StringType(STR("wide")), useLevelTwo);
         Brio_Core::LogMessage(std::string("narrow"), useLevelTwo);
         int level = useLevelTwo ? 2 : 1;
-        EXPECT_EQ(session.entries(),
-                  (std::vector<Entry>{{STR("wide\n"), level}, {STR("narrow\n"), level}}));
+        EXPECT_EQ(session.entries(), (std::vector<Entry>{{STR("wide\n"), level}, {STR("narrow\n"), level}}));
         EXPECT_EQ(plain_ptr->entries(),
                   (std::vector<Entry>{{STR("wide\n"), std::nullopt}, {STR("narrow\n"), std::nullopt}}));
     }
@@ -134,8 +133,7 @@ TEST(TextConversion, FStringsConvertToUtf8UpToTheFirstNul)
         {"ascii", RC::Unreal::FString(STR("CPPResponse")), "CPPResponse"},
         {"embedded NUL", sim::make_fstring(Units({u'a', u'b', 0, u'c', u'd'})), "ab"},
         {"U+00E9", sim::make_fstring(Units({0x00E9})), Bytes({0xC3, 0xA9})},
-        {"U+07FF and U+0800", sim::make_fstring(Units({0x07FF, 0x0800})),
-         Bytes({0xDF, 0xBF, 0xE0, 0xA0, 0x80})},
+        {"U+07FF and U+0800", sim::make_fstring(Units({0x07FF, 0x0800})), Bytes({0xDF, 0xBF, 0xE0, 0xA0, 0x80})},
         {"U+FFFF", sim::make_fstring(Units({0xFFFF})), Bytes({0xEF, 0xBF, 0xBF})},
         {"U+1F600", sim::make_fstring(Units({0xD83D, 0xDE00})), Bytes({0xF0, 0x9F, 0x98, 0x80})},
         {"U+10FFFF", sim::make_fstring(Units({0xDBFF, 0xDFFF})), Bytes({0xF4, 0x8F, 0xBF, 0xBF})},

@@ -19,8 +19,8 @@ const RC::StringType kSetZukenIndex = STR("MLoaf_CPP_SetZukenIndex");
 struct Registry : ::testing::Test {
     ModSession session;
     BridgeLibrary library{};
-    sim::UClass* proxy_class = nullptr;   // has MLoaf_CPP_SetZukenIndex
-    sim::UClass* plain_class = nullptr;   // lacks it
+    sim::UClass* proxy_class = nullptr; // has MLoaf_CPP_SetZukenIndex
+    sim::UClass* plain_class = nullptr; // lacks it
     sim::UFunction* set_zuken_index = nullptr;
 
     void SetUp() override

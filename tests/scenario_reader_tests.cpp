@@ -43,22 +43,26 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
         std::string message;
     };
     const Case cases[] = {
-        {R"({"name": "x", "mods": [], "colck": {}})", "s.json: at /colck: unknown key \"colck\"; expected one of: $schema, name"},
+        {R"({"name": "x", "mods": [], "colck": {}})",
+         "s.json: at /colck: unknown key \"colck\"; expected one of: $schema, name"},
         {R"({"clock": {"frames": "ten"}})", "s.json: at /clock/frames: expected an integer, got a string"},
         {R"({"clock": {"deltas": [0.1], "fps": 60}})", "s.json: at /clock/fps: \"deltas\" gives the whole run"},
         {R"({"clock": {"frames": 10}, "timeline": [{"at": 5, "notify": "on_unreal_init"}]})",
          "s.json: at /timeline/0/at: time 5 s lies after the end of the run"},
-        {R"({"timeline": [{"at": 0, "notify": "on_engine_ready"}]})", "at /timeline/0/notify: unknown notification \"on_engine_ready\""},
+        {R"({"timeline": [{"at": 0, "notify": "on_engine_ready"}]})",
+         "at /timeline/0/notify: unknown notification \"on_engine_ready\""},
         {R"({"timeline": [{"at": 0}]})", "at /timeline/0: an event needs exactly one of: notify"},
         {R"({"timeline": [{"notify": "on_update"}]})", "at /timeline/0: an event needs \"at\" (seconds) or \"frame\""},
-        {R"({"objects": [{"path": "/Game/O.O", "class": "Nope_C"}]})", "at /objects/0/class: no class named \"Nope_C\""},
+        {R"({"objects": [{"path": "/Game/O.O", "class": "Nope_C"}]})",
+         "at /objects/0/class: no class named \"Nope_C\""},
         {R"({"structs": [{"path": "/S.S", "members": []}], "tables": [{"path": "/T.T", "rowStruct": "Nope"}]})",
          "at /tables/0/rowStruct: no struct named \"Nope\""},
         {R"({"structs": [{"path": "/S.S", "members": [{"name": "A", "type": "int"}]}]})",
          "at /structs/0/members/0/type: unknown type \"int\"; expected one of: int32"},
         {R"({"structs": [{"path": "/S.S", "members": [{"name": "A", "type": "int32", "offset": 2}]}]})",
          "at /structs/0/members/0/offset: offset 2 is not a multiple of 4"},
-        {R"({"classes": [{"path": "/A.X"}, {"path": "/B.X"}]})", "at /classes/1: the name \"X\" is already used by a class"},
+        {R"({"classes": [{"path": "/A.X"}, {"path": "/B.X"}]})",
+         "at /classes/1: the name \"X\" is already used by a class"},
         {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"P": "Ghost"}}}])"),
          "at /timeline/0/call/args/P: no object named \"Ghost\" is defined"},
         {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"Q": 1}}}])"),
@@ -67,7 +71,8 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
          "at /timeline/0/call/args/N: expected an integer from -2147483648 to 2147483647"},
         {With(R"("timeline": [{"at": 0, "call": {"function": "F"}}])"),
          "at /timeline/0/call/function: several classes define \"F\"; write it as \"Class:F\""},
-        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:G"}}])"), "at /timeline/0/call/function: class \"L_C\" has no function \"G\""},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:G"}}])"),
+         "at /timeline/0/call/function: class \"L_C\" has no function \"G\""},
         {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": [70000]}}}}])"),
          "at /timeline/0/call/args/S/utf16/0: expected an integer from 0 to 65535"},
         {With(R"("expect": {"rows": [{"table": "DT", "row": "A", "values": {"Zukan": 1}}]})"),
@@ -76,9 +81,12 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
          "at /expect/exports/0/fields/Core: unknown field \"Core\" of Get_Brio_CORE"},
         {With(R"("expect": {"exports": [{"export": "Get_Other", "fields": {}}]})"),
          "at /expect/exports/0/export: unknown export \"Get_Other\"; expected one of: Get_Brio_Anim_CORE, Get_Brio_CORE"},
-        {With(R"("expect": {"log": [{"text": "a", "linefeed": false}]})"), "at /expect/log/0/linefeed: unknown key \"linefeed\""},
-        {With(R"("expect": {"hooks": {"F": 1}})"), "at /expect/hooks/F: no function \"F\" is defined; write it as \"Class:Function\""},
-        {R"({"mods": [{"name": "A"}], "timeline": [{"at": 0, "unloadMod": "B"}]})", "at /timeline/0/unloadMod: no mod named \"B\" is listed"},
+        {With(R"("expect": {"log": [{"text": "a", "linefeed": false}]})"),
+         "at /expect/log/0/linefeed: unknown key \"linefeed\""},
+        {With(R"("expect": {"hooks": {"F": 1}})"),
+         "at /expect/hooks/F: no function \"F\" is defined; write it as \"Class:Function\""},
+        {R"({"mods": [{"name": "A"}], "timeline": [{"at": 0, "unloadMod": "B"}]})",
+         "at /timeline/0/unloadMod: no mod named \"B\" is listed"},
         {R"({"mods": [{"name": "../A"}]})", "at /mods/0/name: expected a mod folder name, not a path"},
         {R"({"name": "x",})", "s.json:1:14: not valid JSON: syntax error"},
         {R"([1, 2])", "s.json: at /: expected an object, got an array"},
@@ -89,11 +97,14 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
         {R"({"classes": [{"name": "A:B", "path": "/A.A"}]})", "s.json: at /classes/0/name: a class name holds no ':'"},
         {R"({"classes": [{"path": "/A.A", "functions": [{"name": "B:C"}]}]})",
          "s.json: at /classes/0/functions/0/name: a function name holds no ':'"},
-        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": [{"repeat": "ab"}]}}}}])"),
+        {With(
+             R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": [{"repeat": "ab"}]}}}}])"),
          "at /timeline/0/call/args/S/utf16/0: missing key \"count\""},
-        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": [{"repeat": [true], "count": 1}]}}}}])"),
+        {With(
+             R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": [{"repeat": [true], "count": 1}]}}}}])"),
          "at /timeline/0/call/args/S/utf16/0/repeat/0: expected a code unit (0 to 65535), a string or"},
-        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": ["x", {"repeat": "ab", "count": 2097152}]}}}}])"),
+        {With(
+             R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": ["x", {"repeat": "ab", "count": 2097152}]}}}}])"),
          "at /timeline/0/call/args/S/utf16/1/count: text longer than 4194304 code units"},
         // A key given twice, at any depth: which of the two would count is the reader's guess.
         {R"({"name": "a", "name": "b"})", "s.json: at /name: the key \"name\" appears twice in this object"},
@@ -101,7 +112,8 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
          "s.json: at /expect/log: the key \"log\" appears twice in this object"},
         {R"({"timeline": [{"at": 0, "notify": "on_update"}, {"at": 0, "notify": "on_update", "at": 1}]})",
          "s.json: at /timeline/1/at: the key \"at\" appears twice in this object"},
-        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": [[1], {"repeat": "a", "count": 1, "count": 2}]}}}}])"),
+        {With(
+             R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"S": {"utf16": [[1], {"repeat": "a", "count": 1, "count": 2}]}}}}])"),
          "at /timeline/0/call/args/S/utf16/1/count: the key \"count\" appears twice"},
         // Numbers that feed 32-bit floats.
         {R"({"clock": {"deltas": [0.1, 1e39]}})",
@@ -110,8 +122,10 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
         {With(R"("expect": {"exports": [{"export": "Get_Brio_Anim_CORE", "fields": {"ScanElapsed": 4e38}}]})"),
          "at /expect/exports/0/fields/ScanElapsed: the number 4e+38 overflows the 32-bit float"},
         {R"({"clock": {"deltas": [-0.5]}})", "at /clock/deltas/0: expected a delta of 0 seconds or more"},
-        {R"({"clock": {"deltas": ["NaN"]}})", "at /clock/deltas/0: expected a delta in seconds, or \"nan\", \"inf\" or \"-inf\"; got \"NaN\""},
-        {R"({"clock": {"delta": "inf", "seconds": 2}})", "at /clock/seconds: a run length in seconds needs a finite delta above 0"},
+        {R"({"clock": {"deltas": ["NaN"]}})",
+         "at /clock/deltas/0: expected a delta in seconds, or \"nan\", \"inf\" or \"-inf\"; got \"NaN\""},
+        {R"({"clock": {"delta": "inf", "seconds": 2}})",
+         "at /clock/seconds: a run length in seconds needs a finite delta above 0"},
         // Functions load and unload with their class unless they have a load of their own.
         {With(R"("timeline": [{"at": 0, "unload": "L_C:F"}])"),
          "at /timeline/0/unload: the function L_C:F loads and unloads with its class L_C; to load or unload it on its "
@@ -119,8 +133,10 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
         {R"({"classes": [{"path": "/A.A", "functions": [{"name": "F", "load": "later"}]}]})",
          "at /classes/0/functions/0/load: expected \"start\", \"never\" or a time in seconds"},
         // Lookup expectations.
-        {R"({"expect": {"lookups": {"findObjects": []}}})", "at /expect/lookups/findObjects: unknown key \"findObjects\"; expected one of: findObject, functionByName"},
-        {R"({"expect": {"lookups": {"findObject": 3}}})", "at /expect/lookups/findObject: expected an array of lookups, {\"count\": n} or {\"counts\": {path: n}}"},
+        {R"({"expect": {"lookups": {"findObjects": []}}})",
+         "at /expect/lookups/findObjects: unknown key \"findObjects\"; expected one of: findObject, functionByName"},
+        {R"({"expect": {"lookups": {"findObject": 3}}})",
+         "at /expect/lookups/findObject: expected an array of lookups, {\"count\": n} or {\"counts\": {path: n}}"},
         {R"({"expect": {"lookups": {"functionByName": {"count": 1, "counts": {}}}}})",
          "at /expect/lookups/functionByName: expected exactly one of \"count\" or \"counts\""},
         {R"({"expect": {"lookups": {"findObject": {"counts": {"/A.A": -1}}}}})",
@@ -128,18 +144,23 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
         // A mod record's folder path.
         {R"({"mods": [{"name": "A", "folderPath": "{folder}{dir}"}]})",
          "at /mods/0/folderPath: unknown placeholder {dir}; expected one of: {folder}, {folder:/}, {sep}, {drive}"},
-        {R"({"mods": [{"name": "A", "folderPath": "{folder"}]})", "at /mods/0/folderPath: a '{' without its '}' at character 1"},
-        {R"({"mods": [{"name": "A", "folderPath": "x}"}]})", "at /mods/0/folderPath: a '}' without its '{' at character 2"},
+        {R"({"mods": [{"name": "A", "folderPath": "{folder"}]})",
+         "at /mods/0/folderPath: a '{' without its '}' at character 1"},
+        {R"({"mods": [{"name": "A", "folderPath": "x}"}]})",
+         "at /mods/0/folderPath: a '}' without its '{' at character 2"},
         // The targets a scenario is limited to, and lines that must not appear.
         {R"({"targets": []})", "at /targets: expected at least one target (leave out \"targets\" for every target)"},
         {R"({"targets": ["Windows"]})", "at /targets/0: unknown target \"Windows\"; expected one of: linux, windows"},
         {R"({"targets": "linux"})", "at /targets: expected an array, got a string"},
         {R"({"targets": ["linux", "windows", "linux"]})", "at /targets/2: the target \"linux\" is listed twice"},
         {R"({"expect": {"absent": "x"}})", "at /expect/absent: expected an array, got a string"},
-        {R"({"expect": {"absent": [null]}})", "at /expect/absent/0: expected a log line: a string, or {\"text\", \"level\", \"lineFeed\"}; got null"},
+        {R"({"expect": {"absent": [null]}})",
+         "at /expect/absent/0: expected a log line: a string, or {\"text\", \"level\", \"lineFeed\"}; got null"},
         {R"({"expect": {"absent": [{"level": 2}]}})", "at /expect/absent/0: missing key \"text\""},
-        {R"({"expect": {"absent": [{"text": "x", "level": "2"}]}})", "at /expect/absent/0/level: expected an integer, got a string"},
-        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "expect": {"absent": [{"text": "x", "linefeed": true}]}}}])"),
+        {R"({"expect": {"absent": [{"text": "x", "level": "2"}]}})",
+         "at /expect/absent/0/level: expected an integer, got a string"},
+        {With(
+             R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "expect": {"absent": [{"text": "x", "linefeed": true}]}}}])"),
          "at /timeline/0/call/expect/absent/0/linefeed: unknown key \"linefeed\""},
     };
     for (const auto& c : cases) {
@@ -195,11 +216,14 @@ TEST(ScenarioReader, AFileThatIsNotUtf8TextIsRefusedBeforeItsJsonIsRead)
         {"\xFE\xFF\0{\0}"s, "s.json: a UTF-16 file (big-endian, with a byte order mark); scenario files are UTF-8"},
         {"{\0}\0"s, "s.json: a UTF-16 file (little-endian); scenario files are UTF-8"},
         {"\0{\0}"s, "s.json: a UTF-16 file (big-endian); scenario files are UTF-8"},
-        {"\xFF\xFE\0\0{\0\0\0"s, "s.json: a UTF-32 file (little-endian, with a byte order mark); scenario files are UTF-8"},
-        {"\0\0\xFE\xFF\0\0\0{"s, "s.json: a UTF-32 file (big-endian, with a byte order mark); scenario files are UTF-8"},
+        {"\xFF\xFE\0\0{\0\0\0"s,
+         "s.json: a UTF-32 file (little-endian, with a byte order mark); scenario files are UTF-8"},
+        {"\0\0\xFE\xFF\0\0\0{"s,
+         "s.json: a UTF-32 file (big-endian, with a byte order mark); scenario files are UTF-8"},
         {"{\0\0\0}\0\0\0"s, "s.json: a UTF-32 file (little-endian); scenario files are UTF-8"},
         {"\0\0\0{"s, "s.json: a UTF-32 file (big-endian); scenario files are UTF-8"},
-        {"{\"name\": \"a\"}\n\0{\"expect\": {}}"s, "s.json:2:1: a NUL byte; scenario files are UTF-8 text, which holds none"},
+        {"{\"name\": \"a\"}\n\0{\"expect\": {}}"s,
+         "s.json:2:1: a NUL byte; scenario files are UTF-8 text, which holds none"},
         {"{\"name\": \"a\0b\"}"s, "s.json:1:12: a NUL byte"},
     };
     for (const auto& c : cases) {
@@ -214,14 +238,17 @@ TEST(ScenarioReader, LongInputInAMessageKeepsItsFirstAndLastCharactersAndSaysIts
 {
     const std::string digits = "1" + std::string(4998, '5') + "9";
     std::string overflow = ErrorOf(R"({"clock": {"frames": )" + digits + "}}");
-    EXPECT_NE(overflow.find("s.json: not valid JSON: number overflow parsing '1555555555555555...5555555555555559' (5000 characters)"),
-              std::string::npos)
+    EXPECT_NE(
+        overflow.find(
+            "s.json: not valid JSON: number overflow parsing '1555555555555555...5555555555555559' (5000 characters)"),
+        std::string::npos)
         << overflow;
     EXPECT_LT(overflow.size(), 200u);
 
     std::string key(3000, 'k');
     std::string unknown = ErrorOf("{\"" + key + "x\": 1}");
-    EXPECT_NE(unknown.find("unknown key \"kkkkkkkkkkkkkkkk...kkkkkkkkkkkkkkkx\" (3001 characters)"), std::string::npos) << unknown;
+    EXPECT_NE(unknown.find("unknown key \"kkkkkkkkkkkkkkkk...kkkkkkkkkkkkkkkx\" (3001 characters)"), std::string::npos)
+        << unknown;
     EXPECT_LT(unknown.size(), 400u);
 
     std::string deep = ErrorOf(std::string(3000, '[') + R"({"a": 1, "a": 2})" + std::string(3000, ']'));
@@ -231,7 +258,8 @@ TEST(ScenarioReader, LongInputInAMessageKeepsItsFirstAndLastCharactersAndSaysIts
     EXPECT_LT(deep.size(), 400u);
 
     std::string control = ErrorOf("{\"name\": \"" + std::string(4000, 'a') + "\x01\"}");
-    EXPECT_NE(control.find("last read: '\"aaaaaaaaaaaaaaa...aaaaaaaa<U+0001>' (4009 characters)"), std::string::npos) << control;
+    EXPECT_NE(control.find("last read: '\"aaaaaaaaaaaaaaa...aaaaaaaa<U+0001>' (4009 characters)"), std::string::npos)
+        << control;
     EXPECT_LT(control.size(), 400u);
 }
 
@@ -289,9 +317,20 @@ TEST(ScenarioReader, ItsTextsKindsAndNotificationsAreTheHostsOwn)
 {
     using namespace std::string_literals;
     const std::string utf8[] = {
-        "", "plain", "h\xC3\xA9llo", "\xE2\x82\xAC and \xF0\x9F\x98\x80", "nul\0inside"s,
-        "\xFF lone byte", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xC3\x28", "\x80\x80", "\xF8\x88\x80\x80\x80",
-        "\xED\xA0\x80 encoded surrogate", "\xF4\x90\x80\x80 past U+10FFFF",
+        "",
+        "plain",
+        "h\xC3\xA9llo",
+        "\xE2\x82\xAC and \xF0\x9F\x98\x80",
+        "nul\0inside"s,
+        "\xFF lone byte",
+        "\xC3",
+        "\xE2\x82",
+        "\xF0\x9F\x98",
+        "\xC3\x28",
+        "\x80\x80",
+        "\xF8\x88\x80\x80\x80",
+        "\xED\xA0\x80 encoded surrogate",
+        "\xF4\x90\x80\x80 past U+10FFFF",
     };
     for (const auto& text : utf8) {
         SCOPED_TRACE(text);
@@ -299,8 +338,16 @@ TEST(ScenarioReader, ItsTextsKindsAndNotificationsAreTheHostsOwn)
         EXPECT_EQ(sc::text_from_utf8(text), sc::Text(host.begin(), host.end()));
     }
     const sc::Text utf16[] = {
-        u"", u"plain", u"\u00E9\u20AC", u"\U0001F600", {0xD800}, {0xDC00, u'x'}, {u'x', 0xD83D}, {0xDBFF, 0xDFFF},
-        {0xD800, 0xD800, 0xDC00}, {u'a', 0, u'b'},
+        u"",
+        u"plain",
+        u"\u00E9\u20AC",
+        u"\U0001F600",
+        {0xD800},
+        {0xDC00, u'x'},
+        {u'x', 0xD83D},
+        {0xDBFF, 0xDFFF},
+        {0xD800, 0xD800, 0xDC00},
+        {u'a', 0, u'b'},
     };
     for (const auto& text : utf16) {
         RC::StringType host(text.begin(), text.end());
@@ -309,8 +356,8 @@ TEST(ScenarioReader, ItsTextsKindsAndNotificationsAreTheHostsOwn)
 
     using HK = sim::PropertyKind;
     const std::pair<sc::Kind, HK> kinds[] = {
-        {sc::Kind::Int32, HK::Int32}, {sc::Kind::Int64, HK::Int64}, {sc::Kind::Float, HK::Float},
-        {sc::Kind::Bool, HK::Bool},   {sc::Kind::Byte, HK::Byte},   {sc::Kind::Name, HK::Name},
+        {sc::Kind::Int32, HK::Int32},   {sc::Kind::Int64, HK::Int64},   {sc::Kind::Float, HK::Float},
+        {sc::Kind::Bool, HK::Bool},     {sc::Kind::Byte, HK::Byte},     {sc::Kind::Name, HK::Name},
         {sc::Kind::String, HK::String}, {sc::Kind::Object, HK::Object},
     };
     for (auto [kind, host] : kinds) {
@@ -321,8 +368,10 @@ TEST(ScenarioReader, ItsTextsKindsAndNotificationsAreTheHostsOwn)
 
     using HN = sim::Notification;
     const std::pair<sc::Notification, HN> notifications[] = {
-        {sc::Notification::UnrealInit, HN::UnrealInit}, {sc::Notification::CppModsLoaded, HN::CppModsLoaded},
-        {sc::Notification::Update, HN::Update},         {sc::Notification::UiInit, HN::UiInit},
+        {sc::Notification::UnrealInit, HN::UnrealInit},
+        {sc::Notification::CppModsLoaded, HN::CppModsLoaded},
+        {sc::Notification::Update, HN::Update},
+        {sc::Notification::UiInit, HN::UiInit},
         {sc::Notification::ProgramStart, HN::ProgramStart},
     };
     for (auto [n, host] : notifications)

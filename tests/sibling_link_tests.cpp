@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
-#  include <windows.h>
+#include <windows.h>
 #endif
 
 #include "support/exported_layout.hpp"
@@ -33,7 +33,8 @@ const StringType kUnconvertible =
 
 std::vector<Entry> LinkedLines()
 {
-    return {Raw(STR("Get_Brio_CORE called from MapleLoaf"), 0), Line(STR("Sending message through Brio_Core via MapleLoaf"))};
+    return {Raw(STR("Get_Brio_CORE called from MapleLoaf"), 0),
+            Line(STR("Sending message through Brio_Core via MapleLoaf"))};
 }
 
 std::vector<Entry> EngineReadyLines()
@@ -195,10 +196,14 @@ TEST(SiblingLink, FindsTheSiblingWhateverSeparatorsItsFolderPathIsWrittenWith)
     const Case cases[] = {
         {"as the host wrote it", [](const std::filesystem::path& p) { return p.native(); }},
         {"ending in a separator",
-         [](const std::filesystem::path& p) { return p.native() + String(1, std::filesystem::path::preferred_separator); }},
+         [](const std::filesystem::path& p) {
+             return p.native() + String(1, std::filesystem::path::preferred_separator);
+         }},
         {"with forward slashes", [](const std::filesystem::path& p) { return p.generic_string<String::value_type>(); }},
         {"with forward slashes, ending in one",
-         [](const std::filesystem::path& p) { return p.generic_string<String::value_type>() + String::value_type('/'); }},
+         [](const std::filesystem::path& p) {
+             return p.generic_string<String::value_type>() + String::value_type('/');
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

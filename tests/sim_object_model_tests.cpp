@@ -167,9 +167,9 @@ TEST_F(ObjectModel, AFunctionUnloadedOnItsOwnIsFoundByPathWithItsClassOnlyAndByN
 TEST_F(ObjectModel, ABlueprintCallRunsPreCallbacksOnTheDeclaredBlockThenTheBodyThenPostCallbacks)
 {
     auto* cls = world.create_class(STR("/Game/Test/BP_Caller.BP_Caller_C"));
-    auto* fn = world.add_function(cls, STR("Call"), {{STR("Target"), Kind::Object, 0},
-                                                      {STR("Row"), Kind::Name, 8},
-                                                      {STR("Index"), Kind::Int32, 16}});
+    auto* fn = world.add_function(
+        cls, STR("Call"),
+        {{STR("Target"), Kind::Object, 0}, {STR("Row"), Kind::Name, 8}, {STR("Index"), Kind::Int32, 16}});
     auto* self = world.create_object(cls, STR("/Game/Test/Caller_1"));
     UObject* body_saw = self;
     world.set_body(fn, [&](UObject* body_self, sim::ParamBlock& params) {
@@ -267,7 +267,8 @@ TEST_F(ObjectModel, RegisterHookReturnsDistinctIdPairsThatAreNeverZeroZero)
 TEST_F(ObjectModel, TickCallbacksRunBeforeEachTickMayRemoveThemselvesAndMayRegisterOthers)
 {
     g_ticks_until_removal = 3;
-    Hook::RegisterEngineTickPreCallback(&TickRemoving, Hook::FCallbackOptions{false, false, STR("Test"), STR("Removing")});
+    Hook::RegisterEngineTickPreCallback(&TickRemoving,
+                                        Hook::FCallbackOptions{false, false, STR("Test"), STR("Removing")});
     Hook::RegisterEngineTickPreCallback(&TickKeep, Hook::FCallbackOptions{false, false, STR("Test"), STR("Keep")});
     ASSERT_EQ(world.tick_callbacks().size(), 2u);
     EXPECT_EQ(world.tick_callbacks()[0].owner, STR("Test"));

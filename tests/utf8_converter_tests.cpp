@@ -299,13 +299,21 @@ TEST(Utf8Converter, RunsOfOneKindConvertAtEveryLengthAndAlignmentAroundTheBlockS
 {
     const auto converters = EveryConverter();
     const std::vector<RC::CharType> fillers[] = {
-        {STR('a')}, {static_cast<RC::CharType>(0xE9)}, {static_cast<RC::CharType>(0x4E2D)},
-        {static_cast<RC::CharType>(0xFF01)}, {static_cast<RC::CharType>(0xD83D), static_cast<RC::CharType>(0xDE00)},
+        {STR('a')},
+        {static_cast<RC::CharType>(0xE9)},
+        {static_cast<RC::CharType>(0x4E2D)},
+        {static_cast<RC::CharType>(0xFF01)},
+        {static_cast<RC::CharType>(0xD83D), static_cast<RC::CharType>(0xDE00)},
     };
     const std::vector<RC::CharType> tails[] = {
-        {}, {STR('z')}, {static_cast<RC::CharType>(0x7FF)}, {static_cast<RC::CharType>(0xFFFF)},
+        {},
+        {STR('z')},
+        {static_cast<RC::CharType>(0x7FF)},
+        {static_cast<RC::CharType>(0xFFFF)},
         {static_cast<RC::CharType>(0xDBFF), static_cast<RC::CharType>(0xDFFF)},
-        {static_cast<RC::CharType>(0xD800)}, {static_cast<RC::CharType>(0xDC00)}, {0, STR('x')},
+        {static_cast<RC::CharType>(0xD800)},
+        {static_cast<RC::CharType>(0xDC00)},
+        {0, STR('x')},
     };
     // Around one, two and three blocks every length from 9 below to 8 above;
     // around the ASCII chunk (1,024) and a block past it, the ends only.

@@ -20,8 +20,8 @@ const sim::CaptureDevice::Entry kNullTable =
     Line(STR("MLoaf : Proxy : MLoaf_CPP_SetZukenIndex : Passed DataTable from BPs is nullptr"));
 const sim::CaptureDevice::Entry kNoRow = Line(STR("MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Table Row Not Found?"));
 const sim::CaptureDevice::Entry kAttempted = Line(STR("MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Change Zuken Attempted!"));
-const sim::CaptureDevice::Entry kRefused = Line(
-    STR("MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Table Rows Have No int32 ZukanIndex At Offset 52, Not Changed!"));
+const sim::CaptureDevice::Entry kRefused =
+    Line(STR("MLoaf:Proxy:MLoaf_CPP_SetZukenIndex:Table Rows Have No int32 ZukanIndex At Offset 52, Not Changed!"));
 
 sim::CaptureDevice::Entry Before(const char* value)
 {
@@ -116,8 +116,8 @@ TEST_F(Zukan, TwoCallsInARowEachLogTheirOwnLinesAndTheSecondSeesTheFirstsValue)
 {
     Set(table, STR("Wisp"), 34);
     Set(table, STR("Wisp"), 56);
-    EXPECT_EQ(session.entries(), (Entries{kTriggered, Before("12"), After("34"), kAttempted, kTriggered,
-                                          Before("34"), After("56"), kAttempted}));
+    EXPECT_EQ(session.entries(), (Entries{kTriggered, Before("12"), After("34"), kAttempted, kTriggered, Before("34"),
+                                          After("56"), kAttempted}));
     EXPECT_EQ(ReadZukanIndex(table, STR("Wisp")), 56);
     EXPECT_EQ(ReadZukanIndex(table, STR("Ember")), 7);
 }

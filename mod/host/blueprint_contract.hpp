@@ -103,8 +103,7 @@ ValueType<P> Read(const void* block)
 }
 
 template <const Parameter& P>
-void Write(void* block, ValueType<P> value)
-    requires(P.access == Access::ReadWrite)
+void Write(void* block, ValueType<P> value) requires(P.access == Access::ReadWrite)
 {
     // NOLINTNEXTLINE(bugprone-sizeof-expression): a pointer value is copied as its own bytes
     std::memcpy(static_cast<std::uint8_t*>(block) + P.offset, &value, sizeof value);

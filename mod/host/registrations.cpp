@@ -43,7 +43,7 @@ void HostRegistrations::release() noexcept
 }
 
 HookIds RegisterHookAndRecord(RC::Unreal::UFunction* function, const RC::Unreal::UnrealScriptFunctionCallable& pre,
-                     const RC::Unreal::UnrealScriptFunctionCallable& post, void* customData)
+                              const RC::Unreal::UnrealScriptFunctionCallable& post, void* customData)
 {
     HookIds ids = RC::Unreal::UObjectGlobals::RegisterHook(function, pre, post, customData);
     try {

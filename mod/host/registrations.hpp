@@ -45,7 +45,7 @@ extern HostRegistrations Registrations;
 // The host's registrations, recorded in Registrations. The bridge and the
 // animation core register only through these two.
 HookIds RegisterHookAndRecord(RC::Unreal::UFunction* function, const RC::Unreal::UnrealScriptFunctionCallable& pre,
-                     const RC::Unreal::UnrealScriptFunctionCallable& post, void* customData);
+                              const RC::Unreal::UnrealScriptFunctionCallable& post, void* customData);
 RC::Unreal::Hook::GlobalCallbackId RegisterEngineTickPreCallbackAndRecord(
     const RC::Unreal::Hook::EngineTickCallbackWithData& callback, RC::Unreal::Hook::FCallbackOptions&& options);
 

@@ -254,8 +254,7 @@ auto ConvertFor(Utf8Isa isa)
 } // namespace
 
 Utf8Converter::Utf8Converter(Utf8Isa isa)
-    : m_isa(isa == Utf8Isa::Best || !supported(isa) ? BestIsa() : isa),
-      m_whole(ConvertFor<false>(m_isa)),
+    : m_isa(isa == Utf8Isa::Best || !supported(isa) ? BestIsa() : isa), m_whole(ConvertFor<false>(m_isa)),
       m_until_nul(ConvertFor<true>(m_isa))
 {
 }

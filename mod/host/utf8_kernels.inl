@@ -75,7 +75,7 @@ inline bool AllAscii(const RC::CharType* p)
 #if MLOAF_UTF8_SSE41
         // Signed, every other byte is at most 0.
         V least = Pack(p);
-MLOAF_UNROLL(64)
+        MLOAF_UNROLL(64)
         for (int k = 2; k < Vectors; k += 2)
             least = _mm_min_epi8(least, Pack(p + 8 * k));
         return _mm_movemask_epi8(_mm_cmpgt_epi8(least, _mm_setzero_si128())) == 0xFFFF;
@@ -83,7 +83,7 @@ MLOAF_UNROLL(64)
         // With the top bit flipped, every other byte is below 0x81.
         const V flip = _mm_set1_epi8(static_cast<char>(0x80));
         V least = _mm_xor_si128(Pack(p), flip);
-MLOAF_UNROLL(64)
+        MLOAF_UNROLL(64)
         for (int k = 2; k < Vectors; k += 2)
             least = _mm_min_epu8(least, _mm_xor_si128(Pack(p + 8 * k), flip));
         const V floor = _mm_set1_epi8(static_cast<char>(0x81));
@@ -91,7 +91,7 @@ MLOAF_UNROLL(64)
 #endif
     } else {
         V any = Load(p);
-MLOAF_UNROLL(128)
+        MLOAF_UNROLL(128)
         for (int k = 1; k < Vectors; ++k)
             any = _mm_or_si128(any, Load(p + 8 * k));
         return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(any, Set(0xFF80)), _mm_setzero_si128())) == 0xFFFF;
@@ -114,7 +114,7 @@ inline Range RangeOf(const RC::CharType* p)
 {
 #if MLOAF_UTF8_SSE41
     V mn = Load(p), mx = mn;
-MLOAF_UNROLL(16)
+    MLOAF_UNROLL(16)
     for (int k = 1; k < Vectors; ++k) {
         V v = Load(p + 8 * k);
         mn = _mm_min_epu16(mn, v);
@@ -128,7 +128,7 @@ MLOAF_UNROLL(16)
     // Signed order of units with the top bit flipped is their unsigned order.
     const V flip = Set(0x8000);
     V mn = _mm_xor_si128(Load(p), flip), mx = mn;
-MLOAF_UNROLL(16)
+    MLOAF_UNROLL(16)
     for (int k = 1; k < Vectors; ++k) {
         V v = _mm_xor_si128(Load(p + 8 * k), flip);
         mn = _mm_min_epi16(mn, v);
@@ -152,7 +152,7 @@ template <int Vectors>
 inline bool NoSurrogates(const RC::CharType* p)
 {
     V any = _mm_setzero_si128();
-MLOAF_UNROLL(16)
+    MLOAF_UNROLL(16)
     for (int k = 0; k < Vectors; ++k)
         any = _mm_or_si128(any, _mm_cmpeq_epi16(_mm_and_si128(Load(p + 8 * k), Set(0xF800)), Set(0xD800)));
     return _mm_movemask_epi8(any) == 0;
@@ -164,7 +164,7 @@ template <int Vectors>
 inline bool AllPairs(const RC::CharType* p, bool pending)
 {
     V any = Load(p), all = any;
-MLOAF_UNROLL(16)
+    MLOAF_UNROLL(16)
     for (int k = 1; k < Vectors; ++k) {
         V v = Load(p + 8 * k);
         any = _mm_or_si128(any, v);
@@ -424,9 +424,10 @@ inline void EncodeAscii(const RC::CharType* p, std::size_t n, char* o)
 {
     const RC::CharType* const end = p + n;
     for (; end - p >= 512; p += 512, o += 512) {
-MLOAF_UNROLL(32)
+        MLOAF_UNROLL(32)
         for (std::size_t k = 0; k < 512; k += 16)
-            _mm_storeu_si128(reinterpret_cast<V*>(o + k), _mm_packus_epi16(LoadAs<Aligned>(p + k), LoadAs<Aligned>(p + k + 8)));
+            _mm_storeu_si128(reinterpret_cast<V*>(o + k),
+                             _mm_packus_epi16(LoadAs<Aligned>(p + k), LoadAs<Aligned>(p + k + 8)));
     }
     for (; end - p >= 16; p += 16, o += 16)
         _mm_storeu_si128(reinterpret_cast<V*>(o), _mm_packus_epi16(LoadAs<Aligned>(p), LoadAs<Aligned>(p + 8)));
@@ -446,7 +447,7 @@ inline V Two(V u)
 
 inline void EncodeTwo(const RC::CharType* p, std::size_t n, char* o)
 {
-MLOAF_UNROLL(8)
+    MLOAF_UNROLL(8)
     for (std::size_t i = 0; i < n; i += 8)
         _mm_storeu_si128(reinterpret_cast<V*>(o + 2 * i), Two(Load(p + i)));
 }
@@ -499,7 +500,7 @@ inline void EncodeThree(const RC::CharType* p, std::size_t n, char* o, const cha
     // Only the last 8 units can reach past the result.
     std::size_t loose = o + 3 * n + 4 <= end ? n : n - 8;
     std::size_t i = 0;
-MLOAF_UNROLL(4)
+    MLOAF_UNROLL(4)
     for (; i < loose; i += 8)
         Three(Load(p + i), o + 3 * i, false);
     if (i < n)
@@ -524,7 +525,7 @@ inline V Pairs(V w)
 // text[i, end) of surrogate pairs; the last pair may end past `end`.
 inline std::size_t EncodePairs(const RC::CharType* text, std::size_t i, std::size_t end, char*& o)
 {
-MLOAF_UNROLL(2)
+    MLOAF_UNROLL(2)
     for (; i + 8 <= end; i += 8, o += 16)
         _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(LoadU(text + i)));
     while (i < end)
@@ -554,8 +555,8 @@ inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::siz
             Three(u, o, o + 28 > out_end);
             o += 24;
         } else if (surrogates == 0xFFFF &&
-                   _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFC00)), _mm_set1_epi32(static_cast<int>(0xDC00D800u)))) ==
-                       0xFFFF) {
+                   _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFC00)),
+                                                     _mm_set1_epi32(static_cast<int>(0xDC00D800u)))) == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(u));
             o += 16;
         } else {

@@ -33,8 +33,8 @@ public:
     {
         std::abort();
     }
-    static auto find_lua_mod_by_name(StringViewType mod_name, IsInstalled = IsInstalled::No,
-                                     IsStarted = IsStarted::No) -> LuaMod*;
+    static auto find_lua_mod_by_name(StringViewType mod_name, IsInstalled = IsInstalled::No, IsStarted = IsStarted::No)
+        -> LuaMod*;
     static auto find_lua_mod_by_name(std::string_view mod_name, IsInstalled = IsInstalled::No,
                                      IsStarted = IsStarted::No) -> LuaMod*;
 

@@ -67,16 +67,15 @@ void check_absent(RunContext& run, const AbsentExpect& expect, const std::vector
             if (!absent_matches(line, text, all[i]))
                 continue;
             if (++count <= kShown)
-                found += "  line " + std::to_string(i + 1) + " of the log, at " + show_time(run.time_of_line(i)) + ": " +
-                         show_entry(all[i]) + "\n";
+                found += "  line " + std::to_string(i + 1) + " of the log, at " + show_time(run.time_of_line(i)) +
+                         ": " + show_entry(all[i]) + "\n";
         }
         if (count > kShown)
             found += "  ... " + std::to_string(count - kShown) + " more\n";
-        run.add(context + "log line absent: " + show_absent(line, text), line.where, count == 0,
-                [&] {
-                    return "must not appear, but was received " + std::to_string(count) +
-                           (count == 1 ? " time:\n" : " times:\n") + found;
-                });
+        run.add(context + "log line absent: " + show_absent(line, text), line.where, count == 0, [&] {
+            return "must not appear, but was received " + std::to_string(count) +
+                   (count == 1 ? " time:\n" : " times:\n") + found;
+        });
     }
 }
 

@@ -31,7 +31,8 @@ PropertyKind host_kind(Kind kind)
 
 class Binder {
 public:
-    Binder(const Scenario& scenario, BodyRecord& record, Plan& plan) : m_scenario(scenario), m_record(record), m_plan(plan)
+    Binder(const Scenario& scenario, BodyRecord& record, Plan& plan)
+        : m_scenario(scenario), m_record(record), m_plan(plan)
     {
     }
 

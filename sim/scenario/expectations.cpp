@@ -58,7 +58,8 @@ void check_field(RunContext& run, const ExportExpect& x, const BoundFieldExpect&
     switch (f.form) {
     case Form::Text: {
         const auto& actual = *reinterpret_cast<const RC::StringType*>(at);
-        run.add(what, f.where, actual.size() == f.text.size() && std::equal(actual.begin(), actual.end(), f.text.begin()),
+        run.add(what, f.where,
+                actual.size() == f.text.size() && std::equal(actual.begin(), actual.end(), f.text.begin()),
                 [&] { return expected_actual(quote(host_text(f.text)), quote(actual)); });
         return;
     }
@@ -70,7 +71,8 @@ void check_field(RunContext& run, const ExportExpect& x, const BoundFieldExpect&
         const void* expected = nullptr;
         std::string shown;
         if (f.form == Form::NotNull) {
-            run.add(what, f.where, actual != nullptr, [&] { return expected_actual("not null", show_pointer(run, actual)); });
+            run.add(what, f.where, actual != nullptr,
+                    [&] { return expected_actual("not null", show_pointer(run, actual)); });
             return;
         }
         if (f.form == Form::Object) {
@@ -81,7 +83,8 @@ void check_field(RunContext& run, const ExportExpect& x, const BoundFieldExpect&
             shown = "the shared core of " + f.ref;
             if (!expected) {
                 run.add(what, f.where, false,
-                        "expected: " + shown + "\n  but mod " + f.ref + " has no loaded library exporting Get_Brio_CORE\n");
+                        "expected: " + shown + "\n  but mod " + f.ref +
+                            " has no loaded library exporting Get_Brio_CORE\n");
                 return;
             }
         } else {
@@ -99,7 +102,8 @@ void check_field(RunContext& run, const ExportExpect& x, const BoundFieldExpect&
         bool zero = ids[0] == 0 && ids[1] == 0;
         if (f.form == Form::HookIds)
             run.add(what, f.where, ids[0] == f.ints[0] && ids[1] == f.ints[1], [&] {
-                return expected_actual("[" + std::to_string(f.ints[0]) + ", " + std::to_string(f.ints[1]) + "]", actual());
+                return expected_actual("[" + std::to_string(f.ints[0]) + ", " + std::to_string(f.ints[1]) + "]",
+                                       actual());
             });
         else if (f.form == Form::HookRegistered)
             run.add(what, f.where, !zero, [&] { return expected_actual("registered (not [0, 0])", actual()); });
@@ -110,15 +114,17 @@ void check_field(RunContext& run, const ExportExpect& x, const BoundFieldExpect&
     case Form::Bool: {
         std::uint8_t raw = *at;
         run.add(what, f.where, (raw != 0) == f.flag, [&] {
-            return expected_actual(f.flag ? "true" : "false",
-                                   raw == 0 ? "false" : raw == 1 ? "true" : "byte " + std::to_string(raw));
+            return expected_actual(f.flag ? "true" : "false", raw == 0   ? "false"
+                                                              : raw == 1 ? "true"
+                                                                         : "byte " + std::to_string(raw));
         });
         return;
     }
     case Form::Float: {
         float actual = load(0.0f);
         float expected = static_cast<float>(f.number);
-        run.add(what, f.where, actual == expected, [&] { return expected_actual(show_float(expected), show_float(actual)); });
+        run.add(what, f.where, actual == expected,
+                [&] { return expected_actual(show_float(expected), show_float(actual)); });
         return;
     }
     case Form::Int: {
@@ -126,7 +132,8 @@ void check_field(RunContext& run, const ExportExpect& x, const BoundFieldExpect&
         std::int64_t actual = int32 ? load(std::int32_t{}) : static_cast<std::int64_t>(load(std::uint64_t{}));
         run.add(what, f.where, actual == f.ints[0], [&] {
             std::string shown = int32 ? std::to_string(actual) : std::to_string(static_cast<std::uint64_t>(actual));
-            std::string want = int32 ? std::to_string(f.ints[0]) : std::to_string(static_cast<std::uint64_t>(f.ints[0]));
+            std::string want = int32 ? std::to_string(f.ints[0])
+                                     : std::to_string(static_cast<std::uint64_t>(f.ints[0]));
             return expected_actual(want, shown);
         });
         return;
@@ -162,7 +169,8 @@ std::string quoted_list(const std::vector<std::string>& items, std::size_t from)
     return s + "]";
 }
 
-void check_lookups(RunContext& run, const LookupExpect& x, const std::vector<std::string>& actual, const std::string& what)
+void check_lookups(RunContext& run, const LookupExpect& x, const std::vector<std::string>& actual,
+                   const std::string& what)
 {
     switch (x.form) {
     case LookupExpect::Form::Sequence: {
@@ -234,13 +242,14 @@ void check_values(RunContext& run, const std::vector<BoundValue>& expected,
     for (const auto& e : expected) {
         Value actual = read(e);
         run.add(what + " " + e.source->member, e.source->literal.where, value_matches(e, actual), [&] {
-            return expected_actual(show_expected(run, e), show_value(actual, [&](const void* p) { return run.name_of(p); }));
+            return expected_actual(show_expected(run, e),
+                                   show_value(actual, [&](const void* p) { return run.name_of(p); }));
         });
     }
 }
 
-void check_expectations(RunContext& run, const BoundExpectations& bound, const std::string& context,
-                        const Marks& begin, const Marks& end)
+void check_expectations(RunContext& run, const BoundExpectations& bound, const std::string& context, const Marks& begin,
+                        const Marks& end)
 {
     const Expectations& expect = *bound.source;
     auto span = [](const auto& all, std::size_t from, std::size_t to) {
@@ -253,9 +262,8 @@ void check_expectations(RunContext& run, const BoundExpectations& bound, const s
         Entries actual(first, last);
         bool exact = expect.log->exact;
         bool ok = log_matches(bound.log, actual, exact);
-        run.add(context + "log lines (" + (exact ? "exact" : "subsequence") + ")", expect.log->where, ok, [&] {
-            return exact ? diff_exact(bound.log, actual) : diff_subsequence(bound.log, actual);
-        });
+        run.add(context + "log lines (" + (exact ? "exact" : "subsequence") + ")", expect.log->where, ok,
+                [&] { return exact ? diff_exact(bound.log, actual) : diff_subsequence(bound.log, actual); });
         if (run.record)
             keep_received(run, expect.log->where, true, ok, begin.log, end.log);
     }
@@ -282,14 +290,16 @@ void check_expectations(RunContext& run, const BoundExpectations& bound, const s
             run.add(what, r.source->where, false, "the table has no row \"" + r.source->row + "\"\n");
             continue;
         }
-        check_values(run, r.values, [&](const BoundValue& v) { return read_property(*v.property, row); }, what);
+        check_values(
+            run, r.values, [&](const BoundValue& v) { return read_property(*v.property, row); }, what);
     }
     for (const auto& x : bound.exports) {
         const ExportExpect& source = *x.source;
         void* base = call_export(run, x.mod, source.export_name.c_str());
         if (!base) {
             run.add(context + source.export_name + "() of " + source.mod, source.where, false,
-                    "mod " + source.mod + " has no loaded library exporting " + source.export_name + ", or it returned null\n");
+                    "mod " + source.mod + " has no loaded library exporting " + source.export_name +
+                        ", or it returned null\n");
             continue;
         }
         for (const auto& f : x.fields)

@@ -47,13 +47,16 @@ fs::path::string_type native(const std::string& utf8)
 
 std::string folder_path_problem(const std::string& folder_template)
 {
-    return walk(folder_template, [](const std::string&) {}, [](const std::string&) {});
+    return walk(
+        folder_template, [](const std::string&) {}, [](const std::string&) {});
 }
 
 bool folder_path_uses_drive(const std::string& folder_template)
 {
     bool uses = false;
-    walk(folder_template, [](const std::string&) {}, [&](const std::string& token) { uses = uses || token == "{drive}"; });
+    walk(
+        folder_template, [](const std::string&) {},
+        [&](const std::string& token) { uses = uses || token == "{drive}"; });
     return uses;
 }
 

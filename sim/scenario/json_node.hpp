@@ -155,8 +155,7 @@ public:
     {
         double d = number();
         if (!(std::fabs(d) < kFloatOverflow))
-            fail("the number " + number_text(d) +
-                 " overflows the 32-bit float it is for (largest 3.40282347e+38)");
+            fail("the number " + number_text(d) + " overflows the 32-bit float it is for (largest 3.40282347e+38)");
         return static_cast<float>(d);
     }
 

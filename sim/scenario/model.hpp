@@ -176,7 +176,20 @@ struct RowExpect {
 
 // A field of an object that a mod exports.
 struct FieldExpect {
-    enum class Form { Text, Null, Object, SharedCoreOf, NotNull, HookIds, HookRegistered, HookUnregistered, Bool, Float, Int, Words };
+    enum class Form {
+        Text,
+        Null,
+        Object,
+        SharedCoreOf,
+        NotNull,
+        HookIds,
+        HookRegistered,
+        HookUnregistered,
+        Bool,
+        Float,
+        Int,
+        Words
+    };
     const ExportedField* field = nullptr; // in the export's layout
     Form form = Form::Null;
     sim::scenario::Text text;
@@ -209,8 +222,8 @@ struct HookCountExpect {
 // The lookups mods asked of the host: FindObject paths or GetFunctionByName names.
 struct LookupExpect {
     enum class Form { Sequence, Count, Counts } form = Form::Sequence;
-    std::vector<std::string> sequence;                          // Sequence: exactly these, in order
-    std::int64_t count = 0;                                     // Count: this many in all
+    std::vector<std::string> sequence; // Sequence: exactly these, in order
+    std::int64_t count = 0;            // Count: this many in all
     struct ItemCount {
         std::string item;
         std::int64_t count;
@@ -236,7 +249,7 @@ struct CallSpec {
     std::string function; // function name
     std::string self;     // object the function is called on; empty for none
     std::vector<NamedLiteral> args;
-    Expectations expect;  // its log covers the lines of this call only
+    Expectations expect;                // its log covers the lines of this call only
     std::vector<NamedLiteral> after;    // parameter values after the call
     std::vector<NamedLiteral> body_saw; // parameter values the function's body saw
 };
@@ -264,7 +277,7 @@ struct Scenario {
     std::string file; // as given on the command line, or "<default story>"
     std::string name;
     std::string description;
-    std::vector<std::string> targets; // "linux", "windows"; empty: every target
+    std::vector<std::string> targets;         // "linux", "windows"; empty: every target
     std::optional<std::vector<ModSpec>> mods; // none: every mod of the Mods folder
     std::vector<Notification> notifications{Notification::UnrealInit, Notification::CppModsLoaded};
     std::vector<float> deltas; // one per frame; NaN and infinities included (see clock_step)

@@ -31,7 +31,8 @@ std::string unreadable(const fs::path& path)
 }
 } // namespace
 
-std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSpec>>& mods, const LibrarySources& sources)
+std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSpec>>& mods,
+                                           const LibrarySources& sources)
 {
     std::vector<std::string> out;
     std::error_code ec;
@@ -54,8 +55,8 @@ std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSp
                 hint = " (fixture libraries are built into <build>/fixtures)";
             else if (fs::is_regular_file(sources.fixtures_dir / utf8_path(mod.name) / sim::kModLibraryFile, ec))
                 hint = " (for the fixture library of that name, add \"fixture\": \"" + mod.name + "\")";
-            out.push_back("at " + mod.where + ": the library of mod \"" + mod.name + "\" is missing: " +
-                          path_text(library) + hint);
+            out.push_back("at " + mod.where + ": the library of mod \"" + mod.name +
+                          "\" is missing: " + path_text(library) + hint);
         }
     return out;
 }
@@ -66,7 +67,8 @@ std::vector<std::string> unknown_mod_refs(const Scenario& scenario, const Librar
     std::error_code ec;
     for (const auto& [name, where] : scenario.unlisted_mod_refs)
         if (!fs::is_directory(sources.mods_dir / utf8_path(name), ec))
-            out.push_back("at " + where + ": no mod named \"" + name + "\": the scenario has no \"mods\" list, so its mods " +
+            out.push_back("at " + where + ": no mod named \"" + name +
+                          "\": the scenario has no \"mods\" list, so its mods " +
                           "are the folders of the Mods folder " + path_text(sources.mods_dir) +
                           "; list the mods in \"mods\" (a fixture with \"fixture\")");
     return out;
@@ -98,7 +100,8 @@ std::vector<std::string> unreadable_mod_folders(const Scenario& scenario, const 
     return out;
 }
 
-void lay_out_mods(const std::optional<std::vector<ModSpec>>& mods, const LibrarySources& sources, const ModsFolder& target)
+void lay_out_mods(const std::optional<std::vector<ModSpec>>& mods, const LibrarySources& sources,
+                  const ModsFolder& target)
 {
     if (mods) {
         for (const auto& mod : *mods)

@@ -20,7 +20,8 @@ struct LibrarySources {
 inline constexpr const char* kModName = "MLoaf_AnimFramework";
 
 // What the scenario's mods need but the sources lack, one message each.
-std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSpec>>& mods, const LibrarySources& sources);
+std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSpec>>& mods,
+                                           const LibrarySources& sources);
 // The mod names a scenario without a "mods" list refers to that are no mod
 // folder of the sources' Mods folder, one message each.
 std::vector<std::string> unknown_mod_refs(const Scenario& scenario, const LibrarySources& sources);

@@ -18,7 +18,7 @@ namespace sim::scenario {
 // A member value of the scenario bound to a member of a layout.
 struct BoundValue {
     const NamedLiteral* source = nullptr; // the member's name and the literal, for messages
-    Value value;                        // the literal as the host holds it
+    Value value;                          // the literal as the host holds it
     const FProperty* property = nullptr;
     // Parameters only: false for one a ParamBlock refuses (none of that name,
     // or it lies past the block); `name` then reaches it as the host does.

@@ -109,8 +109,7 @@ std::size_t Clock::frame_at(const Node& n, double seconds) const
     if (it != m_times.end())
         return static_cast<std::size_t>(it - m_times.begin());
     std::ostringstream s;
-    s << "time " << seconds << " s lies after the end of the run (" << m_times.back()
-      << " s); lengthen the clock";
+    s << "time " << seconds << " s lies after the end of the run (" << m_times.back() << " s); lengthen the clock";
     n.fail(s.str());
 }
 

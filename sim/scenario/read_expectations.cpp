@@ -14,7 +14,8 @@ public:
     Expectations read(const Node& n, const CallSpec* call)
     {
         if (call)
-            n.expect_keys({"log", "absent", "lookups", "after", "bodySaw", "rows", "exports", "tickCallbacks", "hooks"});
+            n.expect_keys(
+                {"log", "absent", "lookups", "after", "bodySaw", "rows", "exports", "tickCallbacks", "hooks"});
         else
             n.expect_keys({"log", "absent", "lookups", "rows", "exports", "tickCallbacks", "hooks"});
         Expectations x;
@@ -80,8 +81,8 @@ private:
             return x;
         }
         if (!n.is_object())
-            n.fail(std::string("expected an array of lookups, {\"count\": n} or {\"counts\": {") + item + ": n}}; got " +
-                   n.kind());
+            n.fail(std::string("expected an array of lookups, {\"count\": n} or {\"counts\": {") + item +
+                   ": n}}; got " + n.kind());
         n.expect_keys({"count", "counts"});
         if (n.has("count") == n.has("counts"))
             n.fail("expected exactly one of \"count\" or \"counts\"");
@@ -93,8 +94,7 @@ private:
         x.form = LookupExpect::Form::Counts;
         Node counts = n.at("counts");
         counts.expect_object();
-        for (const auto& [key, _] : counts.value().items())
-        {
+        for (const auto& [key, _] : counts.value().items()) {
             Node c = counts.at(key);
             x.counts.push_back({key, c.integer(0), c.where()});
         }
@@ -112,7 +112,9 @@ private:
         LogLine e{parse_text(n.at("text")), 1};
         if (n.has("level")) {
             Node l = n.at("level");
-            e.level = l.is_null() ? std::nullopt : std::optional<std::int32_t>(static_cast<std::int32_t>(l.integer(INT32_MIN, INT32_MAX)));
+            e.level = l.is_null()
+                          ? std::nullopt
+                          : std::optional<std::int32_t>(static_cast<std::int32_t>(l.integer(INT32_MIN, INT32_MAX)));
         }
         if (!n.has("lineFeed") || n.at("lineFeed").boolean())
             e.text += u"\n";
@@ -163,8 +165,9 @@ private:
             log.exact = n.has("exact");
             lines = n.at(log.exact ? "exact" : "subsequence");
         } else if (!n.is_array()) {
-            n.fail(std::string("expected an array of log lines, or {\"exact\": [...]} or {\"subsequence\": [...]}; got ") +
-                   n.kind());
+            n.fail(
+                std::string("expected an array of log lines, or {\"exact\": [...]} or {\"subsequence\": [...]}; got ") +
+                n.kind());
         }
         lines.expect_array();
         for (std::size_t i = 0; i < lines.size(); ++i)
@@ -183,7 +186,8 @@ private:
         if (!row_struct)
             t.fail("no table named \"" + r.table + "\" is defined in \"tables\"");
         r.row = n.at("row").nonempty_str();
-        r.values = read_values(n.at("values"), *m_symbols.find_struct(*row_struct), "struct \"" + *row_struct + "\"", m_symbols);
+        r.values = read_values(n.at("values"), *m_symbols.find_struct(*row_struct), "struct \"" + *row_struct + "\"",
+                               m_symbols);
         return r;
     }
 

@@ -58,7 +58,8 @@ std::string json_message(const std::string& what, const char* after)
     auto open = text.find('\'');
     auto close = text.rfind('\'');
     if (open != std::string::npos && close > open)
-        text = text.substr(0, open) + quote_text(text.substr(open + 1, close - open - 1), '\'') + text.substr(close + 1);
+        text = text.substr(0, open) + quote_text(text.substr(open + 1, close - open - 1), '\'') +
+               text.substr(close + 1);
     return text;
 }
 
@@ -123,7 +124,7 @@ std::string place(const std::string& path)
     if (path.size() <= kMessagePathLimit)
         return path;
     const std::size_t keep = kMessagePathLimit / 2 - 8;
-    std::size_t head = path.rfind('/', keep);          // whole segments only
+    std::size_t head = path.rfind('/', keep); // whole segments only
     std::size_t tail = path.find('/', path.size() - keep);
     if (head == std::string::npos || head == 0)
         head = keep;

@@ -42,7 +42,10 @@ public:
     std::pair<std::string, std::string> name_and_path(const Node& n);
     bool has_name(const std::string& name) const { return m_names.count(name) != 0; }
 
-    void add_struct(const std::string& name, std::vector<Member> members) { m_structs[name] = Layout{std::move(members)}; }
+    void add_struct(const std::string& name, std::vector<Member> members)
+    {
+        m_structs[name] = Layout{std::move(members)};
+    }
     const Layout* find_struct(const std::string& name) const;
     void add_class(const std::string& name, const std::string& path) { m_classes[name] = path; }
     bool has_class(const std::string& name) const { return m_classes.count(name) != 0; }
@@ -72,11 +75,11 @@ private:
     std::map<std::string, std::string> m_names; // every declared name and its kind
     std::set<std::string> m_paths;
     std::map<std::string, Layout> m_structs;
-    std::map<std::string, std::string> m_classes;   // name -> path
-    std::map<std::string, Layout> m_functions;      // "Class:Function" -> parameters
-    std::map<std::string, std::string> m_tables;    // name -> row struct
-    std::map<std::string, std::string> m_objects;   // name -> class
-    std::set<std::string> m_own_load; // "Class:Function" of functions with a load of their own
+    std::map<std::string, std::string> m_classes; // name -> path
+    std::map<std::string, Layout> m_functions;    // "Class:Function" -> parameters
+    std::map<std::string, std::string> m_tables;  // name -> row struct
+    std::map<std::string, std::string> m_objects; // name -> class
+    std::set<std::string> m_own_load;             // "Class:Function" of functions with a load of their own
     std::set<std::string> m_mod_names;
 };
 

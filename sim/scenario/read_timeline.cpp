@@ -13,8 +13,8 @@ public:
 
     void read_event(const Node& n)
     {
-        n.expect_keys({"at", "frame", "notify", "load", "unload", "call", "startMod", "uninstallMod", "unloadMod",
-                       "expect"});
+        n.expect_keys(
+            {"at", "frame", "notify", "load", "unload", "call", "startMod", "uninstallMod", "unloadMod", "expect"});
         Event e;
         e.where = n.where();
         if (n.has("at") && n.has("frame"))
@@ -25,8 +25,8 @@ public:
                 n.at("at").fail("expected a time of 0 seconds or more");
             e.frame = m_st.clock.frame_at(n.at("at"), t);
         } else if (n.has("frame")) {
-            e.frame = static_cast<std::size_t>(
-                n.at("frame").integer(0, static_cast<std::int64_t>(m_out.deltas.size())));
+            e.frame =
+                static_cast<std::size_t>(n.at("frame").integer(0, static_cast<std::int64_t>(m_out.deltas.size())));
         } else {
             n.fail("an event needs \"at\" (seconds) or \"frame\"");
         }
@@ -139,7 +139,8 @@ void finish_timeline(ReadState& st)
     // Object loads scheduled by "load" run before the timeline's own events of their frame.
     std::vector<Event> merged;
     merged.reserve(st.loads.size() + st.out.timeline.size());
-    std::stable_sort(st.loads.begin(), st.loads.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(st.loads.begin(), st.loads.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
     std::merge(st.loads.begin(), st.loads.end(), st.out.timeline.begin(), st.out.timeline.end(),
                std::back_inserter(merged), [](const Event& a, const Event& b) { return a.frame < b.frame; });
     st.out.timeline = std::move(merged);

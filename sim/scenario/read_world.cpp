@@ -58,7 +58,8 @@ public:
             if (n.has("libraryLoaded")) {
                 mod.library_loaded = n.at("libraryLoaded").boolean();
                 if (!mod.library_loaded && !mod.enabled)
-                    n.at("libraryLoaded").fail("a mod that is not enabled is never loaded; leave out \"libraryLoaded\"");
+                    n.at("libraryLoaded")
+                        .fail("a mod that is not enabled is never loaded; leave out \"libraryLoaded\"");
             }
             if (n.has("folderPath")) {
                 Node f = n.at("folderPath");
@@ -90,7 +91,8 @@ public:
         ClassSpec c;
         std::tie(c.name, c.path) = m_symbols.name_and_path(n);
         if (c.name.find(':') != std::string::npos)
-            n.at(n.has("name") ? "name" : "path").fail("a class name holds no ':' (functions are named \"Class:Function\")");
+            n.at(n.has("name") ? "name" : "path")
+                .fail("a class name holds no ':' (functions are named \"Class:Function\")");
         m_symbols.add_name(n, c.name, "class");
         c.load = read_load(n);
         schedule_load(n, c.name, c.load);

@@ -100,7 +100,8 @@ Scenario read_scenario_file(const std::filesystem::path& file)
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (text.size() > kMaxFileBytes)
-            throw ReadError(name + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB; not a scenario file");
+            throw ReadError(name + ": larger than " + std::to_string(kMaxFileBytes >> 20) +
+                            " MiB; not a scenario file");
     }
     if (in.bad())
         throw ReadError(name + ": cannot read the file: " + std::generic_category().message(errno));

@@ -14,16 +14,28 @@
 namespace sim::scenario {
 namespace {
 
-bool high_surrogate(unsigned u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool low_surrogate(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
-unsigned unit_at(RC::StringViewType text, std::size_t i) { return static_cast<std::uint16_t>(text[i]); }
+bool high_surrogate(unsigned u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool low_surrogate(unsigned u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+unsigned unit_at(RC::StringViewType text, std::size_t i)
+{
+    return static_cast<std::uint16_t>(text[i]);
+}
 bool pair_at(RC::StringViewType text, std::size_t i)
 {
     return high_surrogate(unit_at(text, i)) && i + 1 < text.size() && low_surrogate(unit_at(text, i + 1));
 }
 // Units written as numbers: unpaired surrogates, and 0xFF80 to 0xFFFF, the
 // range of narrow bytes widened with sign extension.
-bool number_unit(unsigned u) { return (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFF80; }
+bool number_unit(unsigned u)
+{
+    return (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFF80;
+}
 
 std::string json_string(RC::StringViewType text)
 {
@@ -304,7 +316,8 @@ std::string record_logs(std::string_view text, const std::vector<ReceivedLog>& l
             std::string inner = scan.indent_at(root) + "  ";
             if (expect && text[*expect] == '{') {
                 auto c = scan.scan(*expect);
-                std::string indent = c.items.empty() ? scan.indent_at(*expect) + "  " : scan.indent_at(c.items[0].begin);
+                std::string indent = c.items.empty() ? scan.indent_at(*expect) + "  "
+                                                     : scan.indent_at(c.items[0].begin);
                 std::string added = "\n" + indent + "\"log\": " + array_json(log.lines, indent);
                 if (c.items.empty())
                     edits.push_back({c.close, c.close, added + "\n" + scan.indent_at(*expect)});
@@ -353,7 +366,8 @@ std::string record_logs(std::string_view text, const std::vector<ReceivedLog>& l
         notes.push_back(log.where + ": written, " + count(log));
     }
     if (held)
-        notes.push_back(std::to_string(held) + (held == 1 ? " log expectation held: left as written" : " log expectations held: left as written"));
+        notes.push_back(std::to_string(held) + (held == 1 ? " log expectation held: left as written"
+                                                          : " log expectations held: left as written"));
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
     // Line breaks as the file writes them.
     const bool crlf = text.find("\r\n") != std::string_view::npos;

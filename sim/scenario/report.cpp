@@ -55,8 +55,7 @@ void print_summary(std::FILE* out, const std::vector<ScenarioResult>& results)
     std::string text = "scenarios: " + std::to_string(ok) + " passed, " +
                        std::to_string(results.size() - ok - skipped) + " failed" +
                        (skipped ? ", " + std::to_string(skipped) + " skipped" : std::string()) +
-                       "\nexpectations: " + std::to_string(passed) + " passed, " + std::to_string(failed) +
-                       " failed\n";
+                       "\nexpectations: " + std::to_string(passed) + " passed, " + std::to_string(failed) + " failed\n";
     std::fputs(text.c_str(), out);
     std::fflush(out);
 }

@@ -24,7 +24,7 @@ struct RunContext {
     ModLoader* loader = nullptr;
     const CaptureDevice* capture = nullptr;
     ScenarioResult* result = nullptr;
-    Marks mark; // what lies before it was covered by an earlier expectation of its kind
+    Marks mark;          // what lies before it was covered by an earlier expectation of its kind
     bool record = false; // keep the lines each log expectation covered in result->received
     // (first log entry, simulated seconds) of each step that logged, in order.
     std::vector<std::pair<std::size_t, double>> log_times;

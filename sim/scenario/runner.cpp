@@ -30,7 +30,8 @@ void make_scenario_folder(std::optional<ModsFolder>& folder, const fs::path& bas
 // Everything one scenario run owns; torn down in reverse.
 class Play {
 public:
-    Play(const Scenario& scenario, const RunOptions& options, CaptureDevice& capture, double& now, ScenarioResult& result)
+    Play(const Scenario& scenario, const RunOptions& options, CaptureDevice& capture, double& now,
+         ScenarioResult& result)
         : m_scenario(scenario), m_options(options), m_now(now)
     {
         m_run.plan = &m_plan;
@@ -198,7 +199,8 @@ private:
         auto& world = World::get();
         switch (e.source->type) {
         case Event::Type::Notify:
-            return step(context + "notification " + to_string(e.notification), [&] { m_loader->notify(e.notification); });
+            return step(context + "notification " + to_string(e.notification),
+                        [&] { m_loader->notify(e.notification); });
         case Event::Type::LoadObject:
             world.set_loaded(e.object, true);
             return true;
@@ -241,12 +243,16 @@ private:
             return false;
         std::string what = c.what + ": ";
         check_expectations(m_run, c.expect, what, begin, m_run.recorded());
-        check_values(m_run, c.after,
-                     [&](const BoundValue& v) { return v.in_block ? read_property(*v.property, params.data()) : params.get(v.name); },
-                     what + "parameter after the call:");
-        check_values(m_run, c.body_saw,
-                     [&](const BoundValue& v) { return v.seen_index < m_seen.size() ? m_seen[v.seen_index] : Value{}; },
-                     what + "parameter as the body saw it:");
+        check_values(
+            m_run, c.after,
+            [&](const BoundValue& v) {
+                return v.in_block ? read_property(*v.property, params.data()) : params.get(v.name);
+            },
+            what + "parameter after the call:");
+        check_values(
+            m_run, c.body_saw,
+            [&](const BoundValue& v) { return v.seen_index < m_seen.size() ? m_seen[v.seen_index] : Value{}; },
+            what + "parameter as the body saw it:");
         return true;
     }
 

@@ -27,7 +27,8 @@ std::string quote(RC::StringViewType text)
         else if (c < 0x20 || c == 0x7F)
             hex(c); // NOLINT(bugprone-branch-clone): lone surrogates too, tested after the pairs
         else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() &&
-                 static_cast<std::uint16_t>(text[i + 1]) >= 0xDC00 && static_cast<std::uint16_t>(text[i + 1]) <= 0xDFFF) {
+                 static_cast<std::uint16_t>(text[i + 1]) >= 0xDC00 &&
+                 static_cast<std::uint16_t>(text[i + 1]) <= 0xDFFF) {
             out += to_display_utf8(text.substr(i, 2));
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF)

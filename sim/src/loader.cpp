@@ -123,8 +123,8 @@ std::string Trim(const std::string& text)
 
 RC::CppMod* ModLoader::add_record(const RC::StringType& name, const std::filesystem::path& folder)
 {
-    m_mods.push_back(std::make_unique<RC::CppMod>(RC::UE4SSProgram::get_program(), RC::StringType(name),
-                                                  RC::StringType()));
+    m_mods.push_back(
+        std::make_unique<RC::CppMod>(RC::UE4SSProgram::get_program(), RC::StringType(name), RC::StringType()));
     // The folder exactly, also where it is no valid text in the system's encoding.
     m_mods.back()->m_mod_path = folder;
     return m_mods.back().get();
@@ -296,7 +296,9 @@ bool ModLoader::load_library(const RC::StringType& name)
     mod->m_installed = mod->m_installable;
     if (!mod->m_installable)
         note("mod " + utf8(name) + ": " + path.string() + " lacks " +
-             (start_mod ? "uninstall_mod" : uninstall_mod ? "start_mod" : "start_mod and uninstall_mod"));
+             (start_mod       ? "uninstall_mod"
+              : uninstall_mod ? "start_mod"
+                              : "start_mod and uninstall_mod"));
     os::watch_exit();
     auto range = os::library_range(library);
     m_live.push_back({library, {range.begin, range.end}});

@@ -38,7 +38,9 @@ StringViewType UpToNul(const CharType* text)
 }
 } // namespace
 
-FName::FName(const CharType* StrName, EFindName FindType, void*) : ComparisonIndex(IndexOf(UpToNul(StrName), FindType)) {}
+FName::FName(const CharType* StrName, EFindName FindType, void*) : ComparisonIndex(IndexOf(UpToNul(StrName), FindType))
+{
+}
 
 FName::FName(StringViewType StrName, EFindName FindType, void*)
     : ComparisonIndex(IndexOf(UpToNul(StringType(StrName).c_str()), FindType))

@@ -61,7 +61,8 @@ void ObjectRegistry::create_native_classes()
         {STR("Engine"), STR("Object"), STR("/Script/Engine")},
     };
     for (const auto& c : classes) {
-        auto* cls = adopt(std::unique_ptr<UClass>(new UClass()), StringType(c.package) + STR(".") + c.name, true, nullptr);
+        auto* cls =
+            adopt(std::unique_ptr<UClass>(new UClass()), StringType(c.package) + STR(".") + c.name, true, nullptr);
         cls->SuperStruct = c.super ? m_native_classes.at(c.super) : nullptr;
         m_native_classes[c.name] = cls;
     }
@@ -170,7 +171,8 @@ UClass* ObjectRegistry::create_class(StringViewType path, bool loaded, UClass* s
 UFunction* ObjectRegistry::add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params)
 {
     StringType path = owner->GetPathName() + STR(":") + StringType(name);
-    auto* function = adopt(std::unique_ptr<UFunction>(new UFunction()), path, true, native_class(STR("Function")), owner);
+    auto* function =
+        adopt(std::unique_ptr<UFunction>(new UFunction()), path, true, native_class(STR("Function")), owner);
     lay_out(*function, params);
     for (FProperty* p : properties_of(*function))
         p->GetPropertyFlags() = static_cast<EPropertyFlags>(CPF_Parm);

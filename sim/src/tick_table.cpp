@@ -13,7 +13,8 @@ void TickTable::clear()
     m_ticks.clear();
 }
 
-std::uint64_t TickTable::add(const Hook::EngineTickCallbackWithData& callback, Hook::FCallbackOptions options, bool post)
+std::uint64_t TickTable::add(const Hook::EngineTickCallbackWithData& callback, Hook::FCallbackOptions options,
+                             bool post)
 {
     if (!callback)
         return Hook::ERROR_ID;

@@ -29,10 +29,9 @@ sim::UClass* CreateProxyClass(sim::World& world, RC::StringViewType path, bool w
 {
     auto* cls = world.create_class(path);
     if (with_function)
-        world.add_function(cls, STR("MLoaf_CPP_SetZukenIndex"),
-                           {{STR("DataTable"), Kind::Object, 0},
-                            {STR("RowName"), Kind::Name, 8},
-                            {STR("NewIndex"), Kind::Int32, 16}});
+        world.add_function(
+            cls, STR("MLoaf_CPP_SetZukenIndex"),
+            {{STR("DataTable"), Kind::Object, 0}, {STR("RowName"), Kind::Name, 8}, {STR("NewIndex"), Kind::Int32, 16}});
     return cls;
 }
 

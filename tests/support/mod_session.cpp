@@ -85,6 +85,7 @@ namespace sim {
 // Readable failure output for captured entries.
 void PrintTo(const CaptureDevice::Entry& entry, std::ostream* os)
 {
-    *os << '"' << to_display_utf8(entry.text) << '"' << (entry.level ? " level " + std::to_string(*entry.level) : " no level");
+    *os << '"' << to_display_utf8(entry.text) << '"'
+        << (entry.level ? " level " + std::to_string(*entry.level) : " no level");
 }
 } // namespace sim

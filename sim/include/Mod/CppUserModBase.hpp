@@ -63,20 +63,21 @@ public:
     }
     virtual auto on_dll_load(StringViewType /*dll_name*/) -> void {}
     virtual auto render_tab() -> void {}
-    virtual auto on_lua_start(StringViewType /*mod_name*/, LuaMadeSimple::Lua& /*lua*/, LuaMadeSimple::Lua& /*main_lua*/,
-                              LuaMadeSimple::Lua& /*async_lua*/, LuaMadeSimple::Lua* /*hook_lua*/) -> void
+    virtual auto on_lua_start(StringViewType /*mod_name*/, LuaMadeSimple::Lua& /*lua*/,
+                              LuaMadeSimple::Lua& /*main_lua*/, LuaMadeSimple::Lua& /*async_lua*/,
+                              LuaMadeSimple::Lua* /*hook_lua*/) -> void
     {
     }
-    virtual auto on_lua_start(LuaMadeSimple::Lua& /*lua*/, LuaMadeSimple::Lua& /*main_lua*/, LuaMadeSimple::Lua& /*async_lua*/,
-                              LuaMadeSimple::Lua* /*hook_lua*/) -> void
+    virtual auto on_lua_start(LuaMadeSimple::Lua& /*lua*/, LuaMadeSimple::Lua& /*main_lua*/,
+                              LuaMadeSimple::Lua& /*async_lua*/, LuaMadeSimple::Lua* /*hook_lua*/) -> void
     {
     }
     virtual auto on_lua_stop(StringViewType /*mod_name*/, LuaMadeSimple::Lua& /*lua*/, LuaMadeSimple::Lua& /*main_lua*/,
                              LuaMadeSimple::Lua& /*async_lua*/, LuaMadeSimple::Lua* /*hook_lua*/) -> void
     {
     }
-    virtual auto on_lua_stop(LuaMadeSimple::Lua& /*lua*/, LuaMadeSimple::Lua& /*main_lua*/, LuaMadeSimple::Lua& /*async_lua*/,
-                             LuaMadeSimple::Lua* /*hook_lua*/) -> void
+    virtual auto on_lua_stop(LuaMadeSimple::Lua& /*lua*/, LuaMadeSimple::Lua& /*main_lua*/,
+                             LuaMadeSimple::Lua& /*async_lua*/, LuaMadeSimple::Lua* /*hook_lua*/) -> void
     {
     }
     // After every native mod has been loaded and started.

@@ -5,16 +5,16 @@
 #include <string_view>
 
 #if defined(__linux__) && !defined(FORCE_U16)
-#  define FORCE_U16
+#define FORCE_U16
 #endif
 
 namespace RC {
 #if defined(FORCE_U16)
 using CharType = char16_t;
-#  define STR(text) u##text
+#define STR(text) u##text
 #else
 using CharType = wchar_t;
-#  define STR(text) L##text
+#define STR(text) L##text
 #endif
 using StringType = std::basic_string<CharType>;
 using StringViewType = std::basic_string_view<CharType>;

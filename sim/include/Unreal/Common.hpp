@@ -18,5 +18,5 @@ using TCHAR = RC::CharType;
 } // namespace RC::Unreal
 
 #ifndef TEXT
-#  define TEXT(text) STR(text)
+#define TEXT(text) STR(text)
 #endif

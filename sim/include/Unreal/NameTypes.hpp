@@ -27,7 +27,10 @@ public:
     }
     explicit FName(uint32 Index, uint32 InNumber) : ComparisonIndex(Index), Number(InNumber) {}
 
-    auto operator==(FName Other) const -> bool { return ComparisonIndex == Other.ComparisonIndex && Number == Other.Number; }
+    auto operator==(FName Other) const -> bool
+    {
+        return ComparisonIndex == Other.ComparisonIndex && Number == Other.Number;
+    }
     auto operator!=(FName Other) const -> bool { return !(*this == Other); }
     auto operator==(const CharType* Other) -> bool;
     auto operator!() const -> bool { return IsNone(); }

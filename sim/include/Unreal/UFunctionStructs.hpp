@@ -34,7 +34,8 @@ public:
 };
 
 using UnrealScriptFunction = void (*)(UObject* Context, FFrame& Stack, void* RESULT_DECL);
-using UnrealScriptFunctionCallable = std::function<void(UnrealScriptFunctionCallableContext& Context, void* CustomData)>;
+using UnrealScriptFunctionCallable =
+    std::function<void(UnrealScriptFunctionCallableContext& Context, void* CustomData)>;
 using CallbackId = int32_t;
 
 } // namespace RC::Unreal

@@ -22,7 +22,10 @@ public:
     virtual ~UObjectBase();
 
     auto GetClassPrivate() -> UClass*& { return ClassPrivate; }
-    auto GetClassPrivate() const -> const UClass*& { return const_cast<const UClass*&>(const_cast<UObjectBase*>(this)->ClassPrivate); }
+    auto GetClassPrivate() const -> const UClass*&
+    {
+        return const_cast<const UClass*&>(const_cast<UObjectBase*>(this)->ClassPrivate);
+    }
     auto GetOuterPrivate() -> UObject*& { return OuterPrivate; }
     auto GetOuterPrivate() const -> UObject* const& { return OuterPrivate; }
     auto GetNamePrivate() -> FName& { return NamePrivate; }

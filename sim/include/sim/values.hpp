@@ -46,7 +46,8 @@ RC_UE4SS_API RC::Unreal::FString make_fstring(StringViewType units);
 RC_UE4SS_API StringViewType view_of(const RC::Unreal::FString& text);
 
 // A value read from or written to a property. A string is its raw code units.
-using Value = std::variant<std::monostate, UObject*, FName, std::int32_t, std::int64_t, float, bool, std::uint8_t, StringType>;
+using Value =
+    std::variant<std::monostate, UObject*, FName, std::int32_t, std::int64_t, float, bool, std::uint8_t, StringType>;
 
 RC_UE4SS_API Value read_property(const FProperty& property, const void* base);
 RC_UE4SS_API void write_property(const FProperty& property, void* base, const Value& value);

@@ -6,7 +6,7 @@
 namespace sim {
 class TickTable;
 class World;
-}
+} // namespace sim
 
 namespace RC::Unreal::Hook {
 

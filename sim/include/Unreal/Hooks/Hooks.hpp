@@ -20,8 +20,8 @@ struct FCallbackOptions {
     StringType HookName;
 };
 
-using EngineTickCallbackWithData =
-    std::function<void(TCallbackIterationData<void>& IterationData, UEngine* Context, float DeltaSeconds, bool bIdleMode)>;
+using EngineTickCallbackWithData = std::function<void(TCallbackIterationData<void>& IterationData, UEngine* Context,
+                                                      float DeltaSeconds, bool bIdleMode)>;
 using EngineTickCallback = std::function<void(UEngine* Context, float DeltaSeconds)>;
 
 // Called before (pre) or after (post) every engine tick.

@@ -80,14 +80,14 @@ protected:
 };
 
 // NOLINTBEGIN(bugprone-macro-parentheses): a class name and its base class take no parentheses
-#define SIM_DECLARE_PROPERTY(Name, Base)                                                                                 \
+#define SIM_DECLARE_PROPERTY(Name, Base)                                                                               \
     class RC_UE4SS_API Name : public Base {                                                                            \
     public:                                                                                                            \
         static auto StaticClass() -> FFieldClass*;                                                                     \
-        auto GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const -> FString override;    \
+        auto GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const -> FString override;     \
                                                                                                                        \
     protected:                                                                                                         \
-        friend class sim::ObjectRegistry;                                                                                       \
+        friend class sim::ObjectRegistry;                                                                              \
         using Super = Base;                                                                                            \
         using Super::Super;                                                                                            \
     }
