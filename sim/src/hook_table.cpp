@@ -25,8 +25,9 @@ std::pair<std::int32_t, std::int32_t> HookTable::add(UFunction* function, const 
         hook.post_id = m_next_id++;
         adopt_callable(*post, hook.post);
     }
-    m_hooks[function].push_back(std::move(hook));
-    return {m_hooks[function].back().pre_id, m_hooks[function].back().post_id};
+    auto& list = m_hooks[function];
+    list.push_back(std::move(hook));
+    return {list.back().pre_id, list.back().post_id};
 }
 
 bool HookTable::remove(UFunction* function, std::int32_t id)
@@ -66,13 +67,17 @@ void HookTable::call(UFunction* function, UObject* self, ParamBlock& params, Cal
 {
     // Snapshot the registrations: a hook added during this call first runs on the
     // next call; one removed during it is not run.
+    // A callback may add or remove hooks, so each is looked up again (without
+    // adding an entry for a function that has none).
     std::vector<std::pair<std::int32_t, std::int32_t>> snapshot;
-    for (const auto& h : m_hooks[function])
-        snapshot.emplace_back(h.pre_id, h.post_id);
+    if (auto it = m_hooks.find(function); it != m_hooks.end())
+        for (const auto& h : it->second)
+            snapshot.emplace_back(h.pre_id, h.post_id);
     auto current = [&](std::int32_t id, bool pre) -> Entry* {
-        if (id == 0)
+        auto it = m_hooks.find(function);
+        if (id == 0 || it == m_hooks.end())
             return nullptr;
-        for (auto& x : m_hooks[function])
+        for (auto& x : it->second)
             if ((pre ? x.pre_id : x.post_id) == id)
                 return &x;
         return nullptr;
