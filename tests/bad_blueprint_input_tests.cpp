@@ -7,10 +7,12 @@
 
 #include "support/blueprint_assets.hpp"
 #include "support/mod_session.hpp"
+#include "support/text_units.hpp"
 
 using mloaf_test::BlueprintAssets;
 using mloaf_test::Line;
 using mloaf_test::ModSession;
+using mloaf_test::Units;
 
 namespace {
 using Kind = sim::PropertyKind;
@@ -40,13 +42,6 @@ protected:
         EXPECT_TRUE(world().violations().empty());
     }
     sim::World& world() { return session.world(); }
-    static RC::StringType Units(std::initializer_list<unsigned> units)
-    {
-        RC::StringType s;
-        for (unsigned u : units)
-            s.push_back(static_cast<RC::CharType>(u));
-        return s;
-    }
     static RC::StringType Narrow(const std::string& bytes)
     {
         RC::StringType s;

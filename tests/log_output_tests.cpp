@@ -7,19 +7,13 @@
 #include "core/Brio_Core.hpp"
 #include "mod/host/log.hpp"
 #include "support/mod_session.hpp"
+#include "support/text_units.hpp"
 
 using mloaf_test::Entry;
 using mloaf_test::ModSession;
+using mloaf_test::Units;
 
 namespace {
-
-RC::StringType Units(std::initializer_list<char16_t> units)
-{
-    RC::StringType s;
-    for (char16_t u : units)
-        s.push_back(static_cast<RC::CharType>(u));
-    return s;
-}
 
 std::string Bytes(std::initializer_list<unsigned char> bytes)
 {

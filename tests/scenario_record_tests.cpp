@@ -4,19 +4,13 @@
 
 #include "scenario/reader.hpp"
 #include "scenario/record.hpp"
+#include "support/text_units.hpp"
 
 namespace sc = sim::scenario;
 using Entry = sim::CaptureDevice::Entry;
+using mloaf_test::Units;
 
 namespace {
-RC::StringType Units(std::initializer_list<unsigned> units)
-{
-    RC::StringType s;
-    for (unsigned u : units)
-        s.push_back(static_cast<RC::CharType>(u));
-    return s;
-}
-
 RC::StringType Repeat(const RC::StringType& piece, int count)
 {
     RC::StringType s;
