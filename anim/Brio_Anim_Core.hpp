@@ -5,7 +5,7 @@
 
 #include "anim/blueprint_contract.hpp"
 #include "core/exported_layouts.hpp"
-#include "mod/host/registrations.hpp"
+#include "host/registrations.hpp"
 
 class Brio_Core;
 

@@ -1,7 +1,7 @@
 #include "anim/Brio_Anim_Core.hpp"
 #include "core/discovery.hpp"
-#include "mod/host/log.hpp"
-#include "mod/host/registrations.hpp"
+#include "host/log.hpp"
+#include "host/registrations.hpp"
 
 namespace Brio_Anim {
 

@@ -2,7 +2,7 @@
 // The animation core's contract with its Blueprint side: the function it
 // hooks and the parameter its handler reads and writes. The one table of it
 // in code; docs/blueprint-contract.md is checked against it.
-#include "mod/host/blueprint_contract.hpp"
+#include "host/blueprint_contract.hpp"
 
 namespace Brio_Anim::Contract {
 

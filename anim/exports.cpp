@@ -1,6 +1,6 @@
 // Exports of the animation core. Neither can raise.
 #include "anim/Brio_Anim_Core.hpp"
-#include "mod/host/export.hpp"
+#include "host/export.hpp"
 
 MLOAF_EXPORT Brio_Anim::Brio_Anim_Core* Get_Brio_Anim_CORE() noexcept
 {

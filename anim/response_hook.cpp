@@ -3,8 +3,8 @@
 
 #include "anim/Brio_Anim_Core.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/host/boundary.hpp"
-#include "mod/host/log.hpp"
+#include "host/boundary.hpp"
+#include "host/log.hpp"
 
 namespace Brio_Anim {
 namespace {

@@ -20,8 +20,8 @@
 #include "bench_host.hpp"
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/host/host.hpp"
-#include "mod/host/log.hpp"
+#include "host/host.hpp"
+#include "host/log.hpp"
 
 namespace mloaf_bench {
 namespace {

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_host.hpp"
-#include "mod/host/log.hpp"
+#include "host/log.hpp"
 
 namespace mloaf_bench {
 namespace {

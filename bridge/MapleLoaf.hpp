@@ -2,7 +2,7 @@
 // The Blueprint bridge: discovers the mod's Blueprint function library on the
 // engine tick, records proxies and edits ZukanIndex rows.
 #include "bridge/blueprint_contract.hpp"
-#include "mod/host/registrations.hpp"
+#include "host/registrations.hpp"
 
 class Brio_Core;
 

@@ -2,7 +2,7 @@
 // The bridge's contract with its Blueprint side: the functions it hooks, the
 // parameters its handlers read and write, and the row member it changes.
 // The one table of it in code; docs/blueprint-contract.md is checked against it.
-#include "mod/host/blueprint_contract.hpp"
+#include "host/blueprint_contract.hpp"
 
 namespace MLoaf::Contract {
 

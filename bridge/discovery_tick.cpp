@@ -1,7 +1,7 @@
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
 #include "core/discovery.hpp"
-#include "mod/host/log.hpp"
+#include "host/log.hpp"
 
 namespace MLoaf {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/host/boundary.hpp"
-#include "mod/host/log.hpp"
+#include "host/boundary.hpp"
+#include "host/log.hpp"
 
 namespace MLoaf {
 namespace {

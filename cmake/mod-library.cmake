@@ -14,9 +14,9 @@
 #     elsewhere: in <Mods>/<Name>/dlls/ with <Mods>/<Name>/enabled.txt (MOD), or
 #     in <build>/fixtures/<Name>/ for the tests (FIXTURE).
 
-# The mod's folders, bottom up: mod/host -> core -> bridge, anim -> mod.
+# The mod's folders, bottom up: host -> core -> bridge, anim -> mod.
 macro(mloaf_add_mod)
-  add_subdirectory(${PROJECT_SOURCE_DIR}/mod/host ${CMAKE_BINARY_DIR}/mod/host)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/host ${CMAKE_BINARY_DIR}/host)
   add_subdirectory(${PROJECT_SOURCE_DIR}/core ${CMAKE_BINARY_DIR}/core)
   add_subdirectory(${PROJECT_SOURCE_DIR}/bridge ${CMAKE_BINARY_DIR}/bridge)
   add_subdirectory(${PROJECT_SOURCE_DIR}/anim ${CMAKE_BINARY_DIR}/anim)

@@ -1,6 +1,6 @@
 #include "core/Brio_Core.hpp"
 
-#include "mod/host/utf8_converter.hpp"
+#include "host/utf8_converter.hpp"
 
 std::string Brio_Core::FStringToUtf8(const RC::Unreal::FString& text)
 {

@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "core/exported_layouts.hpp"
-#include "mod/host/host.hpp"
-#include "mod/host/log.hpp"
+#include "host/host.hpp"
+#include "host/log.hpp"
 
 class Brio_Core {
 public:
-    // The library's log operations (mod/host/log.hpp).
+    // The library's log operations (host/log.hpp).
     static void LogMessage(RC::StringViewType message, bool useLevelTwo) { MLoaf::LogMessage(message, useLevelTwo); }
     static void LogMessage(std::string_view message, bool useLevelTwo) { MLoaf::LogMessage(message, useLevelTwo); }
     // UTF-8 of the characters up to the first U+0000; std::range_error

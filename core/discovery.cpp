@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "mod/host/log.hpp"
+#include "host/log.hpp"
 
 namespace MLoaf::Discovery {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "core/discovery_interval.hpp"
-#include "mod/host/blueprint_contract.hpp"
-#include "mod/host/boundary.hpp"
-#include "mod/host/registrations.hpp"
+#include "host/blueprint_contract.hpp"
+#include "host/boundary.hpp"
+#include "host/registrations.hpp"
 
 namespace MLoaf::Discovery {
 

@@ -1,8 +1,8 @@
 // Exports of this library's shared core. No exception leaves them.
 #include "core/Brio_Core.hpp"
-#include "mod/host/boundary.hpp"
-#include "mod/host/export.hpp"
-#include "mod/host/log.hpp"
+#include "host/boundary.hpp"
+#include "host/export.hpp"
+#include "host/log.hpp"
 
 MLOAF_EXPORT Brio_Core* Get_Brio_CORE() noexcept
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The sibling's module path, written the Windows way.
-#include "mod/host/host.hpp"
+#include "host/host.hpp"
 
 namespace Brio {
 

@@ -4,8 +4,8 @@
 
 #include "core/Brio_Core.hpp"
 #include "core/module_path.hpp"
-#include "mod/host/os.hpp"
-#include "mod/host/log.hpp"
+#include "host/os.hpp"
+#include "host/log.hpp"
 
 namespace Brio {
 namespace {

@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 #include "core/Brio_Core.hpp"
-#include "mod/host/log.hpp"
+#include "host/log.hpp"
 #include "sim/devices.hpp"
 
 // What the host's output layer raises when a send finds no device to write to.

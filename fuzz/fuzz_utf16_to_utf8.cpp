@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "core/Brio_Core.hpp"
-#include "mod/host/utf8_converter.hpp"
+#include "host/utf8_converter.hpp"
 #include "sim/devices.hpp"
 #include "sim/world.hpp" // make_fstring
 

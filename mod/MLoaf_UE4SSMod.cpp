@@ -3,9 +3,9 @@
 #include "anim/Brio_Anim_Core.hpp"
 #include "bridge/MapleLoaf.hpp"
 #include "core/sibling_link.hpp"
-#include "mod/host/boundary.hpp"
-#include "mod/host/log.hpp"
-#include "mod/host/registrations.hpp"
+#include "host/boundary.hpp"
+#include "host/log.hpp"
+#include "host/registrations.hpp"
 
 namespace MLoaf {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The mod object the host receives from start_mod.
-#include "mod/host/host.hpp"
+#include "host/host.hpp"
 
 namespace MLoaf {
 

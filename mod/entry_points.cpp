@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "mod/MLoaf_UE4SSMod.hpp"
-#include "mod/host/boundary.hpp"
-#include "mod/host/export.hpp"
-#include "mod/host/log.hpp"
+#include "host/boundary.hpp"
+#include "host/export.hpp"
+#include "host/log.hpp"
 
 MLOAF_EXPORT RC::CppUserModBase* start_mod() noexcept
 {

@@ -5,7 +5,7 @@
 #include "anim/Brio_Anim_Core.hpp"
 #include "bridge/MapleLoaf.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/host/registrations.hpp"
+#include "host/registrations.hpp"
 
 Brio_Anim::Brio_Anim_Core Brio_Anim::AnimCore;
 Brio_Core SharedCore;

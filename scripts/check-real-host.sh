@@ -165,7 +165,7 @@ defines=(-DUE_GAME -DUE_BUILD_SHIPPING -DPLATFORM_LINUX -DPLATFORM_UNIX -DLINUX
 flags=(-std=c++20 "${stdflags[@]}" -fsyntax-only -fms-extensions -fPIC -w -ferror-limit=0
        -fno-color-diagnostics -fno-caret-diagnostics -include check-real-host-prelude.hpp)
 
-mapfile -t sources < <(cd "$project" && find mod bridge anim core -name '*.cpp' ! -name '*_windows.cpp' | sort)
+mapfile -t sources < <(cd "$project" && find host mod bridge anim core -name '*.cpp' ! -name '*_windows.cpp' | sort)
 mkdir -p "$compat/out"
 jobs=${JOBS:-4}
 running=0

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # clang-tidy with .clang-tidy (bugprone and performance checks) over the
-# sources of mod/, bridge/, anim/, core/ and sim/; fails on any finding.
+# sources of host/, mod/, bridge/, anim/, core/ and sim/; fails on any finding.
 #
 # It reads the compile commands of the tidy preset (build/tidy; nothing is
 # built): clang, without precompiled headers (clang-tidy cannot read GCC's),

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make
-  googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev
+  googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev libfmt-dev
   mingw-w64 g++-mingw-w64-x86-64-posix
   wine wine64
   clang libclang-rt-dev llvm

@@ -4,7 +4,7 @@
 
 #include "allocation_counter.hpp"
 #include "core/Brio_Core.hpp"
-#include "mod/host/log.hpp"
+#include "host/log.hpp"
 #include "support/mod_session.hpp"
 
 using mloaf_test::AllocationCount;

@@ -1,19 +1,19 @@
 # The mod's folders depend one way only:
-#   mod/ (entry points, mod object) -> bridge/, anim/ -> core/ -> mod/host/ (host adapter, log, converter)
-# and the mod reaches the host's headers only through mod/host/host.hpp, never the stand-in's own.
+#   mod/ (entry points, mod object) -> bridge/, anim/ -> core/ -> host/ (host adapter, log, converter)
+# and the mod reaches the host's headers only through host/host.hpp, never the stand-in's own.
 # Run: cmake -DSOURCE_DIR=<repo> -P check_layers.cmake
-set(allowed_mod "mod/|bridge/|anim/|core/")
-set(allowed_bridge "bridge/|core/|mod/host/")
-set(allowed_anim "anim/|core/|mod/host/")
-set(allowed_core "core/|mod/host/")
-set(allowed_host "mod/host/")
+set(allowed_mod "mod/|bridge/|anim/|core/|host/")
+set(allowed_bridge "bridge/|core/|host/")
+set(allowed_anim "anim/|core/|host/")
+set(allowed_core "core/|host/")
+set(allowed_host "host/")
 set(failures "")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-  ${SOURCE_DIR}/mod/*.cpp ${SOURCE_DIR}/mod/*.hpp ${SOURCE_DIR}/bridge/*.cpp ${SOURCE_DIR}/bridge/*.hpp
+  ${SOURCE_DIR}/host/*.cpp ${SOURCE_DIR}/host/*.hpp ${SOURCE_DIR}/mod/*.cpp ${SOURCE_DIR}/mod/*.hpp ${SOURCE_DIR}/bridge/*.cpp ${SOURCE_DIR}/bridge/*.hpp
   ${SOURCE_DIR}/anim/*.cpp ${SOURCE_DIR}/anim/*.hpp ${SOURCE_DIR}/core/*.cpp ${SOURCE_DIR}/core/*.hpp)
 set(checked 0)
 foreach(source IN LISTS sources)
-  if(source MATCHES "^mod/host/")
+  if(source MATCHES "^host/")
     set(allowed ${allowed_host})
   elseif(source MATCHES "^mod/")
     set(allowed ${allowed_mod})
@@ -33,8 +33,8 @@ foreach(source IN LISTS sources)
       endif()
     elseif(line MATCHES "^#include <(sim/|ue4ss/)")
       list(APPEND failures "${source}: ${line} (a stand-in-only header)")
-    elseif(line MATCHES "^#include <[A-Z][^>]*>" AND NOT source STREQUAL "mod/host/host.hpp")
-      list(APPEND failures "${source}: ${line} (host headers only through mod/host/host.hpp)")
+    elseif(line MATCHES "^#include <[A-Z][^>]*>" AND NOT source STREQUAL "host/host.hpp")
+      list(APPEND failures "${source}: ${line} (host headers only through host/host.hpp)")
     endif()
   endforeach()
 endforeach()

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Brio_Core.hpp"
-#include "mod/host/log.hpp"
+#include "host/log.hpp"
 #include "support/mod_session.hpp"
 #include "support/text_units.hpp"
 

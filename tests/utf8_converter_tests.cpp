@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mod/host/utf8_converter.hpp"
+#include "host/utf8_converter.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "mod/host/host.hpp"
+#include "host/host.hpp"
 
 namespace MLoaf {
 

@@ -1,6 +1,6 @@
-#include "mod/host/registrations.hpp"
+#include "host/registrations.hpp"
 
-#include "mod/host/os.hpp"
+#include "host/os.hpp"
 
 namespace MLoaf {
 

@@ -1,4 +1,4 @@
-#include "mod/host/log.hpp"
+#include "host/log.hpp"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "mod/host/utf8_converter.hpp"
+#include "host/utf8_converter.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -189,7 +189,7 @@ struct Plan {
 
 #define MLOAF_UTF8_SSE41 0
 namespace sse2 {
-#include "mod/host/utf8_kernels.inl"
+#include "host/utf8_kernels.inl"
 }
 #undef MLOAF_UTF8_SSE41
 
@@ -202,7 +202,7 @@ namespace sse2 {
 #pragma GCC target("ssse3,sse4.1")
 #endif
 namespace sse41 {
-#include "mod/host/utf8_kernels.inl"
+#include "host/utf8_kernels.inl"
 }
 #if defined(__clang__)
 #pragma clang attribute pop

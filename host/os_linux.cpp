@@ -1,11 +1,11 @@
-#include "mod/host/os.hpp"
+#include "host/os.hpp"
 
 #include <cerrno>
 #include <system_error>
 
 #include <dlfcn.h>
 
-#include "mod/host/utf8_converter.hpp"
+#include "host/utf8_converter.hpp"
 
 namespace Brio::Os {
 

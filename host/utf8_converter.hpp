@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <string>
 
-#include "mod/host/host.hpp"
+#include "host/host.hpp"
 
 namespace MLoaf {
 

@@ -1,9 +1,9 @@
-#include "mod/host/boundary.hpp"
+#include "host/boundary.hpp"
 
 #include <exception>
 #include <string>
 
-#include "mod/host/log.hpp"
+#include "host/log.hpp"
 
 namespace MLoaf {
 

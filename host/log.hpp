@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "mod/host/host.hpp"
+#include "host/host.hpp"
 
 namespace MLoaf {
 

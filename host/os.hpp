@@ -3,7 +3,7 @@
 // this library's own unload is told from process exit.
 #include <string>
 
-#include "mod/host/host.hpp"
+#include "host/host.hpp"
 
 namespace Brio::Os {
 

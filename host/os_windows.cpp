@@ -1,4 +1,4 @@
-#include "mod/host/os.hpp"
+#include "host/os.hpp"
 
 #include <climits>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "mod/host/blueprint_contract.hpp"
+#include "host/blueprint_contract.hpp"
 
 namespace MLoaf::Contract {
 namespace {

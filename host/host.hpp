@@ -45,7 +45,7 @@ inline constexpr const RC::CharType* kModLibrary = STR("dlls/main.so");
 #endif
 
 // Reflection of a Blueprint function's declaration, for the contract checks
-// (mod/host/blueprint_contract.hpp): the kinds of value a handler reads.
+// (host/blueprint_contract.hpp): the kinds of value a handler reads.
 enum class ValueKind { Object, Name, Int32, String };
 
 inline bool IsKind(RC::Unreal::FProperty* property, ValueKind kind)
