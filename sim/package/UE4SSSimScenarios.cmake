@@ -26,7 +26,8 @@
 #   WORKING_DIRECTORY  where the tests run (default: the current binary folder)
 #   TEST_PREFIX, TEST_SUFFIX  around each test's name, which is the scenario
 #                      file's name without .json
-#   PROPERTIES         set on every test added
+#   PROPERTIES         set on every test added, after those the variable
+#                      UE4SSSIM_TEST_PROPERTIES holds where the function is called
 #   TEST_LIST          a variable that receives the names of the tests added
 #
 # A test passes only when ue4ss-sim ends with its closing lines showing every
@@ -108,7 +109,8 @@ function(ue4sssim_add_scenarios target)
       COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:UE4SSSim::ue4ss-sim>"
               "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" "-DARGS=${args}" -P ${_ue4sssim_run_script}
       WORKING_DIRECTORY ${arg_WORKING_DIRECTORY})
-    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "\nue4ss-sim: skipped: " ${arg_PROPERTIES})
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "\nue4ss-sim: skipped: "
+                         ${UE4SSSIM_TEST_PROPERTIES} ${arg_PROPERTIES})
     list(APPEND added ${name})
   endforeach()
   if(arg_TEST_LIST)
