@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "scenario/reader.hpp"
-#include "scenario/text.hpp"
+#include "scenario/model/text.hpp"
+#include "scenario/reading/reader.hpp"
 #include "sim/devices.hpp"
 #include "sim/loader.hpp"
 #include "sim/world.hpp"
