@@ -311,6 +311,13 @@ TEST(ScenarioReader, AFunctionWithALoadOfItsOwnIsScheduledAndMayBeLoadedAndUnloa
     EXPECT_EQ(s.expect.function_by_name->counts[0].count, 2);
 }
 
+TEST(ScenarioReader, AScenarioWithoutItsOwnOrderGetsTheHostsCppModsLoadedThenUnrealInit)
+{
+    EXPECT_EQ(sc::read_scenario("{}", "s.json").notifications,
+              (std::vector<sc::Notification>{sc::Notification::CppModsLoaded, sc::Notification::UnrealInit}));
+    EXPECT_TRUE(sc::read_scenario(R"({"notifications": []})", "s.json").notifications.empty());
+}
+
 // The reader links no host library: its own texts, kinds and notifications
 // must read exactly as the host's.
 TEST(ScenarioReader, ItsTextsKindsAndNotificationsAreTheHostsOwn)

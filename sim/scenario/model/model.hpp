@@ -279,7 +279,7 @@ struct Scenario {
     std::string description;
     std::vector<std::string> targets;         // "linux", "windows"; empty: every target
     std::optional<std::vector<ModSpec>> mods; // none: every mod of the Mods folder
-    std::vector<Notification> notifications{Notification::UnrealInit, Notification::CppModsLoaded};
+    std::vector<Notification> notifications{Notification::CppModsLoaded, Notification::UnrealInit}; // the host's
     std::vector<float> deltas; // one per frame; NaN and infinities included (see clock_step)
     std::vector<StructSpec> structs;
     std::vector<ClassSpec> classes;
