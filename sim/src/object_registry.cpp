@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
+
 #include "sim/devices.hpp"
 
 namespace sim {
