@@ -8,9 +8,6 @@
 #include "host/log.hpp"
 
 namespace Brio {
-namespace {
-using GetCoreFn = Brio_Core* (*)();
-} // namespace
 
 void LinkSiblingCore(Brio_Core*& core)
 {
@@ -37,7 +34,7 @@ void LinkSiblingCore(Brio_Core*& core)
     void* module = Os::FindLoadedModule(narrow);
     if (!module)
         return;
-    auto getCore = reinterpret_cast<GetCoreFn>(Os::FindExport(module, "Get_Brio_CORE"));
+    auto getCore = reinterpret_cast<Exported::GetSharedCoreFn>(Os::FindExport(module, "Get_Brio_CORE"));
     if (!getCore)
         return;
     RC::Output::send(STR("Get_Brio_CORE called from MapleLoaf"));
