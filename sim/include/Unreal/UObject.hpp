@@ -30,6 +30,11 @@ public:
     auto GetOuterPrivate() const -> UObject* const& { return OuterPrivate; }
     auto GetNamePrivate() -> FName& { return NamePrivate; }
     auto GetNamePrivate() const -> const FName& { return NamePrivate; }
+    // The object's index in the object array (Unreal/UObjectArray.hpp), and its item there.
+    int32 GetInternalIndex();
+    int32 GetInternalIndex() const;
+    auto GetObjectItem() const -> const struct FUObjectItem*;
+    auto GetObjectItem() -> struct FUObjectItem*;
 
 protected:
     UObjectBase() = default;
@@ -39,6 +44,7 @@ private:
     UClass* ClassPrivate{};
     UObject* OuterPrivate{};
     FName NamePrivate{};
+    int32 InternalIndex{-1};
 };
 
 class RC_UE4SS_API UObjectBaseUtility : public UObjectBase {
