@@ -97,7 +97,8 @@ void World::destroy(UObject* object, bool with_class)
 
 void World::add_delete_listener(RC::Unreal::FUObjectDeleteListener* listener)
 {
-    if (listener && std::find(m_delete_listeners.begin(), m_delete_listeners.end(), listener) == m_delete_listeners.end())
+    if (listener &&
+        std::find(m_delete_listeners.begin(), m_delete_listeners.end(), listener) == m_delete_listeners.end())
         m_delete_listeners.push_back(listener);
 }
 
@@ -109,7 +110,8 @@ void World::remove_delete_listener(RC::Unreal::FUObjectDeleteListener* listener)
 
 void World::add_create_listener(RC::Unreal::FUObjectCreateListener* listener)
 {
-    if (listener && std::find(m_create_listeners.begin(), m_create_listeners.end(), listener) == m_create_listeners.end())
+    if (listener &&
+        std::find(m_create_listeners.begin(), m_create_listeners.end(), listener) == m_create_listeners.end())
         m_create_listeners.push_back(listener);
 }
 
