@@ -14,32 +14,6 @@ using Kind = sim::PropertyKind;
 
 void EmptyTick(Hook::TCallbackIterationData<void>&, UEngine*, float, bool) {}
 
-RC::StringType MakeText(Script script, std::size_t units)
-{
-    RC::StringType text;
-    text.reserve(units);
-    for (std::size_t i = 0; text.size() < units; ++i) {
-        switch (script) {
-        case Script::Ascii:
-            text.push_back(static_cast<RC::CharType>(0x20 + i % 95));
-            break;
-        case Script::TwoByte:
-            text.push_back(static_cast<RC::CharType>(0x80 + i % 0x780));
-            break;
-        case Script::Cjk:
-            text.push_back(static_cast<RC::CharType>(0x4E00 + i % 0x5200));
-            break;
-        case Script::Emoji: {
-            char32_t c = 0x1F600 + i % 0x50;
-            text.push_back(static_cast<RC::CharType>(0xD800 + ((c - 0x10000) >> 10)));
-            text.push_back(static_cast<RC::CharType>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            break;
-        }
-        }
-    }
-    return text;
-}
-
 void ForgetBridge()
 {
     auto& b = MLoaf::Bridge;

@@ -8,6 +8,7 @@
 #include "sim/loader.hpp"
 #include "sim/session.hpp"
 #include "sim/world.hpp"
+#include "texts.hpp"
 
 namespace mloaf_bench {
 
@@ -62,11 +63,6 @@ BlueprintWorld MakeBlueprintWorld();
 // registrations are the world's, reset with it).
 void ForgetBridge();
 void ForgetAnim();
-
-// Text for the converter: `units` code units of one script, cycling through
-// its range; emoji as surrogate pairs.
-enum class Script { Ascii, TwoByte, Cjk, Emoji };
-RC::StringType MakeText(Script script, std::size_t units);
 
 // Empty engine-tick callback, defined out of line.
 void EmptyTick(RC::Unreal::Hook::TCallbackIterationData<void>& data, RC::Unreal::UEngine* engine, float delta,

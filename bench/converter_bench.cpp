@@ -110,11 +110,10 @@ void BM_Utf8_PlainCopy(benchmark::State& state, Script script, std::size_t units
 struct Registrar {
     Registrar()
     {
-        const std::pair<Script, const char*> scripts[] = {
-            {Script::Ascii, "ascii"}, {Script::TwoByte, "u0080_u07ff"}, {Script::Cjk, "cjk"}, {Script::Emoji, "emoji"}};
-        for (auto [script, name] : scripts)
+        for (const ScriptName& s : kScripts)
             for (std::size_t units : {16u, 256u, 65536u}) {
-                std::string suffix = std::string("/") + name + "/" + std::to_string(units);
+                const Script script = s.script;
+                std::string suffix = std::string("/") + s.bench + "/" + std::to_string(units);
                 benchmark::RegisterBenchmark(("BM_Utf8_FStringToUtf8" + suffix).c_str(), BM_Utf8_FStringToUtf8, script,
                                              units)
                     ->UseManualTime();

@@ -158,13 +158,11 @@ void Handlers()
 
 void Conversions()
 {
-    const std::pair<Script, const char*> scripts[] = {
-        {Script::Ascii, "ASCII"}, {Script::TwoByte, "two-byte"}, {Script::Cjk, "CJK"}, {Script::Emoji, "emoji"}};
-    for (auto [script, name] : scripts)
+    for (const ScriptName& s : kScripts)
         for (std::size_t units : {16u, 256u, 65536u}) {
-            const FString source = sim::make_fstring(MakeText(script, units));
+            const FString source = sim::make_fstring(MakeText(s.script, units));
             std::size_t bytes = 0;
-            Figure(std::string("site:FStringToUtf8, ") + name + " " + std::to_string(units), [&] {
+            Figure(std::string("site:FStringToUtf8, ") + s.figure + " " + std::to_string(units), [&] {
                 Site::start();
                 std::string out = Brio_Core::FStringToUtf8(source);
                 Site::stop();

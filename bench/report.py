@@ -84,7 +84,8 @@ def main():
             "BM_Tick_%s" % who)
         row("pass finding everything (%s) / pass finding nothing" % who, "BM_Pass_%s_FindsEverything" % who,
             "BM_Pass_%s_FindsNothing" % who)
-    for script in ("ascii", "u0080_u07ff", "cjk", "emoji"):
+    for script in ("ascii", "u0080_u07ff", "cjk", "emoji", "accented", "cyrillic", "scripts", "cjk_ascii",
+                   "emoji_words"):
         for n in ("16", "256", "65536"):
             key = "/%s/%s" % (script, n)
             a, w, c = "BM_Utf8_FStringToUtf8" + key, "BM_Utf8_WstringConvert" + key, "BM_Utf8_PlainCopy" + key

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "scenario/reader.hpp"
-#include "scenario/text.hpp"
+#include "scenario/model/text.hpp"
+#include "scenario/reading/reader.hpp"
 #include "sim/devices.hpp"
 #include "sim/loader.hpp"
 #include "sim/world.hpp"
@@ -309,6 +309,13 @@ TEST(ScenarioReader, AFunctionWithALoadOfItsOwnIsScheduledAndMayBeLoadedAndUnloa
     ASSERT_EQ(s.expect.function_by_name->counts.size(), 2u);
     EXPECT_EQ(s.expect.function_by_name->counts[0].item, "F");
     EXPECT_EQ(s.expect.function_by_name->counts[0].count, 2);
+}
+
+TEST(ScenarioReader, AScenarioWithoutItsOwnOrderGetsTheHostsCppModsLoadedThenUnrealInit)
+{
+    EXPECT_EQ(sc::read_scenario("{}", "s.json").notifications,
+              (std::vector<sc::Notification>{sc::Notification::CppModsLoaded, sc::Notification::UnrealInit}));
+    EXPECT_TRUE(sc::read_scenario(R"({"notifications": []})", "s.json").notifications.empty());
 }
 
 // The reader links no host library: its own texts, kinds and notifications

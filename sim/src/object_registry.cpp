@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 
+#include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
+
 #include "sim/devices.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
