@@ -4,8 +4,14 @@
 #include <string_view>
 
 #include <Common.hpp>
+#include <DynamicOutput/DynamicOutput.hpp>
+#include <GUI/GUI.hpp>
+#include <GUI/GUITab.hpp>
+#include <Input/Handler.hpp>
 #include <Mod/CppMod.hpp>
+#include <Mod/Mod.hpp>
 #include <String/StringType.hpp>
+#include <Unreal/Core/Containers/Array.hpp>
 
 namespace RC {
 

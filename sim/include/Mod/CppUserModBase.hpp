@@ -6,6 +6,7 @@
 #include <Common.hpp>
 #include <File/Macros.hpp>
 #include <GUI/GUITab.hpp>
+#include <Input/Handler.hpp>
 #include <String/StringType.hpp>
 
 namespace RC {
@@ -85,6 +86,11 @@ public:
 
 protected:
     auto register_tab(StringViewType tab_name, GUI::GUITab::RenderFunctionType render_function) -> void;
+    // The stand-in has no key input yet: both throw std::logic_error naming the key.
+    auto register_keydown_event(Input::Key key, const Input::EventCallbackCallable& callback, uint8_t custom_data = 0)
+        -> void;
+    auto register_keydown_event(Input::Key key, const Input::Handler::ModifierKeyArray& modifier_keys,
+                                const Input::EventCallbackCallable& callback, uint8_t custom_data = 0) -> void;
 };
 
 } // namespace RC

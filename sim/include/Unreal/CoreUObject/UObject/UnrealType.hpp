@@ -105,7 +105,6 @@ SIM_DECLARE_PROPERTY(FFloatProperty, TProperty_Numeric<float>);
 SIM_DECLARE_PROPERTY(FDoubleProperty, TProperty_Numeric<double>);
 SIM_DECLARE_PROPERTY(FBoolProperty, FProperty);
 SIM_DECLARE_PROPERTY(FNameProperty, FProperty);
-SIM_DECLARE_PROPERTY(FStrProperty, FProperty);
 SIM_DECLARE_PROPERTY(FObjectPropertyBase, FProperty);
 SIM_DECLARE_PROPERTY(FObjectProperty, FObjectPropertyBase);
 #undef SIM_DECLARE_PROPERTY
