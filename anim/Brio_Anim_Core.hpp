@@ -28,6 +28,12 @@ public:
     // Hooks the function once, if its declaration matches the contract;
     // otherwise logs the first mismatch and leaves it unhooked.
     bool RegisterHook_Brio_Anim_CPP_GetResponse(bool bForce);
+    // The engine is deleting `object`: the core drops every pointer to it (and
+    // the hook ids of its function, whose hook goes with it); discovery then
+    // starts again.
+    void ObjectDeleted(const RC::Unreal::UObjectBase* object);
+    // The engine's objects are all gone: every pointer dropped, no new discovery.
+    void DropAll();
 };
 
 // Its members are the exported layout (core/exported_layouts.hpp), field for field.

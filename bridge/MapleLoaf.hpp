@@ -21,6 +21,17 @@ public:
     HookIds DestroyedProxyHookIds{0, 0};
     RC::Unreal::UObject* Proxy = nullptr;
     HookIds SetZukenIndexHookIds{0, 0};
+    // The function that hook is on, for knowing when it is destroyed.
+    RC::Unreal::UFunction* SetZukenIndexFunction = nullptr;
+
+    // Registers EngineBPScan on the engine tick.
+    void StartDiscovery();
+    // The engine is deleting `object`: the bridge drops every pointer to it
+    // (and the hook ids of a function, whose hooks go with it). When that was
+    // the library or one of its functions, discovery starts again.
+    void ObjectDeleted(const RC::Unreal::UObjectBase* object);
+    // The engine's objects are all gone: every pointer dropped, no new discovery.
+    void DropAll();
 
     RC::Unreal::UFunction* GetFunc_MLoaf_CPP_RegisterProxy();
     RC::Unreal::UFunction* GetFunc_MLoaf_CPP_DestroyedProxy();

@@ -20,6 +20,7 @@
 #include <Unreal/UEngine.hpp>
 #include <Unreal/UFunctionStructs.hpp>
 #include <Unreal/UObject.hpp>
+#include <Unreal/UObjectArray.hpp>
 #include <Unreal/UObjectGlobals.hpp>
 
 namespace MLoaf::Host {

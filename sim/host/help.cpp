@@ -16,8 +16,8 @@ SCENARIO is a .json file, or a folder whose *.json files are played in name orde
 (files ending in .schema.json are skipped).
 
 options:
-  --mods DIR       Mods folder holding the mod to run, as DIR/MLoaf_AnimFramework/dlls/main.so
-                   (main.dll on Windows; default: the Mods folder beside the program's folder).
+  --mods DIR       the Mods folder: any mods, each as DIR/<Name>/dlls/main.so (main.dll on
+                   Windows; default: the Mods folder beside the program's folder).
                    A scenario without a "mods" list runs every mod folder of DIR as it is.
   --fixtures DIR   fixture mod libraries, as DIR/<Name>/main.so (main.dll on Windows; default:
                    the fixtures folder beside the program's folder); a scenario names them in "mods".

@@ -33,6 +33,11 @@ public:
     auto GetOuterPrivate() const -> UObject* const& { return OuterPrivate; }
     auto GetNamePrivate() -> FName& { return NamePrivate; }
     auto GetNamePrivate() const -> const FName& { return NamePrivate; }
+    // The object's index in the object array (Unreal/UObjectArray.hpp), and its item there.
+    int32 GetInternalIndex();
+    int32 GetInternalIndex() const;
+    auto GetObjectItem() const -> const struct FUObjectItem*;
+    auto GetObjectItem() -> struct FUObjectItem*;
 
     // Whether this object's class is Class or derives from it.
     auto IsA(UClass* Class) const -> bool;
@@ -51,6 +56,7 @@ private:
     UClass* ClassPrivate{};
     UObject* OuterPrivate{};
     FName NamePrivate{};
+    int32 InternalIndex{-1};
 };
 
 class RC_UE4SS_API UObjectBaseUtility : public UObjectBase {

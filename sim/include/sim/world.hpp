@@ -32,7 +32,24 @@ public:
     static World& get();
 
     // Destroys every object, hook and tick callback. The name table stays.
+    // The delete and create listeners are told that the object array shuts
+    // down (OnUObjectArrayShutdown), then forgotten; no object's deletion is told.
     void reset();
+
+    // Destroys an object as garbage collection or a level change does, with
+    // what it takes along (ObjectRegistry::doomed): each is gone from every
+    // lookup, the hooks on a function and its body go with it, the delete
+    // listeners are told of each, and its storage is poisoned.
+    void destroy(UObject* object, bool with_class = false);
+    bool is_live(const UObject* object) const { return m_objects.is_live(object); }
+    // The host API's object array.
+    RC::Unreal::FUObjectItem* object_item(std::int32_t index) { return m_objects.item(index); }
+    std::int32_t object_item_count() const { return m_objects.item_count(); }
+    void add_delete_listener(RC::Unreal::FUObjectDeleteListener* listener);
+    void remove_delete_listener(RC::Unreal::FUObjectDeleteListener* listener);
+    void add_create_listener(RC::Unreal::FUObjectCreateListener* listener);
+    void remove_create_listener(RC::Unreal::FUObjectCreateListener* listener);
+    std::size_t delete_listener_count() const { return m_delete_listeners.size(); }
 
     // Objects are findable only while loaded; `loaded` sets their initial state.
     // A function is findable by path while it and its class are loaded, and
@@ -40,21 +57,21 @@ public:
     // A Blueprint class; its super class is Object unless given.
     UClass* create_class(StringViewType path, bool loaded = true, UClass* super = nullptr)
     {
-        return m_objects.create_class(path, loaded, super);
+        return created(m_objects.create_class(path, loaded, super));
     }
     UFunction* add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params,
                             FunctionBody body = {});
     UScriptStruct* create_struct(StringViewType path, const std::vector<PropertySpec>& members)
     {
-        return m_objects.create_struct(path, members);
+        return created(m_objects.create_struct(path, members));
     }
     UObject* create_object(UClass* cls, StringViewType path, bool loaded = true)
     {
-        return m_objects.create_object(cls, path, loaded);
+        return created(m_objects.create_object(cls, path, loaded));
     }
     UDataTable* create_table(StringViewType path, UScriptStruct* row_struct, bool loaded = true)
     {
-        return m_objects.create_table(path, row_struct, loaded);
+        return created(m_objects.create_table(path, row_struct, loaded));
     }
     // A new zeroed row; the table's row structure gives its size.
     std::uint8_t* add_row(UDataTable* table, StringViewType row_name) { return m_objects.add_row(table, row_name); }
@@ -99,7 +116,8 @@ public:
                                                         const RC::Unreal::UnrealScriptFunctionCallable* pre,
                                                         const RC::Unreal::UnrealScriptFunctionCallable* post,
                                                         void* custom);
-    bool unregister_hook(UFunction* function, std::int32_t id) { return m_hooks.remove(function, id); }
+    // The real host reads the function: one destroyed is a violation.
+    bool unregister_hook(UFunction* function, std::int32_t id);
     void unregister_all_hooks(UFunction* function) { m_hooks.remove_all(function); }
     std::uint64_t register_tick(const RC::Unreal::Hook::EngineTickCallbackWithData& callback,
                                 RC::Unreal::Hook::FCallbackOptions options, bool post)
@@ -122,12 +140,24 @@ public:
 private:
     World();
     ~World();
+    // Tells the create listeners; returns the object.
+    template <typename T>
+    T* created(T* object)
+    {
+        notify_created(object);
+        return object;
+    }
+    void notify_created(UObject* object);
+    // Whether a listener object and its code may be called (its library is loaded).
+    bool may_call_listener(const void* listener, const char* what);
 
     HookTable m_hooks;
     TickTable m_ticks;
     CallGate m_gate;
     std::vector<StringType> m_lookups;
     std::vector<FunctionLookup> m_function_lookups;
+    std::vector<RC::Unreal::FUObjectDeleteListener*> m_delete_listeners;
+    std::vector<RC::Unreal::FUObjectCreateListener*> m_create_listeners;
     ObjectRegistry m_objects; // last: its objects go first
 };
 

@@ -36,17 +36,15 @@ std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSp
 {
     std::vector<std::string> out;
     std::error_code ec;
-    fs::path own = sources.mods_dir / kModName / "dlls" / sim::kModLibraryFile;
     if (auto why = unreadable(sources.mods_dir); !why.empty())
         out.push_back("the Mods folder " + path_text(sources.mods_dir) + " cannot be read: " + why);
-    else if (!fs::is_regular_file(own, ec))
-        out.push_back("the Mods folder " + path_text(sources.mods_dir) + " holds no " + kModName + " mod (expected " +
-                      path_text(own) + (unreadable(own).empty() ? "" : ", which cannot be read: " + unreadable(own)) +
-                      ")");
+    else if (!mods && !fs::is_directory(sources.mods_dir, ec))
+        out.push_back("the Mods folder " + path_text(sources.mods_dir) +
+                      " is no folder (a scenario without a \"mods\" list runs every mod folder of it)");
     if (mods)
         for (const auto& mod : *mods) {
             fs::path library = library_of(mod, sources);
-            if (library == own || fs::is_regular_file(library, ec))
+            if (fs::is_regular_file(library, ec))
                 continue;
             std::string hint;
             if (auto why = unreadable(library); !why.empty())

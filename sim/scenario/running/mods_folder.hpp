@@ -16,9 +16,6 @@ struct LibrarySources {
     std::filesystem::path fixtures_dir; // fixture libraries: <dir>/<Name>/main.dll
 };
 
-// The name of the mod every scenario runs.
-inline constexpr const char* kModName = "MLoaf_AnimFramework";
-
 // What the scenario's mods need but the sources lack, one message each.
 std::vector<std::string> missing_libraries(const std::optional<std::vector<ModSpec>>& mods,
                                            const LibrarySources& sources);
