@@ -15,8 +15,8 @@ using GetCoreFn = Brio_Core* (*)();
 void LinkSiblingCore(Brio_Core*& core)
 {
     // The value 1 of both filters: No, so neither is applied.
-    RC::CppMod* sibling = RC::UE4SSProgram::find_mod_by_name<RC::CppMod>(
-        STR("Trellis"), RC::UE4SSProgram::IsInstalled::No, RC::UE4SSProgram::IsStarted::No);
+    RC::CppMod* sibling =
+        MLoaf::Host::FindModRecord(STR("Trellis"), RC::UE4SSProgram::IsInstalled::No, RC::UE4SSProgram::IsStarted::No);
     if (!sibling) {
         // A sibling that was linked before may be gone with its library.
         core = nullptr;
