@@ -255,12 +255,24 @@ struct CallSpec {
 };
 
 struct Event {
-    enum class Type { Notify, LoadObject, UnloadObject, Call, StartMod, UninstallMod, UnloadMod, Expect };
+    enum class Type {
+        Notify,
+        LoadObject,
+        UnloadObject,
+        Destroy,
+        Make,
+        Call,
+        StartMod,
+        UninstallMod,
+        UnloadMod,
+        Expect
+    };
     Type type = Type::Expect;
     std::size_t frame = 0; // runs before that frame's tick; the frame count: after the last tick
     double time = 0;       // simulated seconds when it runs
     Notification notification = Notification::UnrealInit;
-    std::string target; // object or mod name
+    std::string target;      // object or mod name
+    bool with_class = false; // Destroy: an object takes its class along
     CallSpec call;
     Expectations expect;
     std::string where;
