@@ -8,15 +8,12 @@
 #include "host/log.hpp"
 
 namespace Brio {
-namespace {
-using GetCoreFn = Brio_Core* (*)();
-} // namespace
 
 void LinkSiblingCore(Brio_Core*& core)
 {
     // The value 1 of both filters: No, so neither is applied.
-    RC::CppMod* sibling = RC::UE4SSProgram::find_mod_by_name<RC::CppMod>(
-        STR("Trellis"), RC::UE4SSProgram::IsInstalled::No, RC::UE4SSProgram::IsStarted::No);
+    RC::CppMod* sibling =
+        MLoaf::Host::FindModRecord(STR("Trellis"), RC::UE4SSProgram::IsInstalled::No, RC::UE4SSProgram::IsStarted::No);
     if (!sibling) {
         // A sibling that was linked before may be gone with its library.
         core = nullptr;
@@ -38,7 +35,8 @@ void LinkSiblingCore(Brio_Core*& core)
         return;
     }
     void* module = Os::FindLoadedModule(narrow);
-    auto getCore = module ? reinterpret_cast<GetCoreFn>(Os::FindExport(module, "Get_Brio_CORE")) : nullptr;
+    auto getCore = module ? reinterpret_cast<Exported::GetSharedCoreFn>(Os::FindExport(module, "Get_Brio_CORE"))
+                          : nullptr;
     if (!getCore) {
         core = nullptr;
         return;

@@ -39,6 +39,21 @@ inline RC::StringType ModFolder(const RC::CppMod& mod)
 #endif
 }
 
+// The host's record of the native mod named exactly `name`, with the host's
+// filters (IsInstalled::No / IsStarted::No apply none). The host defines
+// find_mod_by_name<CppMod> inline in its header, exported, and its body calls a
+// private function the host does not export: a call the compiler expands in
+// place (MSVC may expand an imported inline function) would need that function
+// and not link. The address of an imported function is the host's exported one,
+// so the call through it needs only the export.
+inline RC::CppMod* FindModRecord(RC::StringViewType name, RC::UE4SSProgram::IsInstalled installed,
+                                 RC::UE4SSProgram::IsStarted started)
+{
+    using Find = RC::CppMod* (*)(RC::StringViewType, RC::UE4SSProgram::IsInstalled, RC::UE4SSProgram::IsStarted);
+    Find find = &RC::UE4SSProgram::find_mod_by_name<RC::CppMod>;
+    return find(name, installed, started);
+}
+
 // The sibling's library, relative to its mod folder, as the host loads it.
 #if defined(_WIN32)
 inline constexpr const RC::CharType* kModLibrary = STR("dlls/main.dll");
