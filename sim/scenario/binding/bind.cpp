@@ -322,6 +322,8 @@ private:
         case Event::Type::UnloadMod:
             b.mod = from_utf8(e.target);
             break;
+        case Event::Type::PressKey:
+            break;
         case Event::Type::Expect:
             b.expect = expectations(e.expect);
             break;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "scenario/model/keys.hpp"
 #include "scenario/reading/read_parts.hpp"
 
 namespace sim::scenario {
@@ -14,7 +15,7 @@ public:
     void read_event(const Node& n)
     {
         n.expect_keys({"at", "frame", "notify", "load", "unload", "destroy", "withClass", "make", "call", "startMod",
-                       "uninstallMod", "unloadMod", "expect"});
+                       "uninstallMod", "unloadMod", "press", "expect"});
         Event e;
         e.where = n.where();
         if (n.has("at") && n.has("frame"))
@@ -31,14 +32,14 @@ public:
             n.fail("an event needs \"at\" (seconds) or \"frame\"");
         }
         e.time = m_st.clock.time_at(e.frame);
-        const char* actions[] = {"notify", "load",     "unload",       "destroy",   "make",
-                                 "call",   "startMod", "uninstallMod", "unloadMod", "expect"};
+        const char* actions[] = {"notify",   "load",         "unload",    "destroy", "make",  "call",
+                                 "startMod", "uninstallMod", "unloadMod", "press",   "expect"};
         int count = 0;
         for (const char* a : actions)
             count += n.has(a) ? 1 : 0;
         if (count != 1)
             n.fail("an event needs exactly one of: notify, load, unload, destroy, make, call, startMod, "
-                   "uninstallMod, unloadMod, expect");
+                   "uninstallMod, unloadMod, press, expect");
         if (n.has("withClass") && !n.has("destroy"))
             n.at("withClass").fail("\"withClass\" belongs to a \"destroy\" event");
         if (n.has("notify")) {
@@ -74,6 +75,9 @@ public:
         } else if (n.has("call")) {
             e.type = Event::Type::Call;
             e.call = read_call(n.at("call"));
+        } else if (n.has("press")) {
+            e.type = Event::Type::PressKey;
+            read_press(n.at("press"), e);
         } else if (n.has("expect")) {
             e.type = Event::Type::Expect;
             e.expect = read_expectations(n.at("expect"), m_st, nullptr);
@@ -88,6 +92,39 @@ public:
     }
 
 private:
+    // "F", or {"key": "F", "modifiers": ["CONTROL"]}: names of RC::Input's keys and modifier keys.
+    static void read_press(const Node& n, Event& e)
+    {
+        Node key = n;
+        if (n.value().is_object()) {
+            n.expect_keys({"key", "modifiers"});
+            key = n.at("key");
+            if (n.has("modifiers")) {
+                Node list = n.at("modifiers");
+                list.expect_array();
+                for (std::size_t i = 0; i < list.value().size(); ++i) {
+                    Node m = list.at(i);
+                    const std::string& name = m.nonempty_str();
+                    std::optional<std::uint32_t> bit = modifier_key_bit(name);
+                    if (!bit)
+                        m.fail("unknown modifier key " + quote_text(name) + "; expected one of: SHIFT, CONTROL, ALT");
+                    if (e.modifiers & *bit)
+                        m.fail("the modifier key " + name + " is given twice");
+                    e.modifiers |= *bit;
+                    e.target.append(name).append("+");
+                }
+            }
+        }
+        const std::string& name = key.nonempty_str();
+        std::optional<std::uint8_t> code = key_code(name);
+        if (!code)
+            key.fail("unknown key " + quote_text(name) +
+                     "; keys are named as the host's RC::Input::Key names them: A to Z, ZERO to NINE, F1 to F24, "
+                     "NUM_ZERO to NUM_NINE, SPACE, RETURN, ESCAPE, TAB, LEFT_ARROW, ...");
+        e.key = *code;
+        e.target.append(name);
+    }
+
     CallSpec read_call(const Node& n)
     {
         n.expect_keys({"function", "self", "args", "expect"});

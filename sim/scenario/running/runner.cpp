@@ -226,6 +226,12 @@ private:
             return step(context + "uninstalling mod " + e.source->target, [&] { m_loader->uninstall(e.mod); });
         case Event::Type::UnloadMod:
             return step(context + "unloading mod " + e.source->target, [&] { m_loader->unload(e.mod); });
+        case Event::Type::PressKey:
+            return step(context + "key " + e.source->target + " pressed", [&] {
+                RC::Input::ModifierKeys held;
+                held.keys = e.source->modifiers;
+                world.press_key(static_cast<RC::Input::Key>(e.source->key), held);
+            });
         case Event::Type::Expect: {
             Marks end = m_run.recorded();
             check_expectations(m_run, e.expect, context, m_run.mark, end);
