@@ -1,10 +1,11 @@
 #pragma once
 // The Blueprint bridge: discovers the mod's Blueprint function library on the
 // engine tick, records proxies and edits ZukanIndex rows.
+#include <type_traits>
+
+#include "brio/sibling_api.hpp"
 #include "bridge/blueprint_contract.hpp"
 #include "host/registrations.hpp"
-
-class Brio_Core;
 
 namespace MLoaf {
 
@@ -43,6 +44,9 @@ public:
     // load, the first whose declaration matches the contract.
     bool SetNewProxy(RC::Unreal::UObject* NewProxy);
 };
+
+// Core holds what the sibling's Get_Brio_CORE returns.
+static_assert(std::is_same_v<decltype(MapleLoaf::Core), std::invoke_result_t<Brio::Exported::GetSharedCoreFn>>);
 
 // The bridge instance.
 extern MapleLoaf Bridge;

@@ -21,6 +21,10 @@
 
 # The mod's folders, bottom up: host -> core -> bridge, anim -> mod.
 macro(mloaf_add_mod)
+  # The public header for sibling mods (include/brio/sibling_api.hpp):
+  # standard headers only, below every layer.
+  add_library(mloaf_sibling_api INTERFACE)
+  target_include_directories(mloaf_sibling_api INTERFACE ${PROJECT_SOURCE_DIR}/include)
   add_subdirectory(${PROJECT_SOURCE_DIR}/host ${CMAKE_BINARY_DIR}/host)
   add_subdirectory(${PROJECT_SOURCE_DIR}/core ${CMAKE_BINARY_DIR}/core)
   add_subdirectory(${PROJECT_SOURCE_DIR}/bridge ${CMAKE_BINARY_DIR}/bridge)

@@ -8,9 +8,6 @@
 #include "host/log.hpp"
 
 namespace Brio {
-namespace {
-using GetCoreFn = Brio_Core* (*)();
-} // namespace
 
 void LinkSiblingCore(Brio_Core*& core)
 {
@@ -38,7 +35,8 @@ void LinkSiblingCore(Brio_Core*& core)
         return;
     }
     void* module = Os::FindLoadedModule(narrow);
-    auto getCore = module ? reinterpret_cast<GetCoreFn>(Os::FindExport(module, "Get_Brio_CORE")) : nullptr;
+    auto getCore = module ? reinterpret_cast<Exported::GetSharedCoreFn>(Os::FindExport(module, "Get_Brio_CORE"))
+                          : nullptr;
     if (!getCore) {
         core = nullptr;
         return;

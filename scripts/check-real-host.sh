@@ -128,7 +128,7 @@ unreal=$tree/deps/first/Unreal
 for d in include/Unreal include/Unreal/Core generated_include/Platform/Linux; do
   [[ -d $unreal/$d ]] && tree_includes+=("$unreal/$d")
 done
-includes=(-I"$project")
+includes=(-I"$project" -I"$project/include")
 for d in "${tree_includes[@]}"; do includes+=(-isystem "$d"); done
 includes+=(-isystem "$absent")
 defines=(-DUE_GAME -DUE_BUILD_SHIPPING -DPLATFORM_LINUX -DPLATFORM_UNIX -DLINUX

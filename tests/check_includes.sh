@@ -2,8 +2,9 @@
 # Compiles, one translation unit each and with nothing around it (no forced
 # include, no precompiled header, no forwarding header):
 #   headers  every public header of the stand-in host (sim/include), included alone;
-#   sources  every source and header of the mod (host/ mod/ bridge/ anim/ core/),
-#            against the stand-in's headers, with only the headers it includes.
+#   sources  every source and header of the mod (host/ mod/ bridge/ anim/ core/,
+#            and its public header for sibling mods in include/), against the
+#            stand-in's headers, with only the headers it includes.
 #
 #   bash tests/check_includes.sh headers|sources <project> <c++ compiler> [flag...]
 #
@@ -30,7 +31,7 @@ case $what in
     while IFS= read -r f; do units+=("$f"); done < <(cd sim/include && find . -name '*.hpp' | sed 's|^\./||' | sort)
     ;;
   sources)
-    while IFS= read -r f; do units+=("$f"); done < <(find host mod bridge anim core \( -name '*.cpp' -o -name '*.hpp' \) \
+    while IFS= read -r f; do units+=("$f"); done < <(find host mod bridge anim core include \( -name '*.cpp' -o -name '*.hpp' \) \
       ! -name "$other_seam" | sort)
     ;;
   *) echo "headers or sources, not '$what'" >&2; exit 2 ;;
@@ -45,9 +46,9 @@ compile() {
   if [[ $what == headers ]]; then
     printf '#include <%s>\n' "$unit" | "$cxx" "${flags[@]}" -I sim/include -x c++ - 2>&1
   elif [[ $unit == *.hpp ]]; then
-    printf '#include "%s"\n' "$unit" | "$cxx" "${flags[@]}" "${std[@]}" -I . -I sim/include -x c++ - 2>&1
+    printf '#include "%s"\n' "$unit" | "$cxx" "${flags[@]}" "${std[@]}" -I . -I include -I sim/include -x c++ - 2>&1
   else
-    "$cxx" "${flags[@]}" "${std[@]}" -I . -I sim/include "$unit" 2>&1
+    "$cxx" "${flags[@]}" "${std[@]}" -I . -I include -I sim/include "$unit" 2>&1
   fi
 }
 

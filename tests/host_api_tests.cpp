@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -208,7 +209,52 @@ TEST(HostApi, TheHostsSendGivesZeroToDevicesThatTakeTheIntegerAndStopsAtANullEnt
                                "least one default device or construct a Targets object and supply your own devices.");
     }
     EXPECT_EQ(session.entries(), (std::vector<Entry>{{STR("lost"), 0}}));
+    EXPECT_TRUE(RC::Output::has_internal_error());
     devices.pop_back();
+    devices.pop_back();
+}
+
+// Every shape of the host's send: arguments after the text (or after an enum
+// value, the level) are formatted into it with {fmt}; without any, the text
+// goes as it is. Host text is wchar_t on Windows and char16_t on Linux.
+TEST(HostApi, EveryShapeOfSendFormatsItsArgumentsAndGivesItsLevel)
+{
+    using namespace RC;
+    mloaf_test::ModSession session(false);
+    auto& devices = Output::DefaultTargets::get_default_devices_ref();
+    auto plain = std::make_unique<sim::CaptureDevice>(false);
+    auto* plain_seen = plain.get();
+    devices.push_back(std::move(plain));
+    const StringType wide = STR("Zukan \u00e9\U0001F600");
+    struct Case {
+        std::function<void()> send;
+        const CharType* text;
+        std::int32_t level;
+    };
+    const Case cases[] = {
+        {[] { Output::send(STR("plain {}")); }, STR("plain {}"), 0},
+        {[] { Output::send(STR("{} + {} = {}"), 1, 2, 3); }, STR("1 + 2 = 3"), 0},
+        {[&] { Output::send(STR("{}|{}|{:04x}|{:.2f}"), wide, STR("pointer"), 255, 2.5); },
+         STR("Zukan \u00e9\U0001F600|pointer|00ff|2.50"), 0},
+        {[] { Output::send<LogLevel::Warning>(STR("{} left")); }, STR("{} left"), 3},
+        {[] { Output::send<LogLevel::Error>(STR("{} left"), 3); }, STR("3 left"), 4},
+        {[] { Output::send(STR("level {}"), LogLevel::Verbose); }, STR("level {}"), 2},
+        {[] { Output::send(STR("level {} {}"), LogLevel::Error, 7, STR("x")); }, STR("level 7 x"), 4},
+        {[] { Output::send(STR("{}"), Color::Green, -1); }, STR("-1"), 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(sim::to_display_utf8(c.text)));
+        session.clear_log();
+        plain_seen->clear();
+        c.send();
+        using Entry = sim::CaptureDevice::Entry;
+        EXPECT_EQ(session.entries(), (std::vector<Entry>{{c.text, c.level}}));
+        EXPECT_EQ(plain_seen->entries(), (std::vector<Entry>{{c.text, std::nullopt}}));
+    }
+    // A field without its argument fails as {fmt} fails, at the first device.
+    session.clear_log();
+    EXPECT_THROW(Output::send(STR("{} {}"), 1), fmt::format_error);
+    EXPECT_TRUE(session.entries().empty());
     devices.pop_back();
 }
 

@@ -280,6 +280,11 @@ void ObjectRegistry::lay_out(UStruct& layout, const std::vector<PropertySpec>& m
         std::int32_t offset = m.offset >= 0 ? m.offset : (end + a - 1) / a * a;
         if (offset % a != 0)
             throw std::invalid_argument("misaligned member " + to_display_utf8(m.name));
+        for (const auto& other : layout.Properties)
+            if (offset < other->GetOffset_Internal() + other->GetSize() &&
+                other->GetOffset_Internal() < offset + size_of(m.kind))
+                throw std::invalid_argument("member " + to_display_utf8(m.name) + " overlaps " +
+                                            to_display_utf8(other->GetName()));
         layout.Properties.push_back(make_property(m.kind, FName(m.name), offset));
         end = std::max(end, offset + size_of(m.kind));
         align = std::max(align, a);
@@ -334,6 +339,19 @@ UClass* ObjectRegistry::create_class(StringViewType path, bool loaded, UClass* s
 UFunction* ObjectRegistry::add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params)
 {
     StringType path = owner->GetPathName() + STR(":") + StringType(name);
+    {
+        // The engine's parameter blocks are under 64 KiB: GetParmsSize() is a uint16.
+        std::int64_t end = 0;
+        std::int64_t align = 1;
+        for (const auto& p : params) {
+            std::int64_t a = align_of(p.kind);
+            std::int64_t offset = p.offset >= 0 ? p.offset : (end + a - 1) / a * a;
+            end = std::max<std::int64_t>(end, offset + size_of(p.kind));
+            align = std::max(align, a);
+        }
+        if ((end + align - 1) / align * align > 0xFFFF)
+            throw std::invalid_argument("a parameter block of 64 KiB or more: " + to_display_utf8(name));
+    }
     auto* function =
         adopt(std::unique_ptr<UFunction>(new UFunction()), path, true, native_class(STR("Function")), owner);
     lay_out(*function, params);

@@ -1,6 +1,7 @@
 // LanternMod: when the game's lantern Blueprint calls its function Ignite, the
 // mod logs which lantern was lit and how bright; a brightness above 100 is
-// logged as a warning.
+// logged as a warning. The key L logs how many lanterns were lit so far;
+// CONTROL+L starts the count anew.
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,13 @@ public:
         ModDescription = STR("Logs the lanterns the game lights");
         ModAuthors = STR("ue4ss-sim example");
         Output::send<LogLevel::Normal>(STR("[LanternMod] started\n"));
+        register_keydown_event(Input::Key::L, [this] {
+            Output::send<LogLevel::Normal>(STR("[LanternMod] lanterns lit: ") + to_text(m_lit) + STR("\n"));
+        });
+        register_keydown_event(Input::Key::L, {Input::ModifierKey::CONTROL}, [this] {
+            m_lit = 0;
+            Output::send<LogLevel::Normal>(STR("[LanternMod] count of lit lanterns reset\n"));
+        });
     }
 
     ~LanternMod() override
@@ -77,7 +85,8 @@ private:
             return false;
         m_hook_ids = UObjectGlobals::RegisterHook(
             ignite,
-            [](UnrealScriptFunctionCallableContext& context, void*) {
+            [this](UnrealScriptFunctionCallableContext& context, void*) {
+                ++m_lit;
                 int32_t brightness = context.GetParams<IgniteParams>().Brightness;
                 StringType text = STR("[LanternMod] ") + context.Context->GetName() + STR(" lit at brightness ") +
                                   to_text(brightness) + STR("\n");
@@ -95,6 +104,7 @@ private:
     Hook::GlobalCallbackId m_search = Hook::ERROR_ID;
     std::pair<int, int> m_hook_ids{};
     bool m_hooked = false;
+    int32_t m_lit = 0;
 };
 
 } // namespace

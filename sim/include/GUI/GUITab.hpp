@@ -15,8 +15,8 @@ public:
     using RenderFunctionType = void (*)(CppUserModBase*);
 
 private:
-    RenderFunctionType render_function{};
-    CppUserModBase* owner{};
+    [[maybe_unused]] RenderFunctionType render_function{};
+    [[maybe_unused]] CppUserModBase* owner{};
     StringType tab_name{};
 
 public:

@@ -1,12 +1,12 @@
 #pragma once
 // Field layouts of the objects the mod exports to other mods, as another mod
 // reads them: Get_Brio_Anim_CORE (the animation core) and Get_Brio_CORE (the
-// shared core). They come from the mod's own table of them.
+// shared core). They come from the mod's public header for sibling mods.
 #include <cstddef>
 #include <string_view>
 
-// Standard headers only: the stand-in host includes nothing else of the mod.
-#include "core/exported_layouts.hpp"
+// Standard headers only, and the one header of the mod the stand-in includes.
+#include "brio/sibling_api.hpp"
 
 namespace sim::scenario {
 

@@ -61,6 +61,15 @@ public:
     void add_object(const std::string& name, const std::string& cls) { m_objects.emplace(name, cls); }
     // The class of an object, or empty.
     std::string class_of(const std::string& object) const;
+    // What a declared name is ("class", "object", "table", "struct", "function"), or empty.
+    std::string kind_of(const std::string& name) const;
+    // The names destroying `name` takes along, `name` first: a class its
+    // functions and objects; a struct its tables; with_class, an object its
+    // class so.
+    std::vector<std::string> destroyed_with(const std::string& name, bool with_class) const;
+    // The name that must exist for `name` to be made: a function's or an
+    // object's class, a table's row struct; empty for none.
+    std::string container_of(const std::string& name) const;
     void set_mods(std::set<std::string> names) { m_mod_names = std::move(names); }
 
     // A declared class's name.

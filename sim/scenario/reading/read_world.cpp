@@ -215,10 +215,16 @@ private:
         m_st.loads.push_back(std::move(e));
     }
 
+    // Members as the engine lays them out: each at an offset aligned for its
+    // type (by default the next one after those before it), none overlapping
+    // another; a function's parameter block under 64 KiB (its size is a uint16).
     std::vector<Member> read_members(const Node& list, const char* what)
     {
         list.expect_array();
         std::vector<Member> members;
+        std::int64_t end = 0;
+        std::int64_t align_all = 1;
+        const bool parameters = std::string(what) == "parameter";
         for (std::size_t i = 0; i < list.size(); ++i) {
             Node n = list.at(i);
             n.expect_keys({"name", "type", "offset"});
@@ -234,7 +240,25 @@ private:
                 if (m.offset % align != 0)
                     n.at("offset").fail("offset " + std::to_string(m.offset) + " is not a multiple of " +
                                         std::to_string(align) + ", the alignment of this type");
+                for (const auto& other : members) {
+                    const std::int64_t a = m.offset, b = other.offset;
+                    if (a < b + size_of(other.kind) && b < a + size_of(m.kind))
+                        n.at("offset").fail(std::string("the ") + what + " at bytes " + std::to_string(a) + " to " +
+                                            std::to_string(a + size_of(m.kind) - 1) + " overlaps \"" + other.name +
+                                            "\" at bytes " + std::to_string(b) + " to " +
+                                            std::to_string(b + size_of(other.kind) - 1) +
+                                            "; the engine never lays out members that overlap");
+                }
+            } else {
+                const std::int32_t a = align_of(m.kind);
+                m.offset = static_cast<std::int32_t>((end + a - 1) / a * a);
             }
+            end = std::max<std::int64_t>(end, m.offset + size_of(m.kind));
+            align_all = std::max<std::int64_t>(align_all, align_of(m.kind));
+            const std::int64_t size = (end + align_all - 1) / align_all * align_all;
+            if (parameters && size >= kMaxParmsSize)
+                n.fail("the parameter block would be " + std::to_string(size) + " bytes; the engine's blocks are " +
+                       "under 64 KiB (UFunction::GetParmsSize() is a uint16)");
             members.push_back(std::move(m));
         }
         return members;

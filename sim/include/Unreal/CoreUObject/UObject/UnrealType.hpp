@@ -18,6 +18,7 @@ enum EPropertyFlags : uint64 {
     CPF_Parm = 0x80,
     CPF_OutParm = 0x100,
     CPF_ReturnParm = 0x400,
+    CPF_ReferenceParm = 0x8000000,
 };
 
 class RC_UE4SS_API FProperty : public FField {

@@ -1,10 +1,13 @@
 #pragma once
-// The field layouts of the objects this library exports to other mods, which
-// read them by byte offset from the address an export returns: the animation
-// core (Get_Brio_Anim_CORE) and the shared core (Get_Brio_CORE). The one table
-// of them: each class's header checks it against its members, the stand-in
-// host's scenario exports and the tests read it, and the docs are checked
-// against it. Standard headers only, so that the stand-in host can include it.
+// The interface MLoaf_AnimFramework offers the other native mods of the Brio
+// family (the sibling "Trellis" among them): four exports with C linkage, and
+// the field layouts of the two objects they hand out, which a sibling reads by
+// byte offset from the address an export returns: the animation core
+// (Get_Brio_Anim_CORE) and the shared core (Get_Brio_CORE). Standard headers
+// only: a sibling includes it with its host's headers or without them.
+//
+// This is the one table of the layouts: the mod's own classes are checked
+// against it, and docs/blueprint-contract.md is checked against it.
 //
 // Offsets follow from the size S of the standard library's wide string (32
 // bytes with MSVC's and libstdc++'s, 24 with libc++'s): the tables are
@@ -14,7 +17,34 @@
 #include <span>
 #include <string_view>
 
+// The exported objects' classes. A sibling needs no definition of them: it
+// reads their fields at the offsets below.
+class Brio_Core;
+namespace Brio_Anim {
+class Brio_Anim_Core;
+} // namespace Brio_Anim
+
+// The exports, under these unmangled names; no exception leaves them. A
+// sibling looks them up in the loaded module by name (GetProcAddress) and
+// calls them through the pointer types in Brio::Exported.
+extern "C" {
+// The shared core instance: never null, the same address from load to unload.
+Brio_Core* Get_Brio_CORE() noexcept;
+// Sends "Brio_FunctionYo Was Called!" to the host's log, at level 2, without a line feed.
+void Brio_FunctionYo() noexcept;
+// The animation core instance: never null, the same address from load to unload.
+Brio_Anim::Brio_Anim_Core* Get_Brio_Anim_CORE() noexcept;
+// Does nothing.
+void Brio_Anim_FunctionYo() noexcept;
+}
+
 namespace Brio::Exported {
+
+// The exports as a sibling calls them, from the address GetProcAddress gives.
+using GetSharedCoreFn = Brio_Core* (*)();
+using SharedCoreFunctionYoFn = void (*)();
+using GetAnimCoreFn = Brio_Anim::Brio_Anim_Core* (*)();
+using AnimCoreFunctionYoFn = void (*)();
 
 enum class FieldKind {
     WString, // the standard library's wide string
@@ -82,9 +112,20 @@ constexpr const Field* Find(const Layout& layout, std::string_view name)
     return nullptr;
 }
 
+// Where a field lies in an exported object, from the address its export returned.
+inline const void* FieldAddress(const void* object, const Field& field)
+{
+    return static_cast<const std::byte*>(object) + field.offset;
+}
+
 // The figures other mods of the family read, with a 32-byte string.
 static_assert(kAnimCore<32>.size == 72 && kAnimCore<32>.fields.back().offset == 68);
 static_assert(kSharedCore<32>.size == 240 && kSharedCore<32>.fields.back().offset == 236);
+
+// A class of a sibling's own that stands for an exported object is checked
+// against its layout member by member:
+//   static_assert(Brio::Exported::Matches(Brio::Exported::kSharedCore<sizeof(RC::StringType)>, sizeof(Brio_Core),
+//                                         {BRIO_EXPORTED_MEMBER(Brio_Core, FirstMember), ...}));
 
 // A class member as the compiler lays it out.
 struct Member {
@@ -94,7 +135,7 @@ struct Member {
 };
 // The formatter would take the braces of this macro body for a block.
 // clang-format off
-#define MLOAF_EXPORTED_MEMBER(C, M) ::Brio::Exported::Member{#M, offsetof(C, M), sizeof(decltype(C::M))}
+#define BRIO_EXPORTED_MEMBER(C, M) ::Brio::Exported::Member{#M, offsetof(C, M), sizeof(decltype(C::M))}
 // clang-format on
 
 // True when the members, in declaration order, are the layout's fields (name,
