@@ -167,7 +167,7 @@ in_tree() {
 }
 while IFS= read -r header; do
   in_tree "$header" || stand_in "$header" || true
-done < <(cd "$project" && grep -hoE '^#include <[^>]+>' host mod bridge anim core -r | sed 's/#include <\(.*\)>/\1/' | sort -u |
+done < <(cd "$project" && grep -hoE '^#include <[^>]+>' host mod bridge anim core include -r | sed 's/#include <\(.*\)>/\1/' | sort -u |
          while read -r h; do printf '#include <%s>\n' "$h" | "$cxx" -x c++ -std=c++20 "${stdflags[@]}" -fsyntax-only - >/dev/null 2>&1 || echo "$h"; done)
 for round in 1 2 3 4; do
   compile_all
@@ -226,7 +226,7 @@ if [[ -s $work/names ]]; then
   done < <(grep -rowF -f "$work/names" --include='*.hpp' --include='*.h' --include='*.inl' "${tree_includes[@]}" 2>/dev/null | sort -u)
   while IFS=: read -r file name; do
     own_names[$name]=1
-  done < <(cd "$project" && grep -rowF -f "$work/names" host mod bridge anim core 2>/dev/null | sort -u)
+  done < <(cd "$project" && grep -rowF -f "$work/names" host mod bridge anim core include 2>/dev/null | sort -u)
   while IFS=: read -r file name; do
     sim_holders[$name]+=" ${file#"$project/sim/include/"}"
   done < <(grep -rowF -f "$work/names" "$project/sim/include" 2>/dev/null | sort -u)
