@@ -102,7 +102,7 @@ std::string Hex(const RC::CharType* text, std::size_t length)
 std::vector<Utf8Converter> EveryConverter()
 {
     std::vector<Utf8Converter> out;
-    for (Utf8Isa isa : {Utf8Isa::Scalar, Utf8Isa::Sse2, Utf8Isa::Sse41})
+    for (Utf8Isa isa : {Utf8Isa::Scalar, Utf8Isa::Sse2, Utf8Isa::Sse41, Utf8Isa::Avx2})
         if (Utf8Converter::supported(isa))
             out.emplace_back(isa);
     return out;
@@ -117,6 +117,8 @@ const char* Name(Utf8Isa isa)
         return "SSE2";
     case Utf8Isa::Sse41:
         return "SSE4.1";
+    case Utf8Isa::Avx2:
+        return "AVX2";
     default:
         return "best";
     }
