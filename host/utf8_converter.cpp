@@ -1,5 +1,6 @@
 #include "host/utf8_converter.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>

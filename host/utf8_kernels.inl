@@ -48,6 +48,27 @@ inline W Set2(Unit v)
     return _mm256_set1_epi16(static_cast<short>(v));
 }
 
+// A constant the compiler keeps as a value (in a register or spilled to
+// the stack) instead of making it again from an immediate at each use,
+// which it does for AVX2.
+inline W Const2(Unit v)
+{
+    W w = Set2(v);
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+x"(w));
+#endif
+    return w;
+}
+
+inline V Const(Unit v)
+{
+    V x = Set(v);
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+x"(x));
+#endif
+    return x;
+}
+
 inline V Low(W w)
 {
     return _mm256_castsi256_si128(w);
@@ -303,6 +324,74 @@ inline std::size_t Extend(Check check, const RC::CharType* text, std::size_t i, 
     return i;
 }
 
+// Minus the sum of the lanes of `fewer`.
+inline std::size_t Fewer(V fewer)
+{
+    V sum = _mm_madd_epi16(fewer, Set(1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+    return static_cast<std::size_t>(-_mm_cvtsi128_si32(sum));
+}
+
+#if MLOAF_UTF8_AVX2
+inline std::size_t Fewer(W fewer)
+{
+    return Fewer(_mm_add_epi16(Low(fewer), High(fewer)));
+}
+#endif
+
+// Where a run of mixed widths (Widest 2: Latin, 3: Bmp) goes on to from i,
+// two blocks at a time, adding their bytes to `bytes`.
+template <bool UntilNul, int Widest>
+inline std::size_t ExtendCounting(const RC::CharType* text, std::size_t i, std::size_t limit, std::size_t& bytes)
+{
+    while (limit - i >= 2 * kBlock) {
+        const RC::CharType* p = text + i;
+#if MLOAF_UTF8_AVX2
+        W fewer = _mm256_setzero_si256(), beyond = fewer;
+        const W zero = fewer;
+        MLOAF_UNROLL(8)
+        for (std::size_t k = 0; k < 2 * kBlock; k += 16) {
+            W u = LoadU2(p + k);
+            W top5 = _mm256_and_si256(u, Set2(0xF800));
+            fewer = _mm256_add_epi16(fewer, _mm256_cmpeq_epi16(_mm256_and_si256(u, Set2(0xFF80)), zero));
+            if constexpr (Widest == 2) {
+                beyond = _mm256_or_si256(beyond, top5);
+            } else {
+                fewer = _mm256_add_epi16(fewer, _mm256_cmpeq_epi16(top5, zero));
+                beyond = _mm256_or_si256(beyond, _mm256_cmpeq_epi16(top5, Set2(0xD800)));
+            }
+            if constexpr (UntilNul)
+                beyond = _mm256_or_si256(beyond, _mm256_cmpeq_epi16(u, zero));
+        }
+        if (!_mm256_testz_si256(beyond, beyond))
+            break;
+#else
+        V fewer = _mm_setzero_si128(), beyond = fewer;
+        const V zero = fewer;
+        MLOAF_UNROLL(16)
+        for (std::size_t k = 0; k < 2 * kBlock; k += 8) {
+            V u = Load(p + k);
+            V top5 = _mm_and_si128(u, Set(0xF800));
+            fewer = _mm_add_epi16(fewer, _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFF80)), zero));
+            if constexpr (Widest == 2) {
+                beyond = _mm_or_si128(beyond, top5);
+            } else {
+                fewer = _mm_add_epi16(fewer, _mm_cmpeq_epi16(top5, zero));
+                beyond = _mm_or_si128(beyond, _mm_cmpeq_epi16(top5, Set(0xD800)));
+            }
+            if constexpr (UntilNul)
+                beyond = _mm_or_si128(beyond, _mm_cmpeq_epi16(u, zero));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, zero)) != 0xFFFF)
+            break;
+#endif
+        bytes += Widest * 2 * kBlock - Fewer(fewer);
+        i += 2 * kBlock;
+    }
+    return i;
+}
+
 // The kind of an aligned block, whose smallest and largest units go to `r`.
 inline Kind BlockKind(const RC::CharType* p, Unit ascii_lo, bool pending, Range& r)
 {
@@ -310,8 +399,9 @@ inline Kind BlockKind(const RC::CharType* p, Unit ascii_lo, bool pending, Range&
     Kind kind = RangeKind(r, ascii_lo);
     if (kind == Kind::Pairs)
         return AllPairsApart(p, pending) ? Kind::Pairs : Kind::Mixed;
-    if (kind == Kind::Mixed && r.lo >= ascii_lo && NoSurrogatesApart<kBlock / 8>(p))
-        return r.lo >= 0x800 ? Kind::Three : Kind::Bmp;
+    // Across the surrogates: the measuring tells Bmp from Mixed below U+0800.
+    if (kind == Kind::Mixed && r.lo >= 0x800 && NoSurrogatesApart<kBlock / 8>(p))
+        return Kind::Three;
     return kind;
 }
 
@@ -346,20 +436,31 @@ inline bool MeasureVector(V u, Scan& s, V& fewer)
     return true;
 }
 
-inline std::size_t Fewer(V fewer)
-{
-    V sum = _mm_madd_epi16(fewer, Set(1));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
-    return static_cast<std::size_t>(-_mm_cvtsi128_si32(sum));
-}
 
-#if MLOAF_UTF8_AVX2
-inline std::size_t Fewer(W fewer)
+// Checks the surrogates of an aligned block against the unit before it.
+inline void CheckBlockSurrogates(const RC::CharType* p, Scan& s)
 {
-    return Fewer(_mm_add_epi16(Low(fewer), High(fewer)));
-}
+#if MLOAF_UTF8_AVX2
+    // Two bits a unit, 32 units at a time: each low surrogate follows a high
+    // one, and each high one is followed by a low one.
+    std::uint64_t carry = s.pending ? 3 : 0;
+    MLOAF_UNROLL(2)
+    for (std::size_t k = 0; k < kBlock; k += 32) {
+        W a = _mm256_and_si256(LoadU2(p + k), Set2(0xFC00)), b = _mm256_and_si256(LoadU2(p + k + 16), Set2(0xFC00));
+        auto mask = [](W x) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(x))); };
+        std::uint64_t high = mask(_mm256_cmpeq_epi16(a, Set2(0xD800))) | mask(_mm256_cmpeq_epi16(b, Set2(0xD800))) << 32;
+        std::uint64_t low = mask(_mm256_cmpeq_epi16(a, Set2(0xDC00))) | mask(_mm256_cmpeq_epi16(b, Set2(0xDC00))) << 32;
+        if (low != ((high << 2) | carry))
+            BadConversion();
+        carry = high >> 62;
+    }
+    s.pending = carry != 0;
+#else
+    MLOAF_UNROLL(8)
+    for (std::size_t k = 0; k < kBlock; k += 8)
+        CheckSurrogates(Load(p + k), s);
 #endif
+}
 
 // The bytes of an aligned block of kBlock units, none of them U+0000 when
 // UntilNul, with no unit from U+0800 (Widest 2) or no surrogate (Widest 3).
@@ -392,8 +493,8 @@ MLOAF_ALWAYS_INLINE std::size_t CountBlock(const RC::CharType* p)
 
 // Measures an aligned block of kBlock units, none of them U+0000 when
 // UntilNul, in one pass: the bytes of all, and the surrogates only when it
-// has any (or a high surrogate came before it).
-MLOAF_ALWAYS_INLINE void MeasureBlock(const RC::CharType* p, Scan& s)
+// has any (or a high surrogate came before it). True when it has any.
+MLOAF_ALWAYS_INLINE bool MeasureBlock(const RC::CharType* p, Scan& s)
 {
 #if MLOAF_UTF8_AVX2
     W fewer = _mm256_setzero_si256(), any = fewer;
@@ -423,12 +524,10 @@ MLOAF_ALWAYS_INLINE void MeasureBlock(const RC::CharType* p, Scan& s)
     }
     bool surrogates = _mm_movemask_epi8(any) != 0;
 #endif
-    if (surrogates || s.pending) {
-        MLOAF_UNROLL(8)
-        for (std::size_t k = 0; k < kBlock; k += 8)
-            CheckSurrogates(Load(p + k), s);
-    }
+    if (surrogates || s.pending)
+        CheckBlockSurrogates(p, s);
     s.bytes += 3 * kBlock - Fewer(fewer);
+    return surrogates;
 }
 
 
@@ -504,6 +603,12 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
             plan.add(previous, i);
             if (limit - i < kBlock)
                 break;
+        } else if (previous == Kind::Latin || previous == Kind::Bmp) {
+            i = previous == Kind::Latin ? ExtendCounting<UntilNul, 2>(text, i, limit, s.bytes)
+                                        : ExtendCounting<UntilNul, 3>(text, i, limit, s.bytes);
+            plan.add(previous, i);
+            if (limit - i < kBlock)
+                break;
         }
         Range r;
         Kind kind = BlockKind(text + i, ascii_lo, s.pending, r);
@@ -512,7 +617,8 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
                 i += MeasureVectors<UntilNul>(text + i, kBlock / 8, s);
                 return finish();
             }
-            MeasureBlock(text + i, s);
+            if (!MeasureBlock(text + i, s))
+                kind = Kind::Bmp;
         } else {
             // Only a low surrogate may follow a high one.
             if (s.pending && kind != Kind::Pairs)
@@ -687,9 +793,9 @@ inline V Shuffle(V bytes, const std::uint8_t* pattern)
     return _mm_shuffle_epi8(bytes, _mm_load_si128(reinterpret_cast<const V*>(pattern)));
 }
 
-// Of 8 units at text[i] (i + 8 within the run): converts those before the
-// first surrogate, all 8 when none is, or the surrogate pair at i, or 8 units
-// of pairs; advances i and o past them.
+// Of 8 units at text[i] (i + 8 within the run, i at the start of a code
+// point): converts all, or the first 7 when the last is a high surrogate;
+// advances i and o past them.
 // Widest is the most bytes a unit of the group may take: 2 (no unit from
 // U+0800), 3 (no surrogate) or 4 (anything).
 template <int Widest = 4>
@@ -713,45 +819,60 @@ MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, c
     V top5 = _mm_and_si128(u, Set(0xF800));
     V below800 = _mm_cmpeq_epi16(top5, _mm_setzero_si128());
     unsigned widths = Widths(below80, below800);
+    unsigned surrogates =
+        Widest < 4 ? 0 : static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(top5, Set(0xD800))));
+    if (widths == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<V*>(o), _mm_packus_epi16(u, u));
+        o += 8;
+        i += 8;
+        return;
+    }
+    if ((widths & 0xAAAA) == 0xAAAA && !surrogates) {
+        unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, below80)) & 0xFF);
+        _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_blendv_epi8(Two(u), u, below80), kTwoTable.shuffle[ascii]));
+        o += kTwoTable.length[ascii];
+        i += 8;
+        return;
+    }
+    V lead = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_and_si128(_mm_slli_epi16(u, 2), Set(0x3F00))),
+                          _mm_or_si128(Set(0x80E0), _mm_and_si128(below800, Set(0x4000))));
+    V last = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(u, Set(0x3F)), Set(0x80)), u, below80);
     unsigned n = 8;
-    if (unsigned surrogates =
-            Widest < 4 ? 0 : static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(top5, Set(0xD800))))) {
-        if (surrogates == 0xFFFF &&
-            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFC00)),
-                                              _mm_set1_epi32(static_cast<int>(0xDC00D800u)))) == 0xFFFF) {
+    if (surrogates) {
+        V high = _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFC00)), Set(0xD800));
+        if (surrogates == 0xFFFF && _mm_movemask_epi8(high) == 0x3333) {
             _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(u));
             o += 16;
             i += 8;
             return;
         }
-        n = LowestBit(surrogates) / 2;
-        if (n == 0) {
-            i = EncodeOne(text, i, o);
-            return;
+        V surrogate = _mm_cmpeq_epi16(top5, Set(0xD800));
+        // Each surrogate makes two bytes of its pair's four: with v = (high &
+        // 0x3FF) + 0x40 (the code point's bits from 10 on), the high one
+        // 0xF0 | v >> 8 and 0x80 | (v >> 2 & 0x3F), the low one 0x80 | (v &
+        // 3) << 4 | (low >> 6 & 0xF) and its usual last byte.
+        V v = _mm_add_epi16(_mm_and_si128(u, Set(0x3FF)), Set(0x40));
+        V before = _mm_slli_si128(v, 2);
+        V low_first = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(before, 4), Set(0x30)),
+                                                _mm_and_si128(_mm_srli_epi16(u, 6), Set(0xF))),
+                                   Set(0x80));
+        V first = _mm_blendv_epi8(low_first, _mm_or_si128(_mm_srli_epi16(v, 8), Set(0xF0)), high);
+        lead = _mm_blendv_epi8(lead, _mm_slli_epi16(first, 8), surrogate);
+        last = _mm_blendv_epi8(last, _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 2), Set(0x3F)), Set(0x80)), high);
+        widths |= surrogates & 0xAAAA;
+        // A high surrogate last is left with its pair to the next group;
+        // here it counts as one byte.
+        if (_mm_movemask_epi8(high) & 0x8000) {
+            widths |= 0xC000;
+            n = 7;
         }
-        // The units from the surrogate on count as ASCII, one byte each.
-        widths |= (0xFFFFu << (2 * n)) & 0xFFFF;
     }
-    if (widths == 0xFFFF) {
-        _mm_storel_epi64(reinterpret_cast<V*>(o), _mm_packus_epi16(u, u));
-        o += n;
-    } else if ((widths & 0xAAAA) == 0xAAAA) {
-        unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, below80)) & 0xFF) |
-                         ((0xFFu << n) & 0xFF);
-        _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_blendv_epi8(Two(u), u, below80), kTwoTable.shuffle[ascii]));
-        o += kTwoTable.length[ascii];
-        o -= 8 - n;
-    } else {
-        V lead = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_and_si128(_mm_slli_epi16(u, 2), Set(0x3F00))),
-                              _mm_or_si128(Set(0x80E0), _mm_and_si128(below800, Set(0x4000))));
-        V last = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(u, Set(0x3F)), Set(0x80)), u, below80);
-        unsigned a = widths & 0xFF, b = widths >> 8;
-        _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_unpacklo_epi16(lead, last), kThreeTable.shuffle[a]));
-        o += kThreeTable.length[a];
-        _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_unpackhi_epi16(lead, last), kThreeTable.shuffle[b]));
-        o += kThreeTable.length[b];
-        o -= 8 - n;
-    }
+    unsigned a = widths & 0xFF, b = widths >> 8;
+    _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_unpacklo_epi16(lead, last), kThreeTable.shuffle[a]));
+    o += kThreeTable.length[a];
+    _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_unpackhi_epi16(lead, last), kThreeTable.shuffle[b]));
+    o += kThreeTable.length[b];
+    o -= 8 - n;
     i += n;
 }
 
@@ -769,7 +890,7 @@ template <int Widest = 4>
 MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i, char*& o)
 {
     W u = LoadU2(text + i);
-    W below80 = _mm256_cmpeq_epi16(_mm256_and_si256(u, Set2(0xFF80)), _mm256_setzero_si256());
+    W below80 = _mm256_cmpeq_epi16(_mm256_and_si256(u, Const2(0xFF80)), _mm256_setzero_si256());
     if constexpr (Widest == 2) {
         // Units 0..7 in bits 0..7 (and 8..15), units 8..15 in bits 16..23 (and 24..31).
         unsigned ascii = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, below80)));
@@ -787,64 +908,75 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
         i += 16;
         return;
     }
-    W top5 = _mm256_and_si256(u, Set2(0xF800));
+    W top5 = _mm256_and_si256(u, Const2(0xF800));
     W below800 = _mm256_cmpeq_epi16(top5, _mm256_setzero_si256());
     // Units 0..7 in bits 0..15, units 8..15 in bits 16..31.
     unsigned widths = static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_and_si256(below800, _mm256_or_si256(below80, Set2(0xFF00)))));
+        _mm256_movemask_epi8(_mm256_and_si256(below800, _mm256_or_si256(below80, Const2(0xFF00)))));
+    unsigned surrogates =
+        Widest < 4 ? 0 : static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(top5, Const2(0xD800))));
+    if (widths == 0xFFFFFFFFu) {
+        _mm_storeu_si128(reinterpret_cast<V*>(o), _mm_packus_epi16(Low(u), High(u)));
+        o += 16;
+        i += 16;
+        return;
+    }
+    if ((widths & 0xAAAAAAAAu) == 0xAAAAAAAAu && !surrogates) {
+        unsigned ascii = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, below80)));
+        unsigned a = ascii & 0xFF, b = (ascii >> 16) & 0xFF;
+        W bytes = _mm256_shuffle_epi8(_mm256_blendv_epi8(Two2(u), u, below80), Patterns(kTwoTable, a, b));
+        _mm_storeu_si128(reinterpret_cast<V*>(o), Low(bytes));
+        o += kTwoTable.length[a];
+        _mm_storeu_si128(reinterpret_cast<V*>(o), High(bytes));
+        o += kTwoTable.length[b];
+        i += 16;
+        return;
+    }
+    W lead = _mm256_or_si256(
+        _mm256_or_si256(_mm256_srli_epi16(u, 12), _mm256_and_si256(_mm256_slli_epi16(u, 2), Const2(0x3F00))),
+        _mm256_or_si256(Const2(0x80E0), _mm256_and_si256(below800, Const2(0x4000))));
+    W last = _mm256_blendv_epi8(_mm256_or_si256(_mm256_and_si256(u, Const2(0x3F)), Const2(0x80)), u, below80);
     unsigned n = 16;
-    if (unsigned surrogates =
-            Widest < 4 ? 0
-                       : static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(top5, Set2(0xD800))))) {
-        if (surrogates == 0xFFFFFFFFu &&
-            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(
-                _mm256_and_si256(u, Set2(0xFC00)), _mm256_set1_epi32(static_cast<int>(0xDC00D800u))))) == 0xFFFFFFFFu) {
+    if (surrogates) {
+        W high = _mm256_cmpeq_epi16(_mm256_and_si256(u, Const2(0xFC00)), Const2(0xD800));
+        unsigned highs = static_cast<unsigned>(_mm256_movemask_epi8(high));
+        if (surrogates == 0xFFFFFFFFu && highs == 0x33333333u) {
             _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(Low(u)));
             _mm_storeu_si128(reinterpret_cast<V*>(o + 16), Pairs(High(u)));
             o += 32;
             i += 16;
             return;
         }
-        n = LowestBit(surrogates) / 2;
-        if (n == 0) {
-            i = EncodeOne(text, i, o);
-            return;
+        // As in EncodeGroup; the unit before each, across the halves.
+        W surrogate = _mm256_cmpeq_epi16(top5, Const2(0xD800));
+        W v = _mm256_add_epi16(_mm256_and_si256(u, Const2(0x3FF)), Const2(0x40));
+        W before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 14);
+        W low_first = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(before, 4), Const2(0x30)),
+                                                      _mm256_and_si256(_mm256_srli_epi16(u, 6), Const2(0xF))),
+                                      Const2(0x80));
+        W first = _mm256_blendv_epi8(low_first, _mm256_or_si256(_mm256_srli_epi16(v, 8), Const2(0xF0)), high);
+        lead = _mm256_blendv_epi8(lead, _mm256_slli_epi16(first, 8), surrogate);
+        last = _mm256_blendv_epi8(last, _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(v, 2), Const2(0x3F)), Const2(0x80)),
+                                  high);
+        widths |= surrogates & 0xAAAAAAAAu;
+        if (highs & 0x80000000u) {
+            widths |= 0xC0000000u;
+            n = 15;
         }
-        widths |= 0xFFFFFFFFu << (2 * n);
     }
-    if (widths == 0xFFFFFFFFu) {
-        _mm_storeu_si128(reinterpret_cast<V*>(o), _mm_packus_epi16(Low(u), High(u)));
-        o += n;
-    } else if ((widths & 0xAAAAAAAAu) == 0xAAAAAAAAu) {
-        // Units 0..7 in bits 0..7, units 8..15 in bits 16..23.
-        unsigned ascii = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, below80)));
-        unsigned fill = (0xFFFFu << n) & 0xFFFF;
-        unsigned a = (ascii | fill) & 0xFF, b = ((ascii >> 16) | (fill >> 8)) & 0xFF;
-        W bytes = _mm256_shuffle_epi8(_mm256_blendv_epi8(Two2(u), u, below80), Patterns(kTwoTable, a, b));
-        _mm_storeu_si128(reinterpret_cast<V*>(o), Low(bytes));
-        o += kTwoTable.length[a];
-        _mm_storeu_si128(reinterpret_cast<V*>(o), High(bytes));
-        o += kTwoTable.length[b];
-        o -= 16 - n;
-    } else {
-        W lead = _mm256_or_si256(
-            _mm256_or_si256(_mm256_srli_epi16(u, 12), _mm256_and_si256(_mm256_slli_epi16(u, 2), Set2(0x3F00))),
-            _mm256_or_si256(Set2(0x80E0), _mm256_and_si256(below800, Set2(0x4000))));
-        W last = _mm256_blendv_epi8(_mm256_or_si256(_mm256_and_si256(u, Set2(0x3F)), Set2(0x80)), u, below80);
-        // In each half: units 0..3 in the first, 4..7 in the second.
-        unsigned a = widths & 0xFF, b = (widths >> 8) & 0xFF, c = (widths >> 16) & 0xFF, d = widths >> 24;
-        W first = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(lead, last), Patterns(kThreeTable, a, c));
-        W second = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(lead, last), Patterns(kThreeTable, b, d));
-        _mm_storeu_si128(reinterpret_cast<V*>(o), Low(first));
-        o += kThreeTable.length[a];
-        _mm_storeu_si128(reinterpret_cast<V*>(o), Low(second));
-        o += kThreeTable.length[b];
-        _mm_storeu_si128(reinterpret_cast<V*>(o), High(first));
-        o += kThreeTable.length[c];
-        _mm_storeu_si128(reinterpret_cast<V*>(o), High(second));
-        o += kThreeTable.length[d];
-        o -= 16 - n;
-    }
+    // In each half: units 0..3 in the first, 4..7 in the second.
+    unsigned a = widths & 0xFF, b = (widths >> 8) & 0xFF, c = (widths >> 16) & 0xFF, d = widths >> 24;
+    W first = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(lead, last), Patterns(kThreeTable, a, c));
+    W second = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(lead, last), Patterns(kThreeTable, b, d));
+    _mm_storeu_si128(reinterpret_cast<V*>(o), Low(first));
+    o += kThreeTable.length[a];
+    _mm_storeu_si128(reinterpret_cast<V*>(o), Low(second));
+    o += kThreeTable.length[b];
+    _mm_storeu_si128(reinterpret_cast<V*>(o), High(first));
+    o += kThreeTable.length[c];
+    _mm_storeu_si128(reinterpret_cast<V*>(o), High(second));
+    o += kThreeTable.length[d];
+    o -= 16 - n;
     i += n;
 }
 #endif
@@ -938,9 +1070,16 @@ template <int Widest>
 [[gnu::noinline]] std::size_t EncodeMixedWide(const RC::CharType* text, std::size_t i, std::size_t end, char*& o,
                                              const char* out_end)
 {
+    // Groups that surely fit, counted, so that the loop tests neither end:
+    // each takes at most 16 units and writes at most `most` bytes, and its
+    // stores reach at most 64 bytes past its start.
+    constexpr std::size_t most = Widest == 2 ? 32 : 48;
     char* p = o;
-    while (i + 16 <= end && out_end - p >= 64)
-        EncodeGroup16<Widest>(text, i, p);
+    while (i + 16 <= end && out_end - p >= 64) {
+        std::size_t groups = std::min((end - i) / 16, static_cast<std::size_t>(out_end - p - 64) / most + 1);
+        for (; groups > 0; --groups)
+            EncodeGroup16<Widest>(text, i, p);
+    }
     o = p;
     return i;
 }
@@ -965,8 +1104,13 @@ inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::siz
     if (i + 16 <= end && out_end - o >= 64)
         i = EncodeMixedWide<Widest>(text, i, end, o, out_end);
 #endif
-    while (i + 8 <= end && out_end - o >= 32)
-        EncodeGroup<Widest>(text, i, o);
+    // As in EncodeMixedWide: 8 units, at most 24 bytes, reaching 32.
+    constexpr std::size_t most = Widest == 2 ? 16 : 24;
+    while (i + 8 <= end && out_end - o >= 32) {
+        std::size_t groups = std::min((end - i) / 8, static_cast<std::size_t>(out_end - o - 32) / most + 1);
+        for (; groups > 0; --groups)
+            EncodeGroup<Widest>(text, i, o);
+    }
     if (i + 4 <= end)
         i = EncodeMixedEnd(text, i, end, o, out_end);
     while (i < end)
