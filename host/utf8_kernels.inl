@@ -678,14 +678,6 @@ inline V Two(V u)
     return _mm_or_si128(_mm_or_si128(lead, trail), Set(0x80C0));
 }
 
-#if MLOAF_UTF8_AVX2
-inline W Two2(W u)
-{
-    W lead = _mm256_srli_epi16(u, 6);
-    W trail = _mm256_and_si256(_mm256_slli_epi16(u, 8), Set2(0x3F00));
-    return _mm256_or_si256(_mm256_or_si256(lead, trail), Set2(0x80C0));
-}
-#endif
 
 inline void EncodeTwo(const RC::CharType* p, std::size_t n, char* o)
 {
@@ -782,10 +774,52 @@ inline std::size_t EncodePairs(const RC::CharType* text, std::size_t i, std::siz
 // keeps each unit's last one, two or three bytes. The stores write whole
 // vectors: up to 28 bytes (64 with AVX2) from the output may change.
 
-// Per unit: bit 0 below U+0080, bit 1 below U+0800 (two bits per unit).
-inline unsigned Widths(V below80, V below800)
+// The constants of the group conversions, made once per loop: with AVX2 the
+// compiler would make each again from an immediate where it is used; opaque,
+// they stay in registers or on the stack.
+struct Consts {
+    V ff80, f800, ff00, d800, fc00, x3f00, x80e0, x4000, x3f, x80, x3ff, x40, x30, x0f, xf0, x80c0;
+};
+
+#if MLOAF_UTF8_AVX2
+struct Consts2 {
+    W ff80, f800, ff00, d800, fc00, x3f00, x80e0, x4000, x3f, x80, x3ff, x40, x30, x0f, xf0, x80c0;
+};
+#endif
+
+#if MLOAF_UTF8_AVX2
+inline Consts2 MakeConsts2()
 {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(below800, _mm_or_si128(below80, Set(0xFF00)))));
+    return {Const2(0xFF80), Const2(0xF800), Const2(0xFF00), Const2(0xD800), Const2(0xFC00), Const2(0x3F00), Const2(0x80E0), Const2(0x4000), Const2(0x3F), Const2(0x80), Const2(0x3FF), Const2(0x40), Const2(0x30), Const2(0xF), Const2(0xF0), Const2(0x80C0)};
+}
+#define MLOAF_UTF8_CONST Const
+#else
+#define MLOAF_UTF8_CONST Set
+#endif
+
+inline Consts MakeConsts()
+{
+    return {MLOAF_UTF8_CONST(0xFF80), MLOAF_UTF8_CONST(0xF800), MLOAF_UTF8_CONST(0xFF00), MLOAF_UTF8_CONST(0xD800), MLOAF_UTF8_CONST(0xFC00), MLOAF_UTF8_CONST(0x3F00), MLOAF_UTF8_CONST(0x80E0), MLOAF_UTF8_CONST(0x4000), MLOAF_UTF8_CONST(0x3F), MLOAF_UTF8_CONST(0x80), MLOAF_UTF8_CONST(0x3FF), MLOAF_UTF8_CONST(0x40), MLOAF_UTF8_CONST(0x30), MLOAF_UTF8_CONST(0xF), MLOAF_UTF8_CONST(0xF0), MLOAF_UTF8_CONST(0x80C0)};
+}
+#undef MLOAF_UTF8_CONST
+
+inline V Two(V u, const Consts& k)
+{
+    return _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_and_si128(_mm_slli_epi16(u, 8), k.x3f00)), k.x80c0);
+}
+
+#if MLOAF_UTF8_AVX2
+inline W Two2(W u, const Consts2& k)
+{
+    return _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(u, 6), _mm256_and_si256(_mm256_slli_epi16(u, 8), k.x3f00)),
+                           k.x80c0);
+}
+#endif
+
+// Per unit: bit 0 below U+0080, bit 1 below U+0800 (two bits per unit).
+inline unsigned Widths(V below80, V below800, const Consts& k)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(below800, _mm_or_si128(below80, k.ff00))));
 }
 
 inline V Shuffle(V bytes, const std::uint8_t* pattern)
@@ -799,10 +833,10 @@ inline V Shuffle(V bytes, const std::uint8_t* pattern)
 // Widest is the most bytes a unit of the group may take: 2 (no unit from
 // U+0800), 3 (no surrogate) or 4 (anything).
 template <int Widest = 4>
-MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, char*& o)
+MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, char*& o, const Consts& k)
 {
     V u = LoadU(text + i);
-    V below80 = _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFF80)), _mm_setzero_si128());
+    V below80 = _mm_cmpeq_epi16(_mm_and_si128(u, k.ff80), _mm_setzero_si128());
     if constexpr (Widest == 2) {
         unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, below80)) & 0xFF);
         if (ascii == 0xFF) {
@@ -810,17 +844,17 @@ MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, c
             o += 8;
         } else {
             _mm_storeu_si128(reinterpret_cast<V*>(o),
-                             Shuffle(_mm_blendv_epi8(Two(u), u, below80), kTwoTable.shuffle[ascii]));
+                             Shuffle(_mm_blendv_epi8(Two(u, k), u, below80), kTwoTable.shuffle[ascii]));
             o += kTwoTable.length[ascii];
         }
         i += 8;
         return;
     }
-    V top5 = _mm_and_si128(u, Set(0xF800));
+    V top5 = _mm_and_si128(u, k.f800);
     V below800 = _mm_cmpeq_epi16(top5, _mm_setzero_si128());
-    unsigned widths = Widths(below80, below800);
+    unsigned widths = Widths(below80, below800, k);
     unsigned surrogates =
-        Widest < 4 ? 0 : static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(top5, Set(0xD800))));
+        Widest < 4 ? 0 : static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(top5, k.d800)));
     if (widths == 0xFFFF) {
         _mm_storel_epi64(reinterpret_cast<V*>(o), _mm_packus_epi16(u, u));
         o += 8;
@@ -829,36 +863,36 @@ MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, c
     }
     if ((widths & 0xAAAA) == 0xAAAA && !surrogates) {
         unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, below80)) & 0xFF);
-        _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_blendv_epi8(Two(u), u, below80), kTwoTable.shuffle[ascii]));
+        _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_blendv_epi8(Two(u, k), u, below80), kTwoTable.shuffle[ascii]));
         o += kTwoTable.length[ascii];
         i += 8;
         return;
     }
-    V lead = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_and_si128(_mm_slli_epi16(u, 2), Set(0x3F00))),
-                          _mm_or_si128(Set(0x80E0), _mm_and_si128(below800, Set(0x4000))));
-    V last = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(u, Set(0x3F)), Set(0x80)), u, below80);
+    V lead = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_and_si128(_mm_slli_epi16(u, 2), k.x3f00)),
+                          _mm_or_si128(k.x80e0, _mm_and_si128(below800, k.x4000)));
+    V last = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(u, k.x3f), k.x80), u, below80);
     unsigned n = 8;
     if (surrogates) {
-        V high = _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFC00)), Set(0xD800));
+        V high = _mm_cmpeq_epi16(_mm_and_si128(u, k.fc00), k.d800);
         if (surrogates == 0xFFFF && _mm_movemask_epi8(high) == 0x3333) {
             _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(u));
             o += 16;
             i += 8;
             return;
         }
-        V surrogate = _mm_cmpeq_epi16(top5, Set(0xD800));
+        V surrogate = _mm_cmpeq_epi16(top5, k.d800);
         // Each surrogate makes two bytes of its pair's four: with v = (high &
         // 0x3FF) + 0x40 (the code point's bits from 10 on), the high one
         // 0xF0 | v >> 8 and 0x80 | (v >> 2 & 0x3F), the low one 0x80 | (v &
         // 3) << 4 | (low >> 6 & 0xF) and its usual last byte.
-        V v = _mm_add_epi16(_mm_and_si128(u, Set(0x3FF)), Set(0x40));
+        V v = _mm_add_epi16(_mm_and_si128(u, k.x3ff), k.x40);
         V before = _mm_slli_si128(v, 2);
-        V low_first = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(before, 4), Set(0x30)),
-                                                _mm_and_si128(_mm_srli_epi16(u, 6), Set(0xF))),
-                                   Set(0x80));
-        V first = _mm_blendv_epi8(low_first, _mm_or_si128(_mm_srli_epi16(v, 8), Set(0xF0)), high);
+        V low_first = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(before, 4), k.x30),
+                                                _mm_and_si128(_mm_srli_epi16(u, 6), k.x0f)),
+                                   k.x80);
+        V first = _mm_blendv_epi8(low_first, _mm_or_si128(_mm_srli_epi16(v, 8), k.xf0), high);
         lead = _mm_blendv_epi8(lead, _mm_slli_epi16(first, 8), surrogate);
-        last = _mm_blendv_epi8(last, _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 2), Set(0x3F)), Set(0x80)), high);
+        last = _mm_blendv_epi8(last, _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 2), k.x3f), k.x80), high);
         widths |= surrogates & 0xAAAA;
         // A high surrogate last is left with its pair to the next group;
         // here it counts as one byte.
@@ -887,10 +921,10 @@ inline W Patterns(const ShuffleTable& table, unsigned a, unsigned b)
 
 // As EncodeGroup, for 16 units.
 template <int Widest = 4>
-MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i, char*& o)
+MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i, char*& o, const Consts2& k)
 {
     W u = LoadU2(text + i);
-    W below80 = _mm256_cmpeq_epi16(_mm256_and_si256(u, Const2(0xFF80)), _mm256_setzero_si256());
+    W below80 = _mm256_cmpeq_epi16(_mm256_and_si256(u, k.ff80), _mm256_setzero_si256());
     if constexpr (Widest == 2) {
         // Units 0..7 in bits 0..7 (and 8..15), units 8..15 in bits 16..23 (and 24..31).
         unsigned ascii = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, below80)));
@@ -899,7 +933,7 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
             o += 16;
         } else {
             unsigned a = ascii & 0xFF, b = (ascii >> 16) & 0xFF;
-            W bytes = _mm256_shuffle_epi8(_mm256_blendv_epi8(Two2(u), u, below80), Patterns(kTwoTable, a, b));
+            W bytes = _mm256_shuffle_epi8(_mm256_blendv_epi8(Two2(u, k), u, below80), Patterns(kTwoTable, a, b));
             _mm_storeu_si128(reinterpret_cast<V*>(o), Low(bytes));
             o += kTwoTable.length[a];
             _mm_storeu_si128(reinterpret_cast<V*>(o), High(bytes));
@@ -908,13 +942,13 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
         i += 16;
         return;
     }
-    W top5 = _mm256_and_si256(u, Const2(0xF800));
+    W top5 = _mm256_and_si256(u, k.f800);
     W below800 = _mm256_cmpeq_epi16(top5, _mm256_setzero_si256());
     // Units 0..7 in bits 0..15, units 8..15 in bits 16..31.
     unsigned widths = static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_and_si256(below800, _mm256_or_si256(below80, Const2(0xFF00)))));
+        _mm256_movemask_epi8(_mm256_and_si256(below800, _mm256_or_si256(below80, k.ff00))));
     unsigned surrogates =
-        Widest < 4 ? 0 : static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(top5, Const2(0xD800))));
+        Widest < 4 ? 0 : static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(top5, k.d800)));
     if (widths == 0xFFFFFFFFu) {
         _mm_storeu_si128(reinterpret_cast<V*>(o), _mm_packus_epi16(Low(u), High(u)));
         o += 16;
@@ -924,7 +958,7 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
     if ((widths & 0xAAAAAAAAu) == 0xAAAAAAAAu && !surrogates) {
         unsigned ascii = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, below80)));
         unsigned a = ascii & 0xFF, b = (ascii >> 16) & 0xFF;
-        W bytes = _mm256_shuffle_epi8(_mm256_blendv_epi8(Two2(u), u, below80), Patterns(kTwoTable, a, b));
+        W bytes = _mm256_shuffle_epi8(_mm256_blendv_epi8(Two2(u, k), u, below80), Patterns(kTwoTable, a, b));
         _mm_storeu_si128(reinterpret_cast<V*>(o), Low(bytes));
         o += kTwoTable.length[a];
         _mm_storeu_si128(reinterpret_cast<V*>(o), High(bytes));
@@ -933,12 +967,12 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
         return;
     }
     W lead = _mm256_or_si256(
-        _mm256_or_si256(_mm256_srli_epi16(u, 12), _mm256_and_si256(_mm256_slli_epi16(u, 2), Const2(0x3F00))),
-        _mm256_or_si256(Const2(0x80E0), _mm256_and_si256(below800, Const2(0x4000))));
-    W last = _mm256_blendv_epi8(_mm256_or_si256(_mm256_and_si256(u, Const2(0x3F)), Const2(0x80)), u, below80);
+        _mm256_or_si256(_mm256_srli_epi16(u, 12), _mm256_and_si256(_mm256_slli_epi16(u, 2), k.x3f00)),
+        _mm256_or_si256(k.x80e0, _mm256_and_si256(below800, k.x4000)));
+    W last = _mm256_blendv_epi8(_mm256_or_si256(_mm256_and_si256(u, k.x3f), k.x80), u, below80);
     unsigned n = 16;
     if (surrogates) {
-        W high = _mm256_cmpeq_epi16(_mm256_and_si256(u, Const2(0xFC00)), Const2(0xD800));
+        W high = _mm256_cmpeq_epi16(_mm256_and_si256(u, k.fc00), k.d800);
         unsigned highs = static_cast<unsigned>(_mm256_movemask_epi8(high));
         if (surrogates == 0xFFFFFFFFu && highs == 0x33333333u) {
             _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(Low(u)));
@@ -948,15 +982,15 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
             return;
         }
         // As in EncodeGroup; the unit before each, across the halves.
-        W surrogate = _mm256_cmpeq_epi16(top5, Const2(0xD800));
-        W v = _mm256_add_epi16(_mm256_and_si256(u, Const2(0x3FF)), Const2(0x40));
+        W surrogate = _mm256_cmpeq_epi16(top5, k.d800);
+        W v = _mm256_add_epi16(_mm256_and_si256(u, k.x3ff), k.x40);
         W before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 14);
-        W low_first = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(before, 4), Const2(0x30)),
-                                                      _mm256_and_si256(_mm256_srli_epi16(u, 6), Const2(0xF))),
-                                      Const2(0x80));
-        W first = _mm256_blendv_epi8(low_first, _mm256_or_si256(_mm256_srli_epi16(v, 8), Const2(0xF0)), high);
+        W low_first = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(before, 4), k.x30),
+                                                      _mm256_and_si256(_mm256_srli_epi16(u, 6), k.x0f)),
+                                      k.x80);
+        W first = _mm256_blendv_epi8(low_first, _mm256_or_si256(_mm256_srli_epi16(v, 8), k.xf0), high);
         lead = _mm256_blendv_epi8(lead, _mm256_slli_epi16(first, 8), surrogate);
-        last = _mm256_blendv_epi8(last, _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(v, 2), Const2(0x3F)), Const2(0x80)),
+        last = _mm256_blendv_epi8(last, _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(v, 2), k.x3f), k.x80),
                                   high);
         widths |= surrogates & 0xAAAAAAAAu;
         if (highs & 0x80000000u) {
@@ -1011,8 +1045,9 @@ inline void CopyShort(char* to, const char* from, std::size_t n)
 // units left, with the low half of a pair that the run ends inside): written
 // into a buffer, then as many bytes as it makes copied out. Fewer than 8
 // units are copied into a buffer first.
+template <int Widest>
 inline void EncodeGroupAtEnd(const RC::CharType* text, std::size_t& i, std::size_t end, char*& o,
-                             const char* out_end)
+                             const char* out_end, const Consts& c)
 {
     std::size_t n = end - i;
     const RC::CharType* group = text + i;
@@ -1024,6 +1059,11 @@ inline void EncodeGroupAtEnd(const RC::CharType* text, std::size_t& i, std::size
             units[k] = k < n ? group[k] : RC::CharType{};
         group = units;
     } else {
+        // In place where the group's stores stay inside the result.
+        if (out_end - o >= (Widest == 2 ? 16 : 28)) {
+            EncodeGroup<Widest>(text, i, o, c);
+            return;
+        }
         // 8 units of one width, written in place.
         n = 8;
         V u = LoadU(group);
@@ -1050,18 +1090,18 @@ inline void EncodeGroupAtEnd(const RC::CharType* text, std::size_t& i, std::size
         }
     }
     alignas(16) char bytes[48];
-    std::size_t k = 0;
+    std::size_t done = 0;
     char* b = bytes;
-    EncodeGroup(group, k, b);
+    EncodeGroup<Widest>(group, done, b, c);
     // Zeros past n, one byte each.
     std::size_t size = static_cast<std::size_t>(b - bytes);
-    if (k > n) {
-        size -= k - n;
-        k = n;
+    if (done > n) {
+        size -= done - n;
+        done = n;
     }
     CopyShort(o, bytes, size);
     o += size;
-    i += k;
+    i += done;
 }
 
 #if MLOAF_UTF8_AVX2
@@ -1072,25 +1112,29 @@ template <int Widest>
 {
     // Groups that surely fit, counted, so that the loop tests neither end:
     // each takes at most 16 units and writes at most `most` bytes, and its
-    // stores reach at most 64 bytes past its start.
-    constexpr std::size_t most = Widest == 2 ? 32 : 48;
+    // stores reach at most `reach` bytes past its start.
+    constexpr std::ptrdiff_t most = Widest == 2 ? 32 : 48, reach = Widest == 2 ? 32 : 52;
+    const Consts2 k = MakeConsts2();
     char* p = o;
-    while (i + 16 <= end && out_end - p >= 64) {
-        std::size_t groups = std::min((end - i) / 16, static_cast<std::size_t>(out_end - p - 64) / most + 1);
+    while (i + 16 <= end && out_end - p >= reach) {
+        std::size_t groups =
+            std::min((end - i) / 16, static_cast<std::size_t>((out_end - p - reach) / most + 1));
         for (; groups > 0; --groups)
-            EncodeGroup16<Widest>(text, i, p);
+            EncodeGroup16<Widest>(text, i, p, k);
     }
     o = p;
     return i;
 }
 #endif
 
-[[gnu::noinline]] inline std::size_t EncodeMixedEnd(const RC::CharType* text, std::size_t i, std::size_t end, char*& o,
+template <int Widest>
+[[gnu::noinline]] std::size_t EncodeMixedEnd(const RC::CharType* text, std::size_t i, std::size_t end, char*& o,
                                                    const char* out_end)
 {
+    const Consts c = MakeConsts();
     char* p = o;
     while (i + 4 <= end)
-        EncodeGroupAtEnd(text, i, end, p, out_end);
+        EncodeGroupAtEnd<Widest>(text, i, end, p, out_end, c);
     o = p;
     return i;
 }
@@ -1101,18 +1145,22 @@ template <int Widest = 4>
 inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::size_t end, char*& o, const char* out_end)
 {
 #if MLOAF_UTF8_AVX2
-    if (i + 16 <= end && out_end - o >= 64)
+    if (i + 16 <= end && out_end - o >= 32)
         i = EncodeMixedWide<Widest>(text, i, end, o, out_end);
 #endif
-    // As in EncodeMixedWide: 8 units, at most 24 bytes, reaching 32.
-    constexpr std::size_t most = Widest == 2 ? 16 : 24;
-    while (i + 8 <= end && out_end - o >= 32) {
-        std::size_t groups = std::min((end - i) / 8, static_cast<std::size_t>(out_end - o - 32) / most + 1);
-        for (; groups > 0; --groups)
-            EncodeGroup<Widest>(text, i, o);
+    // As in EncodeMixedWide, for 8 units.
+    constexpr std::ptrdiff_t most = Widest == 2 ? 16 : 24, reach = Widest == 2 ? 16 : 28;
+    if (i + 8 <= end && out_end - o >= reach) {
+        const Consts c = MakeConsts();
+        do {
+            std::size_t groups =
+                std::min((end - i) / 8, static_cast<std::size_t>((out_end - o - reach) / most + 1));
+            for (; groups > 0; --groups)
+                EncodeGroup<Widest>(text, i, o, c);
+        } while (i + 8 <= end && out_end - o >= reach);
     }
     if (i + 4 <= end)
-        i = EncodeMixedEnd(text, i, end, o, out_end);
+        i = EncodeMixedEnd<Widest>(text, i, end, o, out_end);
     while (i < end)
         i = EncodeOne(text, i, o);
     return i;
@@ -1252,17 +1300,18 @@ template <bool UntilNul>
             o += ascii;
             EncodeMixed(text, ascii, n, o, end);
         });
+    const Consts c = MakeConsts();
     std::size_t k = ascii;
     char* o = packed + ascii;
     while (k + 8 <= n)
-        EncodeGroup(text, k, o);
+        EncodeGroup(text, k, o, c);
     if (k < n) {
         RC::CharType units[8];
         for (std::size_t j = 0; j < 8; ++j)
             units[j] = k + j < n ? text[k + j] : RC::CharType{};
         std::size_t j = 0;
         while (k + j < n)
-            EncodeGroup(units, j, o);
+            EncodeGroup(units, j, o, c);
     }
     return std::string(packed, s.bytes);
 #else
@@ -1319,8 +1368,15 @@ template <bool UntilNul>
 template <bool UntilNul>
 std::string Convert(const RC::CharType* text, std::size_t limit)
 {
+    // Short texts take the SSE4.1 code: no AVX2 on under two blocks, whose
+    // constants cost more to make.
+#if MLOAF_UTF8_AVX2
+    if (limit < 2 * kBlock)
+        return sse41::ConvertShort<UntilNul>(text, limit);
+#else
     if (limit < 2 * kBlock)
         return ConvertShort<UntilNul>(text, limit);
+#endif
     // The blocks need code units at even addresses.
     if (reinterpret_cast<std::uintptr_t>(text) & 1)
         return ConvertScalar<UntilNul>(text, limit);
