@@ -48,27 +48,6 @@ inline W Set2(Unit v)
     return _mm256_set1_epi16(static_cast<short>(v));
 }
 
-// A constant the compiler keeps as a value (in a register or spilled to
-// the stack) instead of making it again from an immediate at each use,
-// which it does for AVX2.
-inline W Const2(Unit v)
-{
-    W w = Set2(v);
-#if defined(__GNUC__) || defined(__clang__)
-    asm("" : "+x"(w));
-#endif
-    return w;
-}
-
-inline V Const(Unit v)
-{
-    V x = Set(v);
-#if defined(__GNUC__) || defined(__clang__)
-    asm("" : "+x"(x));
-#endif
-    return x;
-}
-
 inline V Low(W w)
 {
     return _mm256_castsi256_si128(w);
@@ -340,71 +319,6 @@ inline std::size_t Fewer(W fewer)
 }
 #endif
 
-// Where a run of mixed widths (Widest 2: Latin, 3: Bmp) goes on to from i,
-// two blocks at a time, adding their bytes to `bytes`.
-template <bool UntilNul, int Widest>
-inline std::size_t ExtendCounting(const RC::CharType* text, std::size_t i, std::size_t limit, std::size_t& bytes)
-{
-    while (limit - i >= 2 * kBlock) {
-        const RC::CharType* p = text + i;
-#if MLOAF_UTF8_AVX2
-        W fewer = _mm256_setzero_si256(), beyond = fewer;
-        const W zero = fewer;
-        MLOAF_UNROLL(8)
-        for (std::size_t k = 0; k < 2 * kBlock; k += 16) {
-            W u = LoadU2(p + k);
-            W top5 = _mm256_and_si256(u, Set2(0xF800));
-            fewer = _mm256_add_epi16(fewer, _mm256_cmpeq_epi16(_mm256_and_si256(u, Set2(0xFF80)), zero));
-            if constexpr (Widest == 2) {
-                beyond = _mm256_or_si256(beyond, top5);
-            } else {
-                fewer = _mm256_add_epi16(fewer, _mm256_cmpeq_epi16(top5, zero));
-                beyond = _mm256_or_si256(beyond, _mm256_cmpeq_epi16(top5, Set2(0xD800)));
-            }
-            if constexpr (UntilNul)
-                beyond = _mm256_or_si256(beyond, _mm256_cmpeq_epi16(u, zero));
-        }
-        if (!_mm256_testz_si256(beyond, beyond))
-            break;
-#else
-        V fewer = _mm_setzero_si128(), beyond = fewer;
-        const V zero = fewer;
-        MLOAF_UNROLL(16)
-        for (std::size_t k = 0; k < 2 * kBlock; k += 8) {
-            V u = Load(p + k);
-            V top5 = _mm_and_si128(u, Set(0xF800));
-            fewer = _mm_add_epi16(fewer, _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFF80)), zero));
-            if constexpr (Widest == 2) {
-                beyond = _mm_or_si128(beyond, top5);
-            } else {
-                fewer = _mm_add_epi16(fewer, _mm_cmpeq_epi16(top5, zero));
-                beyond = _mm_or_si128(beyond, _mm_cmpeq_epi16(top5, Set(0xD800)));
-            }
-            if constexpr (UntilNul)
-                beyond = _mm_or_si128(beyond, _mm_cmpeq_epi16(u, zero));
-        }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, zero)) != 0xFFFF)
-            break;
-#endif
-        bytes += Widest * 2 * kBlock - Fewer(fewer);
-        i += 2 * kBlock;
-    }
-    return i;
-}
-
-// The kind of an aligned block, whose smallest and largest units go to `r`.
-inline Kind BlockKind(const RC::CharType* p, Unit ascii_lo, bool pending, Range& r)
-{
-    r = RangeOf<kBlock / 8>(p);
-    Kind kind = RangeKind(r, ascii_lo);
-    if (kind == Kind::Pairs)
-        return AllPairsApart(p, pending) ? Kind::Pairs : Kind::Mixed;
-    // Across the surrogates: the measuring tells Bmp from Mixed below U+0800.
-    if (kind == Kind::Mixed && r.lo >= 0x800 && NoSurrogatesApart<kBlock / 8>(p))
-        return Kind::Three;
-    return kind;
-}
-
 // Checks the surrogates of 8 units against the one before them.
 inline void CheckSurrogates(V u, Scan& s)
 {
@@ -417,25 +331,6 @@ inline void CheckSurrogates(V u, Scan& s)
         BadConversion();
     s.pending = (high >> 7) != 0;
 }
-
-// Measures 8 units one by one: adds minus one to a lane of `fewer` for each
-// byte fewer than three that a unit takes. False (nothing measured) when a
-// U+0000 ends the text among them.
-template <bool UntilNul>
-inline bool MeasureVector(V u, Scan& s, V& fewer)
-{
-    if (UntilNul && _mm_movemask_epi8(_mm_cmpeq_epi16(u, _mm_setzero_si128())))
-        return false;
-    V top5 = _mm_and_si128(u, Set(0xF800));
-    V below800 = _mm_cmpeq_epi16(top5, _mm_setzero_si128());
-    V surrogate = _mm_cmpeq_epi16(top5, Set(0xD800));
-    V below80 = _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFF80)), _mm_setzero_si128());
-    if (_mm_movemask_epi8(surrogate) || s.pending)
-        CheckSurrogates(u, s);
-    fewer = _mm_add_epi16(fewer, _mm_add_epi16(_mm_add_epi16(below80, below800), surrogate));
-    return true;
-}
-
 
 // Checks the surrogates of an aligned block against the unit before it.
 inline void CheckBlockSurrogates(const RC::CharType* p, Scan& s)
@@ -461,6 +356,109 @@ inline void CheckBlockSurrogates(const RC::CharType* p, Scan& s)
         CheckSurrogates(Load(p + k), s);
 #endif
 }
+
+// Where a run of mixed widths (Widest 2: Latin, 3: Bmp, 4: Mixed) goes on
+// to from i, two blocks at a time, adding their bytes to `s` (and checking
+// the surrogates of a Mixed run).
+template <bool UntilNul, int Widest>
+inline std::size_t ExtendCounting(const RC::CharType* text, std::size_t i, std::size_t limit, Scan& s)
+{
+    while (limit - i >= 2 * kBlock) {
+        const RC::CharType* p = text + i;
+#if MLOAF_UTF8_AVX2
+        W fewer = _mm256_setzero_si256(), beyond = fewer, surrogates = fewer;
+        const W zero = fewer;
+        MLOAF_UNROLL(8)
+        for (std::size_t k = 0; k < 2 * kBlock; k += 16) {
+            W u = LoadU2(p + k);
+            W top5 = _mm256_and_si256(u, Set2(0xF800));
+            fewer = _mm256_add_epi16(fewer, _mm256_cmpeq_epi16(_mm256_and_si256(u, Set2(0xFF80)), zero));
+            if constexpr (Widest == 2) {
+                beyond = _mm256_or_si256(beyond, top5);
+            } else if constexpr (Widest == 3) {
+                fewer = _mm256_add_epi16(fewer, _mm256_cmpeq_epi16(top5, zero));
+                beyond = _mm256_or_si256(beyond, _mm256_cmpeq_epi16(top5, Set2(0xD800)));
+            } else {
+                W surrogate = _mm256_cmpeq_epi16(top5, Set2(0xD800));
+                fewer = _mm256_add_epi16(fewer, _mm256_add_epi16(_mm256_cmpeq_epi16(top5, zero), surrogate));
+                surrogates = _mm256_or_si256(surrogates, surrogate);
+            }
+            if constexpr (UntilNul)
+                beyond = _mm256_or_si256(beyond, _mm256_cmpeq_epi16(u, zero));
+        }
+        if (!_mm256_testz_si256(beyond, beyond))
+            break;
+        if (Widest == 4 && (s.pending || !_mm256_testz_si256(surrogates, surrogates))) {
+            CheckBlockSurrogates(p, s);
+            CheckBlockSurrogates(p + kBlock, s);
+        }
+#else
+        V fewer = _mm_setzero_si128(), beyond = fewer, surrogates = fewer;
+        const V zero = fewer;
+        MLOAF_UNROLL(16)
+        for (std::size_t k = 0; k < 2 * kBlock; k += 8) {
+            V u = Load(p + k);
+            V top5 = _mm_and_si128(u, Set(0xF800));
+            fewer = _mm_add_epi16(fewer, _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFF80)), zero));
+            if constexpr (Widest == 2) {
+                beyond = _mm_or_si128(beyond, top5);
+            } else if constexpr (Widest == 3) {
+                fewer = _mm_add_epi16(fewer, _mm_cmpeq_epi16(top5, zero));
+                beyond = _mm_or_si128(beyond, _mm_cmpeq_epi16(top5, Set(0xD800)));
+            } else {
+                V surrogate = _mm_cmpeq_epi16(top5, Set(0xD800));
+                fewer = _mm_add_epi16(fewer, _mm_add_epi16(_mm_cmpeq_epi16(top5, zero), surrogate));
+                surrogates = _mm_or_si128(surrogates, surrogate);
+            }
+            if constexpr (UntilNul)
+                beyond = _mm_or_si128(beyond, _mm_cmpeq_epi16(u, zero));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, zero)) != 0xFFFF)
+            break;
+        if (Widest == 4 && (s.pending || _mm_movemask_epi8(surrogates) != 0)) {
+            CheckBlockSurrogates(p, s);
+            CheckBlockSurrogates(p + kBlock, s);
+        }
+#endif
+        s.bytes += std::min(Widest, 3) * 2 * kBlock - Fewer(fewer);
+        i += 2 * kBlock;
+    }
+    return i;
+}
+
+// The kind of an aligned block, whose smallest and largest units go to `r`.
+inline Kind BlockKind(const RC::CharType* p, Unit ascii_lo, bool pending, Range& r)
+{
+    r = RangeOf<kBlock / 8>(p);
+    Kind kind = RangeKind(r, ascii_lo);
+    if (kind == Kind::Pairs)
+        return AllPairsApart(p, pending) ? Kind::Pairs : Kind::Mixed;
+    // Across the surrogates: the measuring tells Bmp from Mixed below U+0800.
+    if (kind == Kind::Mixed && r.lo >= 0x800 && NoSurrogatesApart<kBlock / 8>(p))
+        return Kind::Three;
+    return kind;
+}
+
+
+// Measures 8 units one by one: adds minus one to a lane of `fewer` for each
+// byte fewer than three that a unit takes. False (nothing measured) when a
+// U+0000 ends the text among them.
+template <bool UntilNul>
+inline bool MeasureVector(V u, Scan& s, V& fewer)
+{
+    if (UntilNul && _mm_movemask_epi8(_mm_cmpeq_epi16(u, _mm_setzero_si128())))
+        return false;
+    V top5 = _mm_and_si128(u, Set(0xF800));
+    V below800 = _mm_cmpeq_epi16(top5, _mm_setzero_si128());
+    V surrogate = _mm_cmpeq_epi16(top5, Set(0xD800));
+    V below80 = _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFF80)), _mm_setzero_si128());
+    if (_mm_movemask_epi8(surrogate) || s.pending)
+        CheckSurrogates(u, s);
+    fewer = _mm_add_epi16(fewer, _mm_add_epi16(_mm_add_epi16(below80, below800), surrogate));
+    return true;
+}
+
+
 
 // The bytes of an aligned block of kBlock units, none of them U+0000 when
 // UntilNul, with no unit from U+0800 (Widest 2) or no surrogate (Widest 3).
@@ -603,9 +601,10 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
             plan.add(previous, i);
             if (limit - i < kBlock)
                 break;
-        } else if (previous == Kind::Latin || previous == Kind::Bmp) {
-            i = previous == Kind::Latin ? ExtendCounting<UntilNul, 2>(text, i, limit, s.bytes)
-                                        : ExtendCounting<UntilNul, 3>(text, i, limit, s.bytes);
+        } else {
+            i = previous == Kind::Latin ? ExtendCounting<UntilNul, 2>(text, i, limit, s)
+                : previous == Kind::Bmp ? ExtendCounting<UntilNul, 3>(text, i, limit, s)
+                                        : ExtendCounting<UntilNul, 4>(text, i, limit, s);
             plan.add(previous, i);
             if (limit - i < kBlock)
                 break;
@@ -774,9 +773,10 @@ inline std::size_t EncodePairs(const RC::CharType* text, std::size_t i, std::siz
 // keeps each unit's last one, two or three bytes. The stores write whole
 // vectors: up to 28 bytes (64 with AVX2) from the output may change.
 
-// The constants of the group conversions, made once per loop: with AVX2 the
-// compiler would make each again from an immediate where it is used; opaque,
-// they stay in registers or on the stack.
+// The constants of the group conversions, read from memory through a
+// pointer the compiler cannot see through: as operands of the vector
+// instructions, where it would otherwise make each again from an immediate
+// at every use (with AVX2) or hold them all in registers.
 struct Consts {
     V ff80, f800, ff00, d800, fc00, x3f00, x80e0, x4000, x3f, x80, x3ff, x40, x30, x0f, xf0, x80c0;
 };
@@ -787,21 +787,61 @@ struct Consts2 {
 };
 #endif
 
-#if MLOAF_UTF8_AVX2
-inline Consts2 MakeConsts2()
+// Each of kConstValues repeated in 16 units (a Consts2, or two Consts).
+struct alignas(32) ConstTable {
+    Unit units[16][16];
+};
+
+constexpr ConstTable MakeConstTable()
 {
-    return {Const2(0xFF80), Const2(0xF800), Const2(0xFF00), Const2(0xD800), Const2(0xFC00), Const2(0x3F00), Const2(0x80E0), Const2(0x4000), Const2(0x3F), Const2(0x80), Const2(0x3FF), Const2(0x40), Const2(0x30), Const2(0xF), Const2(0xF0), Const2(0x80C0)};
+    constexpr Unit values[16] = {0xFF80, 0xF800, 0xFF00, 0xD800, 0xFC00, 0x3F00, 0x80E0, 0x4000, 0x3F, 0x80, 0x3FF, 0x40, 0x30, 0xF, 0xF0, 0x80C0};
+    ConstTable t{};
+    for (int k = 0; k < 16; ++k)
+        for (int lane = 0; lane < 16; ++lane)
+            t.units[k][lane] = values[k];
+    return t;
 }
-#define MLOAF_UTF8_CONST Const
-#else
-#define MLOAF_UTF8_CONST Set
+
+constexpr ConstTable kConstTable = MakeConstTable();
+
+// Of ConstTable's rows, as vectors of 8 units.
+struct alignas(16) NarrowTable {
+    Unit units[16][8];
+};
+
+constexpr NarrowTable MakeNarrowTable()
+{
+    NarrowTable t{};
+    for (int k = 0; k < 16; ++k)
+        for (int lane = 0; lane < 8; ++lane)
+            t.units[k][lane] = kConstTable.units[k][lane];
+    return t;
+}
+
+constexpr NarrowTable kNarrowTable = MakeNarrowTable();
+
+template <typename T>
+inline const T& Opaque(const void* table)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+r"(table));
+#endif
+    return *static_cast<const T*>(table);
+}
+
+#if MLOAF_UTF8_AVX2
+inline const Consts2& MakeConsts2()
+{
+    static_assert(sizeof(Consts2) == sizeof(ConstTable));
+    return Opaque<Consts2>(&kConstTable);
+}
 #endif
 
-inline Consts MakeConsts()
+inline const Consts& MakeConsts()
 {
-    return {MLOAF_UTF8_CONST(0xFF80), MLOAF_UTF8_CONST(0xF800), MLOAF_UTF8_CONST(0xFF00), MLOAF_UTF8_CONST(0xD800), MLOAF_UTF8_CONST(0xFC00), MLOAF_UTF8_CONST(0x3F00), MLOAF_UTF8_CONST(0x80E0), MLOAF_UTF8_CONST(0x4000), MLOAF_UTF8_CONST(0x3F), MLOAF_UTF8_CONST(0x80), MLOAF_UTF8_CONST(0x3FF), MLOAF_UTF8_CONST(0x40), MLOAF_UTF8_CONST(0x30), MLOAF_UTF8_CONST(0xF), MLOAF_UTF8_CONST(0xF0), MLOAF_UTF8_CONST(0x80C0)};
+    static_assert(sizeof(Consts) == sizeof(NarrowTable));
+    return Opaque<Consts>(&kNarrowTable);
 }
-#undef MLOAF_UTF8_CONST
 
 inline V Two(V u, const Consts& k)
 {
@@ -1114,7 +1154,7 @@ template <int Widest>
     // each takes at most 16 units and writes at most `most` bytes, and its
     // stores reach at most `reach` bytes past its start.
     constexpr std::ptrdiff_t most = Widest == 2 ? 32 : 48, reach = Widest == 2 ? 32 : 52;
-    const Consts2 k = MakeConsts2();
+    const Consts2& k = MakeConsts2();
     char* p = o;
     while (i + 16 <= end && out_end - p >= reach) {
         std::size_t groups =
@@ -1131,7 +1171,7 @@ template <int Widest>
 [[gnu::noinline]] std::size_t EncodeMixedEnd(const RC::CharType* text, std::size_t i, std::size_t end, char*& o,
                                                    const char* out_end)
 {
-    const Consts c = MakeConsts();
+    const Consts& c = MakeConsts();
     char* p = o;
     while (i + 4 <= end)
         EncodeGroupAtEnd<Widest>(text, i, end, p, out_end, c);
@@ -1151,7 +1191,7 @@ inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::siz
     // As in EncodeMixedWide, for 8 units.
     constexpr std::ptrdiff_t most = Widest == 2 ? 16 : 24, reach = Widest == 2 ? 16 : 28;
     if (i + 8 <= end && out_end - o >= reach) {
-        const Consts c = MakeConsts();
+        const Consts& c = MakeConsts();
         do {
             std::size_t groups =
                 std::min((end - i) / 8, static_cast<std::size_t>((out_end - o - reach) / most + 1));
@@ -1300,7 +1340,7 @@ template <bool UntilNul>
             o += ascii;
             EncodeMixed(text, ascii, n, o, end);
         });
-    const Consts c = MakeConsts();
+    const Consts& c = MakeConsts();
     std::size_t k = ascii;
     char* o = packed + ascii;
     while (k + 8 <= n)
