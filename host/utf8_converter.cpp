@@ -284,18 +284,6 @@ constexpr ShuffleTable MakeThreeTable()
 constexpr ShuffleTable kTwoTable = MakeTwoTable();
 constexpr ShuffleTable kThreeTable = MakeThreeTable();
 
-// The lowest set bit of a nonzero mask.
-inline unsigned LowestBit(unsigned mask)
-{
-#if defined(_MSC_VER) && !defined(__clang__)
-    unsigned long bit = 0;
-    _BitScanForward(&bit, mask);
-    return static_cast<unsigned>(bit);
-#else
-    return static_cast<unsigned>(__builtin_ctz(mask));
-#endif
-}
-
 #define MLOAF_UTF8_AVX2 0
 #define MLOAF_UTF8_SSE41 0
 namespace sse2 {

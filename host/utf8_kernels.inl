@@ -3,8 +3,7 @@
 // 1 for SSSE3 and SSE4.1 (compiled for those targets); MLOAF_UTF8_AVX2 1 adds
 // AVX2 (compiled for it) to SSE4.1. Uses the includer's Unit, At, Scan,
 // MeasureUnit, EncodeOne, Kind, Plan, MakeString, ConvertScalar,
-// BadConversion, kTwoTable, kThreeTable, LowestBit, MLOAF_UNROLL and
-// MLOAF_ALWAYS_INLINE.
+// BadConversion, kTwoTable, kThreeTable, MLOAF_UNROLL and MLOAF_ALWAYS_INLINE.
 //
 // Text is read in 16-byte vectors of 8 code units. After the few units that
 // bring the text to a 16-byte boundary, the measuring pass looks at blocks of
@@ -343,7 +342,8 @@ inline void CheckBlockSurrogates(const RC::CharType* p, Scan& s)
     for (std::size_t k = 0; k < kBlock; k += 32) {
         W a = _mm256_and_si256(LoadU2(p + k), Set2(0xFC00)), b = _mm256_and_si256(LoadU2(p + k + 16), Set2(0xFC00));
         auto mask = [](W x) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(x))); };
-        std::uint64_t high = mask(_mm256_cmpeq_epi16(a, Set2(0xD800))) | mask(_mm256_cmpeq_epi16(b, Set2(0xD800))) << 32;
+        std::uint64_t high = mask(_mm256_cmpeq_epi16(a, Set2(0xD800))) | mask(_mm256_cmpeq_epi16(b, Set2(0xD800)))
+                                                                             << 32;
         std::uint64_t low = mask(_mm256_cmpeq_epi16(a, Set2(0xDC00))) | mask(_mm256_cmpeq_epi16(b, Set2(0xDC00))) << 32;
         if (low != ((high << 2) | carry))
             BadConversion();
@@ -439,7 +439,6 @@ inline Kind BlockKind(const RC::CharType* p, Unit ascii_lo, bool pending, Range&
     return kind;
 }
 
-
 // Measures 8 units one by one: adds minus one to a lane of `fewer` for each
 // byte fewer than three that a unit takes. False (nothing measured) when a
 // U+0000 ends the text among them.
@@ -457,8 +456,6 @@ inline bool MeasureVector(V u, Scan& s, V& fewer)
     fewer = _mm_add_epi16(fewer, _mm_add_epi16(_mm_add_epi16(below80, below800), surrogate));
     return true;
 }
-
-
 
 // The bytes of an aligned block of kBlock units, none of them U+0000 when
 // UntilNul, with no unit from U+0800 (Widest 2) or no surrogate (Widest 3).
@@ -503,8 +500,8 @@ MLOAF_ALWAYS_INLINE bool MeasureBlock(const RC::CharType* p, Scan& s)
         W top5 = _mm256_and_si256(u, Set2(0xF800));
         W surrogate = _mm256_cmpeq_epi16(top5, Set2(0xD800));
         W below80 = _mm256_cmpeq_epi16(_mm256_and_si256(u, Set2(0xFF80)), zero);
-        fewer = _mm256_add_epi16(fewer, _mm256_add_epi16(_mm256_add_epi16(below80, _mm256_cmpeq_epi16(top5, zero)),
-                                                         surrogate));
+        fewer = _mm256_add_epi16(
+            fewer, _mm256_add_epi16(_mm256_add_epi16(below80, _mm256_cmpeq_epi16(top5, zero)), surrogate));
         any = _mm256_or_si256(any, surrogate);
     }
     bool surrogates = !_mm256_testz_si256(any, any);
@@ -527,7 +524,6 @@ MLOAF_ALWAYS_INLINE bool MeasureBlock(const RC::CharType* p, Scan& s)
     s.bytes += 3 * kBlock - Fewer(fewer);
     return surrogates;
 }
-
 
 // Measures p[0, 8 * vectors) one unit at a time, in vectors; returns the
 // units measured, fewer when a U+0000 ends the text among them.
@@ -677,7 +673,6 @@ inline V Two(V u)
     return _mm_or_si128(_mm_or_si128(lead, trail), Set(0x80C0));
 }
 
-
 inline void EncodeTwo(const RC::CharType* p, std::size_t n, char* o)
 {
     MLOAF_UNROLL(8)
@@ -794,7 +789,8 @@ struct alignas(32) ConstTable {
 
 constexpr ConstTable MakeConstTable()
 {
-    constexpr Unit values[16] = {0xFF80, 0xF800, 0xFF00, 0xD800, 0xFC00, 0x3F00, 0x80E0, 0x4000, 0x3F, 0x80, 0x3FF, 0x40, 0x30, 0xF, 0xF0, 0x80C0};
+    constexpr Unit values[16] = {0xFF80, 0xF800, 0xFF00, 0xD800, 0xFC00, 0x3F00, 0x80E0, 0x4000,
+                                 0x3F,   0x80,   0x3FF,  0x40,   0x30,   0xF,    0xF0,   0x80C0};
     ConstTable t{};
     for (int k = 0; k < 16; ++k)
         for (int lane = 0; lane < 16; ++lane)
@@ -893,8 +889,7 @@ MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, c
     V top5 = _mm_and_si128(u, k.f800);
     V below800 = _mm_cmpeq_epi16(top5, _mm_setzero_si128());
     unsigned widths = Widths(below80, below800, k);
-    unsigned surrogates =
-        Widest < 4 ? 0 : static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(top5, k.d800)));
+    unsigned surrogates = Widest < 4 ? 0 : static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(top5, k.d800)));
     if (widths == 0xFFFF) {
         _mm_storel_epi64(reinterpret_cast<V*>(o), _mm_packus_epi16(u, u));
         o += 8;
@@ -903,7 +898,8 @@ MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, c
     }
     if ((widths & 0xAAAA) == 0xAAAA && !surrogates) {
         unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, below80)) & 0xFF);
-        _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_blendv_epi8(Two(u, k), u, below80), kTwoTable.shuffle[ascii]));
+        _mm_storeu_si128(reinterpret_cast<V*>(o),
+                         Shuffle(_mm_blendv_epi8(Two(u, k), u, below80), kTwoTable.shuffle[ascii]));
         o += kTwoTable.length[ascii];
         i += 8;
         return;
@@ -927,9 +923,9 @@ MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, c
         // 3) << 4 | (low >> 6 & 0xF) and its usual last byte.
         V v = _mm_add_epi16(_mm_and_si128(u, k.x3ff), k.x40);
         V before = _mm_slli_si128(v, 2);
-        V low_first = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(before, 4), k.x30),
-                                                _mm_and_si128(_mm_srli_epi16(u, 6), k.x0f)),
-                                   k.x80);
+        V low_first = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_slli_epi16(before, 4), k.x30), _mm_and_si128(_mm_srli_epi16(u, 6), k.x0f)),
+            k.x80);
         V first = _mm_blendv_epi8(low_first, _mm_or_si128(_mm_srli_epi16(v, 8), k.xf0), high);
         lead = _mm_blendv_epi8(lead, _mm_slli_epi16(first, 8), surrogate);
         last = _mm_blendv_epi8(last, _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 2), k.x3f), k.x80), high);
@@ -954,9 +950,8 @@ MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, c
 // Shuffle a for the first half, b for the second.
 inline W Patterns(const ShuffleTable& table, unsigned a, unsigned b)
 {
-    return _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const V*>(table.shuffle[a]))),
-        _mm_load_si128(reinterpret_cast<const V*>(table.shuffle[b])), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const V*>(table.shuffle[a]))),
+                                   _mm_load_si128(reinterpret_cast<const V*>(table.shuffle[b])), 1);
 }
 
 // As EncodeGroup, for 16 units.
@@ -985,10 +980,10 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
     W top5 = _mm256_and_si256(u, k.f800);
     W below800 = _mm256_cmpeq_epi16(top5, _mm256_setzero_si256());
     // Units 0..7 in bits 0..15, units 8..15 in bits 16..31.
-    unsigned widths = static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_and_si256(below800, _mm256_or_si256(below80, k.ff00))));
-    unsigned surrogates =
-        Widest < 4 ? 0 : static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(top5, k.d800)));
+    unsigned widths =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(below800, _mm256_or_si256(below80, k.ff00))));
+    unsigned surrogates = Widest < 4 ? 0
+                                     : static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(top5, k.d800)));
     if (widths == 0xFFFFFFFFu) {
         _mm_storeu_si128(reinterpret_cast<V*>(o), _mm_packus_epi16(Low(u), High(u)));
         o += 16;
@@ -1006,9 +1001,9 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
         i += 16;
         return;
     }
-    W lead = _mm256_or_si256(
-        _mm256_or_si256(_mm256_srli_epi16(u, 12), _mm256_and_si256(_mm256_slli_epi16(u, 2), k.x3f00)),
-        _mm256_or_si256(k.x80e0, _mm256_and_si256(below800, k.x4000)));
+    W lead =
+        _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(u, 12), _mm256_and_si256(_mm256_slli_epi16(u, 2), k.x3f00)),
+                        _mm256_or_si256(k.x80e0, _mm256_and_si256(below800, k.x4000)));
     W last = _mm256_blendv_epi8(_mm256_or_si256(_mm256_and_si256(u, k.x3f), k.x80), u, below80);
     unsigned n = 16;
     if (surrogates) {
@@ -1030,8 +1025,7 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
                                       k.x80);
         W first = _mm256_blendv_epi8(low_first, _mm256_or_si256(_mm256_srli_epi16(v, 8), k.xf0), high);
         lead = _mm256_blendv_epi8(lead, _mm256_slli_epi16(first, 8), surrogate);
-        last = _mm256_blendv_epi8(last, _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(v, 2), k.x3f), k.x80),
-                                  high);
+        last = _mm256_blendv_epi8(last, _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(v, 2), k.x3f), k.x80), high);
         widths |= surrogates & 0xAAAAAAAAu;
         if (highs & 0x80000000u) {
             widths |= 0xC0000000u;
@@ -1086,8 +1080,8 @@ inline void CopyShort(char* to, const char* from, std::size_t n)
 // into a buffer, then as many bytes as it makes copied out. Fewer than 8
 // units are copied into a buffer first.
 template <int Widest>
-inline void EncodeGroupAtEnd(const RC::CharType* text, std::size_t& i, std::size_t end, char*& o,
-                             const char* out_end, const Consts& c)
+inline void EncodeGroupAtEnd(const RC::CharType* text, std::size_t& i, std::size_t end, char*& o, const char* out_end,
+                             const Consts& c)
 {
     std::size_t n = end - i;
     const RC::CharType* group = text + i;
@@ -1148,7 +1142,7 @@ inline void EncodeGroupAtEnd(const RC::CharType* text, std::size_t& i, std::size
 // Out of line, as the next: their constants are made only where they are used.
 template <int Widest>
 [[gnu::noinline]] std::size_t EncodeMixedWide(const RC::CharType* text, std::size_t i, std::size_t end, char*& o,
-                                             const char* out_end)
+                                              const char* out_end)
 {
     // Groups that surely fit, counted, so that the loop tests neither end:
     // each takes at most 16 units and writes at most `most` bytes, and its
@@ -1157,8 +1151,7 @@ template <int Widest>
     const Consts2& k = MakeConsts2();
     char* p = o;
     while (i + 16 <= end && out_end - p >= reach) {
-        std::size_t groups =
-            std::min((end - i) / 16, static_cast<std::size_t>((out_end - p - reach) / most + 1));
+        std::size_t groups = std::min((end - i) / 16, static_cast<std::size_t>((out_end - p - reach) / most + 1));
         for (; groups > 0; --groups)
             EncodeGroup16<Widest>(text, i, p, k);
     }
@@ -1169,7 +1162,7 @@ template <int Widest>
 
 template <int Widest>
 [[gnu::noinline]] std::size_t EncodeMixedEnd(const RC::CharType* text, std::size_t i, std::size_t end, char*& o,
-                                                   const char* out_end)
+                                             const char* out_end)
 {
     const Consts& c = MakeConsts();
     char* p = o;
@@ -1193,8 +1186,7 @@ inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::siz
     if (i + 8 <= end && out_end - o >= reach) {
         const Consts& c = MakeConsts();
         do {
-            std::size_t groups =
-                std::min((end - i) / 8, static_cast<std::size_t>((out_end - o - reach) / most + 1));
+            std::size_t groups = std::min((end - i) / 8, static_cast<std::size_t>((out_end - o - reach) / most + 1));
             for (; groups > 0; --groups)
                 EncodeGroup<Widest>(text, i, o, c);
         } while (i + 8 <= end && out_end - o >= reach);
