@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "anim/blueprint_contract.hpp"
-#include "core/exported_layouts.hpp"
+#include "brio/sibling_api.hpp"
 #include "host/registrations.hpp"
 
 class Brio_Core;
@@ -28,18 +28,24 @@ public:
     // Hooks the function once, if its declaration matches the contract;
     // otherwise logs the first mismatch and leaves it unhooked.
     bool RegisterHook_Brio_Anim_CPP_GetResponse(bool bForce);
+    // The engine is deleting `object`: the core drops every pointer to it (and
+    // the hook ids of its function, whose hook goes with it); discovery then
+    // starts again.
+    void ObjectDeleted(const RC::Unreal::UObjectBase* object);
+    // The engine's objects are all gone: every pointer dropped, no new discovery.
+    void DropAll();
 };
 
-// Its members are the exported layout (core/exported_layouts.hpp), field for field.
+// Its members are the exported layout (include/brio/sibling_api.hpp), field for field.
 static_assert(Brio::Exported::Matches(Brio::Exported::kAnimCore<sizeof(RC::StringType)>, sizeof(Brio_Anim_Core),
-                                      {MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, FunctionLibraryPath),
-                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, FunctionLibrary),
-                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, GetResponseFunction),
-                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, GetResponseHookIds),
+                                      {BRIO_EXPORTED_MEMBER(Brio_Anim_Core, FunctionLibraryPath),
+                                       BRIO_EXPORTED_MEMBER(Brio_Anim_Core, FunctionLibrary),
+                                       BRIO_EXPORTED_MEMBER(Brio_Anim_Core, GetResponseFunction),
+                                       BRIO_EXPORTED_MEMBER(Brio_Anim_Core, GetResponseHookIds),
                                        // NOLINTNEXTLINE(bugprone-sizeof-expression): the pointer's own size
-                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, Core),
-                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, bComponentsValid),
-                                       MLOAF_EXPORTED_MEMBER(Brio_Anim_Core, ScanElapsed)}),
+                                       BRIO_EXPORTED_MEMBER(Brio_Anim_Core, Core),
+                                       BRIO_EXPORTED_MEMBER(Brio_Anim_Core, bComponentsValid),
+                                       BRIO_EXPORTED_MEMBER(Brio_Anim_Core, ScanElapsed)}),
               "Brio_Anim_Core's members are not its exported layout");
 #if !defined(_LIBCPP_VERSION)
 // MSVC's and libstdc++'s string: 32 bytes, the figures other mods of the family read.

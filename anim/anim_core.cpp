@@ -5,16 +5,51 @@
 
 namespace Brio_Anim {
 
+namespace {
+MLoaf::Discovery::State AnimDiscovery;
+constexpr const RC::CharType* kOwner = STR("Brio_Anim_Core");
+constexpr const RC::CharType* kCallback = STR("Brio_Anim_EngineBPScan");
+} // namespace
+
 void Brio_Anim_Core::initialize(Brio_Core* InCore)
 {
     Core = InCore;
-    RC::Unreal::Hook::FCallbackOptions options{false, false, STR("Brio_Anim_Core"), STR("Brio_Anim_EngineBPScan")};
-    MLoaf::RegisterEngineTickPreCallbackAndRecord(&AnimEngineBPScan, std::move(options));
+    MLoaf::Discovery::StartScan(AnimDiscovery, &AnimEngineBPScan, kOwner, kCallback);
     MLoaf::LogMessage(STR("Brio_Anim_Core initialize has been ran."), false);
 }
 
+void Brio_Anim_Core::ObjectDeleted(const RC::Unreal::UObjectBase* object)
+{
+    if (!object)
+        return;
+    bool lost = false;
+    if (FunctionLibrary == object) {
+        FunctionLibrary = nullptr;
+        lost = true;
+    }
+    if (GetResponseFunction == object) {
+        MLoaf::Registrations.forget_hooks(GetResponseFunction);
+        GetResponseFunction = nullptr;
+        GetResponseHookIds = {0, 0};
+        lost = true;
+    }
+    if (lost) {
+        bComponentsValid = false;
+        MLoaf::Discovery::Restart(AnimDiscovery, &AnimEngineBPScan, kOwner, kCallback);
+    }
+}
+
+void Brio_Anim_Core::DropAll()
+{
+    if (GetResponseFunction)
+        MLoaf::Registrations.forget_hooks(GetResponseFunction);
+    FunctionLibrary = nullptr;
+    GetResponseFunction = nullptr;
+    GetResponseHookIds = {0, 0};
+    bComponentsValid = false;
+}
+
 namespace {
-MLoaf::Discovery::State AnimDiscovery;
 
 // Silent while something is missing.
 void DiscoveryPass(Brio_Anim_Core& core, MLoaf::Discovery::IterationData& IterationData)

@@ -1,10 +1,11 @@
 #pragma once
 // The Blueprint bridge: discovers the mod's Blueprint function library on the
 // engine tick, records proxies and edits ZukanIndex rows.
+#include <type_traits>
+
+#include "brio/sibling_api.hpp"
 #include "bridge/blueprint_contract.hpp"
 #include "host/registrations.hpp"
-
-class Brio_Core;
 
 namespace MLoaf {
 
@@ -21,6 +22,17 @@ public:
     HookIds DestroyedProxyHookIds{0, 0};
     RC::Unreal::UObject* Proxy = nullptr;
     HookIds SetZukenIndexHookIds{0, 0};
+    // The function that hook is on, for knowing when it is destroyed.
+    RC::Unreal::UFunction* SetZukenIndexFunction = nullptr;
+
+    // Registers EngineBPScan on the engine tick.
+    void StartDiscovery();
+    // The engine is deleting `object`: the bridge drops every pointer to it
+    // (and the hook ids of a function, whose hooks go with it). When that was
+    // the library or one of its functions, discovery starts again.
+    void ObjectDeleted(const RC::Unreal::UObjectBase* object);
+    // The engine's objects are all gone: every pointer dropped, no new discovery.
+    void DropAll();
 
     RC::Unreal::UFunction* GetFunc_MLoaf_CPP_RegisterProxy();
     RC::Unreal::UFunction* GetFunc_MLoaf_CPP_DestroyedProxy();
@@ -32,6 +44,9 @@ public:
     // load, the first whose declaration matches the contract.
     bool SetNewProxy(RC::Unreal::UObject* NewProxy);
 };
+
+// Core holds what the sibling's Get_Brio_CORE returns.
+static_assert(std::is_same_v<decltype(MapleLoaf::Core), std::invoke_result_t<Brio::Exported::GetSharedCoreFn>>);
 
 // The bridge instance.
 extern MapleLoaf Bridge;

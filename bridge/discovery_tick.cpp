@@ -22,6 +22,56 @@ void DiscoveryPass(MapleLoaf& bridge, Discovery::IterationData& IterationData)
 }
 } // namespace
 
+void MapleLoaf::StartDiscovery()
+{
+    Discovery::StartScan(BridgeDiscovery, &EngineBPScan, STR("MLoaf"), STR("MLoaf_EngineBPScan"));
+}
+
+void MapleLoaf::ObjectDeleted(const RC::Unreal::UObjectBase* object)
+{
+    if (!object)
+        return;
+    bool lost = false;
+    auto drop_function = [&](RC::Unreal::UFunction*& function, HookIds& ids) {
+        if (function != object)
+            return false;
+        Registrations.forget_hooks(function);
+        function = nullptr;
+        ids = {0, 0};
+        return true;
+    };
+    if (FunctionLibrary == object) {
+        FunctionLibrary = nullptr;
+        lost = true;
+    }
+    lost = drop_function(RegisterProxyFunction, RegisterProxyHookIds) || lost;
+    lost = drop_function(DestroyedProxyFunction, DestroyedProxyHookIds) || lost;
+    if (Proxy == object)
+        Proxy = nullptr;
+    // The next new proxy is asked for its function again.
+    drop_function(SetZukenIndexFunction, SetZukenIndexHookIds);
+    if (lost) {
+        bInitiated = false;
+        Discovery::Restart(BridgeDiscovery, &EngineBPScan, STR("MLoaf"), STR("MLoaf_EngineBPScan"));
+    }
+}
+
+void MapleLoaf::DropAll()
+{
+    for (RC::Unreal::UFunction* f : {RegisterProxyFunction, DestroyedProxyFunction, SetZukenIndexFunction})
+        if (f)
+            Registrations.forget_hooks(f);
+    FunctionLibrary = nullptr;
+    RegisterProxyFunction = nullptr;
+    RegisterProxyHookIds = {0, 0};
+    DestroyedProxyFunction = nullptr;
+    DestroyedProxyHookIds = {0, 0};
+    Proxy = nullptr;
+    SetZukenIndexFunction = nullptr;
+    SetZukenIndexHookIds = {0, 0};
+    bInitiated = false;
+}
+
 void EngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*,
                   float DeltaSeconds, bool) noexcept
 {

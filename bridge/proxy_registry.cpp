@@ -79,8 +79,9 @@ bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)
     }
     // A refused declaration is like a missing function: the proxy is recorded,
     // the next new one is asked again.
-    Discovery::HookIfDeclared(function, SetZukenIndexHookIds, Contract::SetZukenIndex, &Hook_MLoaf_CPP_SetZukenIndex,
-                              this);
+    if (Discovery::HookIfDeclared(function, SetZukenIndexHookIds, Contract::SetZukenIndex,
+                                  &Hook_MLoaf_CPP_SetZukenIndex, this))
+        SetZukenIndexFunction = function;
     return true;
 }
 

@@ -11,18 +11,8 @@ if(NOT UE4SS_SOURCE_DIR)
                       "(see docs/building-for-the-game.md)")
 endif()
 cmake_path(ABSOLUTE_PATH UE4SS_SOURCE_DIR NORMALIZE OUTPUT_VARIABLE ue4ss_dir)
-foreach(required CMakeLists.txt UE4SS/include/Mod/CppUserModBase.hpp)
-  if(NOT EXISTS ${ue4ss_dir}/${required})
-    message(FATAL_ERROR "${ue4ss_dir} has no ${required}: UE4SS_SOURCE_DIR must be a checkout "
-                        "of the UE4SS host with its CMake build")
-  endif()
-endforeach()
-file(GLOB unreal_headers ${ue4ss_dir}/deps/first/Unreal/include/*)
-if(NOT unreal_headers)
-  message(FATAL_ERROR "${ue4ss_dir}/deps/first/Unreal is empty: run 'git submodule update --init --recursive' "
-                      "in the host checkout (the Unreal submodule needs a GitHub account with access to "
-                      "Epic Games' organisation)")
-endif()
+include(cmake/host-tree-check.cmake)
+mloaf_check_host_tree(${ue4ss_dir})
 
 # The host's language standard; the host sets its own flags and configurations
 # (Game__Shipping__Win64, ...) in its own directory.

@@ -9,6 +9,11 @@
 #     the layers it links, so an upward include does not compile. The
 #     target's property MLOAF_INCLUDE_ROOT names that include root.
 #
+#   mloaf_include_root(<target> <as> <folder>)
+#     The headers of <folder> included as "<as>/<header>", through an include
+#     root in the build tree that holds that folder alone (a link to it at
+#     <root>/<as>). The target's property MLOAF_INCLUDE_ROOT names the root.
+#
 #   mloaf_mod_library(<target> MOD|FIXTURE <Name> [SOURCES <source>...])
 #     A mod library as the host loads it, main.dll on Windows and main.so
 #     elsewhere: in <Mods>/<Name>/dlls/ with <Mods>/<Name>/enabled.txt (MOD), or
@@ -16,6 +21,10 @@
 
 # The mod's folders, bottom up: host -> core -> bridge, anim -> mod.
 macro(mloaf_add_mod)
+  # The public header for sibling mods (include/brio/sibling_api.hpp):
+  # standard headers only, below every layer.
+  add_library(mloaf_sibling_api INTERFACE)
+  target_include_directories(mloaf_sibling_api INTERFACE ${PROJECT_SOURCE_DIR}/include)
   add_subdirectory(${PROJECT_SOURCE_DIR}/host ${CMAKE_BINARY_DIR}/host)
   add_subdirectory(${PROJECT_SOURCE_DIR}/core ${CMAKE_BINARY_DIR}/core)
   add_subdirectory(${PROJECT_SOURCE_DIR}/bridge ${CMAKE_BINARY_DIR}/bridge)
@@ -42,26 +51,33 @@ function(mloaf_mod_code target)
   set_property(GLOBAL APPEND PROPERTY mloaf_mod_targets ${target})
 endfunction()
 
+function(mloaf_include_root target as folder)
+  string(REPLACE "/" "-" root_name ${as})
+  set(root ${CMAKE_BINARY_DIR}/layers/${root_name})
+  set(link ${root}/${as})
+  get_filename_component(parent ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${folder} ${link} SYMBOLIC RESULT failed)
+  if(failed)
+    # Where no symbolic link can be made (Windows without the privilege), the
+    # folder that holds <as> serves; the mod_layers and scenario_stages tests
+    # of the other builds keep the includes one way.
+    message(STATUS "no include root for ${as} (${failed}): the layers are not separated by include paths")
+    string(LENGTH "${folder}" folder_length)
+    string(LENGTH "/${as}" as_length)
+    math(EXPR base_length "${folder_length} - ${as_length}")
+    string(SUBSTRING "${folder}" 0 ${base_length} root)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+  # For code outside that may see this folder alone (not the layers below).
+  set_target_properties(${target} PROPERTIES MLOAF_INCLUDE_ROOT ${root})
+endfunction()
+
 function(mloaf_mod_layer target type)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "FOLDER" "SOURCES")
   add_library(${target} ${type} ${arg_SOURCES})
   mloaf_mod_code(${target})
-  string(REPLACE "/" "-" root_name ${arg_FOLDER})
-  set(root ${CMAKE_BINARY_DIR}/layers/${root_name})
-  set(link ${root}/${arg_FOLDER})
-  get_filename_component(parent ${link} DIRECTORY)
-  file(MAKE_DIRECTORY ${parent})
-  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${arg_FOLDER} ${link} SYMBOLIC RESULT failed)
-  if(failed)
-    # Where no symbolic link can be made (Windows without the privilege), the
-    # project root serves; the mod_layers test of the other builds keeps the
-    # includes one way.
-    message(STATUS "no include root for ${arg_FOLDER} (${failed}): the layers are not separated by include paths")
-    set(root ${PROJECT_SOURCE_DIR})
-  endif()
-  target_include_directories(${target} PUBLIC ${root})
-  # For code outside the mod that may see this folder alone (not the layers below).
-  set_target_properties(${target} PROPERTIES MLOAF_INCLUDE_ROOT ${root})
+  mloaf_include_root(${target} ${arg_FOLDER} ${PROJECT_SOURCE_DIR}/${arg_FOLDER})
 endfunction()
 
 function(mloaf_mod_library target form name)

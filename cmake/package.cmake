@@ -1,5 +1,6 @@
 # The mod package: the mod's folder as a host's Mods folder holds it
-# (MLoaf_AnimFramework/dlls/<library>, enabled.txt) and, on Windows, a zip of it.
+# (MLoaf_AnimFramework/dlls/<library>, enabled.txt), with the header for sibling
+# mods (include/brio/sibling_api.hpp), and, on Windows, a zip of it.
 #
 # - The game build (MLOAF_HOST=ue4ss): <build>/package/MLoaf_AnimFramework/ and
 #   MLoaf_AnimFramework.zip, built against the real host: the package for the game.
@@ -33,7 +34,10 @@ set(package_commands
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${package_mod}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${package_mod}/dlls
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:mloaf_mod> ${package_mod}/dlls/$<TARGET_FILE_NAME:mloaf_mod>
-  COMMAND ${CMAKE_COMMAND} -E touch ${package_mod}/enabled.txt)
+  COMMAND ${CMAKE_COMMAND} -E touch ${package_mod}/enabled.txt
+  # The header sibling mods build against (docs/blueprint-contract.md).
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${package_mod}/include/brio
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/include/brio/sibling_api.hpp ${package_mod}/include/brio/)
 if(package_notice)
   # An unlabelled folder or zip left by an older stand-in build goes too.
   list(APPEND package_commands
@@ -47,5 +51,5 @@ if(WIN32)
             ${CMAKE_COMMAND} -E tar cf ${package_dir}/${package_zip} --format=zip MLoaf_AnimFramework)
 endif()
 add_custom_target(mloaf_package ALL ${package_commands}
-  DEPENDS mloaf_mod
+  DEPENDS mloaf_mod ${PROJECT_SOURCE_DIR}/include/brio/sibling_api.hpp
   COMMENT "Laying out the mod package in ${package_root}")

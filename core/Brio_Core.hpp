@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/exported_layouts.hpp"
+#include "brio/sibling_api.hpp"
 #include "host/host.hpp"
 #include "host/log.hpp"
 
@@ -34,14 +34,14 @@ public:
 };
 
 // Other mods read the instance through Get_Brio_CORE: its members are the
-// exported layout (core/exported_layouts.hpp), field for field.
+// exported layout (include/brio/sibling_api.hpp), field for field.
 static_assert(Brio::Exported::Matches(Brio::Exported::kSharedCore<sizeof(RC::StringType)>, sizeof(Brio_Core),
-                                      {MLOAF_EXPORTED_MEMBER(Brio_Core, FirstMember),
-                                       MLOAF_EXPORTED_MEMBER(Brio_Core, FunctionLibraryPath),
-                                       MLOAF_EXPORTED_MEMBER(Brio_Core, Words), MLOAF_EXPORTED_MEMBER(Brio_Core, bFlag),
-                                       MLOAF_EXPORTED_MEMBER(Brio_Core, ValueA),
-                                       MLOAF_EXPORTED_MEMBER(Brio_Core, Interval),
-                                       MLOAF_EXPORTED_MEMBER(Brio_Core, ValueB)}),
+                                      {BRIO_EXPORTED_MEMBER(Brio_Core, FirstMember),
+                                       BRIO_EXPORTED_MEMBER(Brio_Core, FunctionLibraryPath),
+                                       BRIO_EXPORTED_MEMBER(Brio_Core, Words), BRIO_EXPORTED_MEMBER(Brio_Core, bFlag),
+                                       BRIO_EXPORTED_MEMBER(Brio_Core, ValueA),
+                                       BRIO_EXPORTED_MEMBER(Brio_Core, Interval),
+                                       BRIO_EXPORTED_MEMBER(Brio_Core, ValueB)}),
               "Brio_Core's members are not its exported layout");
 #if !defined(_LIBCPP_VERSION)
 // MSVC's and libstdc++'s string: 32 bytes, the figures other mods of the family read.

@@ -9,6 +9,22 @@ namespace MLoaf::Discovery {
 
 void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) noexcept {}
 
+void StartScan(State& state, const RC::Unreal::Hook::EngineTickCallbackWithData& callback, const RC::CharType* owner,
+               const RC::CharType* name)
+{
+    RC::Unreal::Hook::FCallbackOptions options{false, false, owner, name};
+    RegisterEngineTickPreCallbackAndRecord(callback, std::move(options));
+    ++state.callbacks;
+}
+
+void Restart(State& state, const RC::Unreal::Hook::EngineTickCallbackWithData& callback, const RC::CharType* owner,
+             const RC::CharType* name)
+{
+    state.refused = false;
+    if (state.callbacks <= 0)
+        StartScan(state, callback, owner, name);
+}
+
 RC::Unreal::UFunction* FindLibraryFunction(RC::StringViewType library, std::string_view name)
 {
     RC::StringType path;

@@ -19,9 +19,22 @@ using HookHandler = void (*)(RC::Unreal::UnrealScriptFunctionCallableContext& Co
 
 // A discovery's state beyond its owner's fields.
 struct State {
-    // Set when a function's declaration was refused: it is never hooked.
+    // Set when a function's declaration was refused: it is never hooked (until
+    // what was found is destroyed and the discovery starts again).
     bool refused = false;
+    // Its engine-tick callbacks registered and not yet removed.
+    int callbacks = 0;
 };
+
+// Registers the discovery's engine-tick pre-callback under the owner and
+// callback names, and counts it in `state`.
+void StartScan(State& state, const RC::Unreal::Hook::EngineTickCallbackWithData& callback, const RC::CharType* owner,
+               const RC::CharType* name);
+// Something the discovery found was destroyed (its owner has dropped it): it
+// looks again, as the first time; its callback is registered anew unless one
+// still is.
+void Restart(State& state, const RC::Unreal::Hook::EngineTickCallbackWithData& callback, const RC::CharType* owner,
+             const RC::CharType* name);
 
 // The post-callback of every hook: does nothing.
 void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context, void* CustomData) noexcept;
@@ -51,7 +64,7 @@ void OnTick(float& elapsed, float delta, const char* where, const PassBody& pass
 // and nothing a later pass could find would change it), and the callback
 // removes itself, as its last step. False while something is missing.
 template <typename FunctionsFound, typename Complete>
-bool Pass(IterationData& data, RC::Unreal::UObject*& library, const RC::StringType& path, const State& state,
+bool Pass(IterationData& data, RC::Unreal::UObject*& library, const RC::StringType& path, State& state,
           FunctionsFound functionsFound, Complete complete)
 {
     if (!library)
@@ -61,6 +74,7 @@ bool Pass(IterationData& data, RC::Unreal::UObject*& library, const RC::StringTy
     if (!state.refused)
         complete();
     data.RemoveSelf();
+    --state.callbacks;
     return true;
 }
 

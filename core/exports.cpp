@@ -1,4 +1,6 @@
-// Exports of this library's shared core. No exception leaves them.
+// Exports of this library's shared core, as brio/sibling_api.hpp declares
+// them. No exception leaves them.
+#include "brio/sibling_api.hpp"
 #include "core/Brio_Core.hpp"
 #include "host/boundary.hpp"
 #include "host/export.hpp"

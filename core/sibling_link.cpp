@@ -8,16 +8,15 @@
 #include "host/log.hpp"
 
 namespace Brio {
-namespace {
-using GetCoreFn = Brio_Core* (*)();
-} // namespace
 
 void LinkSiblingCore(Brio_Core*& core)
 {
     // The value 1 of both filters: No, so neither is applied.
-    RC::CppMod* sibling = RC::UE4SSProgram::find_mod_by_name<RC::CppMod>(
-        STR("Trellis"), RC::UE4SSProgram::IsInstalled::No, RC::UE4SSProgram::IsStarted::No);
+    RC::CppMod* sibling =
+        MLoaf::Host::FindModRecord(STR("Trellis"), RC::UE4SSProgram::IsInstalled::No, RC::UE4SSProgram::IsStarted::No);
     if (!sibling) {
+        // A sibling that was linked before may be gone with its library.
+        core = nullptr;
         MLoaf::LogMessage(STR("Trellis C++ was not found! Trellis may not be installed correctly!"), false);
         return;
     }
@@ -29,17 +28,19 @@ void LinkSiblingCore(Brio_Core*& core)
         narrow = Os::ToFileApiPath(path);
     } catch (const std::system_error&) {
         // A path the file functions cannot take names no module we could find.
+        core = nullptr;
         MLoaf::LogMessage(STR("Brio_Core : Link : Trellis module path cannot be converted to the "
                               "file-API code page; not linked"),
                           false);
         return;
     }
     void* module = Os::FindLoadedModule(narrow);
-    if (!module)
+    auto getCore = module ? reinterpret_cast<Exported::GetSharedCoreFn>(Os::FindExport(module, "Get_Brio_CORE"))
+                          : nullptr;
+    if (!getCore) {
+        core = nullptr;
         return;
-    auto getCore = reinterpret_cast<GetCoreFn>(Os::FindExport(module, "Get_Brio_CORE"));
-    if (!getCore)
-        return;
+    }
     RC::Output::send(STR("Get_Brio_CORE called from MapleLoaf"));
     core = getCore();
     // Static: reads nothing of Core, which may be null.

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "scenario/folder_path.hpp"
-#include "scenario/reader.hpp"
+#include "scenario/model/folder_path.hpp"
+#include "scenario/reading/reader.hpp"
 
 namespace {
 void Check(bool condition)

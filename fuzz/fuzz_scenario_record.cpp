@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scenario/reader.hpp"
-#include "scenario/record.hpp"
+#include "scenario/reading/reader.hpp"
+#include "scenario/recording/record.hpp"
 
 namespace sc = sim::scenario;
 

@@ -10,6 +10,7 @@
 #include <String/StringType.hpp>
 #include <UE4SSProgram.hpp>
 #include <Unreal/CoreUObject/UObject/Class.hpp>
+#include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
 #include <Unreal/CoreUObject/UObject/UnrealType.hpp>
 #include <Unreal/Engine/UDataTable.hpp>
 #include <Unreal/FFrame.hpp>
@@ -19,6 +20,7 @@
 #include <Unreal/UEngine.hpp>
 #include <Unreal/UFunctionStructs.hpp>
 #include <Unreal/UObject.hpp>
+#include <Unreal/UObjectArray.hpp>
 #include <Unreal/UObjectGlobals.hpp>
 
 namespace MLoaf::Host {
@@ -35,6 +37,21 @@ inline RC::StringType ModFolder(const RC::CppMod& mod)
     auto text = mod.get_path().u16string();
     return RC::StringType(text.begin(), text.end());
 #endif
+}
+
+// The host's record of the native mod named exactly `name`, with the host's
+// filters (IsInstalled::No / IsStarted::No apply none). The host defines
+// find_mod_by_name<CppMod> inline in its header, exported, and its body calls a
+// private function the host does not export: a call the compiler expands in
+// place (MSVC may expand an imported inline function) would need that function
+// and not link. The address of an imported function is the host's exported one,
+// so the call through it needs only the export.
+inline RC::CppMod* FindModRecord(RC::StringViewType name, RC::UE4SSProgram::IsInstalled installed,
+                                 RC::UE4SSProgram::IsStarted started)
+{
+    using Find = RC::CppMod* (*)(RC::StringViewType, RC::UE4SSProgram::IsInstalled, RC::UE4SSProgram::IsStarted);
+    Find find = &RC::UE4SSProgram::find_mod_by_name<RC::CppMod>;
+    return find(name, installed, started);
 }
 
 // The sibling's library, relative to its mod folder, as the host loads it.
@@ -74,6 +91,22 @@ inline bool DeclaresParameter(RC::Unreal::UFunction* function, std::int32_t offs
         if ((property->GetPropertyFlags() & CPF_Parm) != 0 && property->GetOffset_Internal() == offset &&
             IsKind(property, kind))
             return true;
+    return false;
+}
+
+// True when the parameter at that offset is flagged as one the function
+// gives back (an out parameter not passed by reference, or the return value):
+// the engine does not copy a caller's value into it, so it is no input.
+inline bool IsOutputParameter(RC::Unreal::UFunction* function, std::int32_t offset)
+{
+    using namespace RC::Unreal;
+    for (FProperty* property : TFieldRange<FProperty>(function, EFieldIterationFlags::None)) {
+        const auto flags = property->GetPropertyFlags();
+        if ((flags & CPF_Parm) == 0 || property->GetOffset_Internal() != offset)
+            continue;
+        if ((flags & CPF_ReturnParm) != 0 || ((flags & CPF_OutParm) != 0 && (flags & CPF_ReferenceParm) == 0))
+            return true;
+    }
     return false;
 }
 

@@ -22,8 +22,20 @@ void HostRegistrations::add_tick(RC::Unreal::Hook::GlobalCallbackId id)
         m_ticks.push_back(id);
 }
 
+void HostRegistrations::forget_hooks(const RC::Unreal::UObjectBase* function)
+{
+    std::erase_if(m_hooks, [&](const auto& hook) { return hook.first == function; });
+}
+
 void HostRegistrations::release() noexcept
 {
+    if (m_delete_listener) {
+        try {
+            RC::Unreal::UObjectArray::RemoveUObjectDeleteListener(m_delete_listener);
+        } catch (...) {
+        }
+        m_delete_listener = nullptr;
+    }
     // Newest first, the reverse of registration.
     for (auto it = m_hooks.rbegin(); it != m_hooks.rend(); ++it) {
         try {
@@ -67,6 +79,14 @@ RC::Unreal::Hook::GlobalCallbackId RegisterEngineTickPreCallbackAndRecord(
         throw;
     }
     return id;
+}
+
+void AddDeleteListenerAndRecord(RC::Unreal::FUObjectDeleteListener* listener)
+{
+    if (Registrations.delete_listener())
+        return;
+    RC::Unreal::UObjectArray::AddUObjectDeleteListener(listener);
+    Registrations.set_delete_listener(listener);
 }
 
 } // namespace MLoaf

@@ -1,8 +1,9 @@
 #pragma once
-// Every hook and engine-tick callback this library has registered with the
-// host. Before the library's code is unloaded they are all removed again, so
-// that no later Blueprint call or tick runs code that is gone. At process exit
-// nothing is removed: the host may already be shutting down.
+// Every hook, engine-tick callback and delete listener this library has
+// registered with the host. Before the library's code is unloaded they are all
+// removed again, so that no later Blueprint call, tick or object deletion runs
+// code that is gone. At process exit nothing is removed: the host may already
+// be shutting down.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -25,6 +26,12 @@ public:
 
     void add_hook(RC::Unreal::UFunction* function, HookIds ids);
     void add_tick(RC::Unreal::Hook::GlobalCallbackId id);
+    // The function was destroyed, and its hooks with it: nothing to remove.
+    void forget_hooks(const RC::Unreal::UObjectBase* function);
+    void set_delete_listener(RC::Unreal::FUObjectDeleteListener* listener) { m_delete_listener = listener; }
+    // The host no longer holds it (its object array shut down).
+    void forget_delete_listener() { m_delete_listener = nullptr; }
+    RC::Unreal::FUObjectDeleteListener* delete_listener() const { return m_delete_listener; }
     // Unregisters every hook and tick callback still recorded. A failure of
     // the host for one entry does not stop the others. Never throws.
     void release() noexcept;
@@ -37,6 +44,7 @@ private:
     // Callbacks that removed themselves stay listed: the host answers false
     // for them, and ids are never reused.
     std::vector<RC::Unreal::Hook::GlobalCallbackId> m_ticks;
+    RC::Unreal::FUObjectDeleteListener* m_delete_listener = nullptr;
 };
 
 // The library's registrations.
@@ -48,5 +56,7 @@ HookIds RegisterHookAndRecord(RC::Unreal::UFunction* function, const RC::Unreal:
                               const RC::Unreal::UnrealScriptFunctionCallable& post, void* customData);
 RC::Unreal::Hook::GlobalCallbackId RegisterEngineTickPreCallbackAndRecord(
     const RC::Unreal::Hook::EngineTickCallbackWithData& callback, RC::Unreal::Hook::FCallbackOptions&& options);
+// Adds the library's delete listener, once.
+void AddDeleteListenerAndRecord(RC::Unreal::FUObjectDeleteListener* listener);
 
 } // namespace MLoaf

@@ -6,6 +6,7 @@
 #include "host/boundary.hpp"
 #include "host/log.hpp"
 #include "host/registrations.hpp"
+#include "mod/object_watch.hpp"
 
 namespace MLoaf {
 
@@ -18,24 +19,33 @@ MLoaf_UE4SSMod::MLoaf_UE4SSMod()
 }
 
 // Hooks and tick callbacks stay registered (until the library is unloaded);
-// the library-wide objects outlive this object.
-MLoaf_UE4SSMod::~MLoaf_UE4SSMod() = default;
+// the library-wide objects outlive this object. The link to the sibling's
+// core is dropped: the host uninstalls every mod before it unloads them.
+MLoaf_UE4SSMod::~MLoaf_UE4SSMod()
+{
+    Bridge.Core = nullptr;
+    Brio_Anim::AnimCore.Core = nullptr;
+}
 
 void MLoaf_UE4SSMod::on_unreal_init() noexcept
 {
     ContainExceptions("MLoaf : on_unreal_init", [] {
+        // First: every pointer that discovery finds is dropped when its object dies.
+        WatchObjects();
         Brio_Anim::AnimCore.initialize(Bridge.Core);
-        {
-            RC::Unreal::Hook::FCallbackOptions options{false, false, STR("MLoaf"), STR("MLoaf_EngineBPScan")};
-            RegisterEngineTickPreCallbackAndRecord(&EngineBPScan, std::move(options));
-        }
+        Bridge.StartDiscovery();
         LogMessage(STR("MapleLoaf Started on C++ Side!"), false);
     });
 }
 
 void MLoaf_UE4SSMod::on_cpp_mods_loaded() noexcept
 {
-    ContainExceptions("MLoaf : on_cpp_mods_loaded", [] { Brio::LinkSiblingCore(Bridge.Core); });
+    ContainExceptions("MLoaf : on_cpp_mods_loaded", [] {
+        Brio::LinkSiblingCore(Bridge.Core);
+        // A link that failed leaves no copy pointing into a sibling that may be gone.
+        if (!Bridge.Core)
+            Brio_Anim::AnimCore.Core = nullptr;
+    });
 }
 
 } // namespace MLoaf

@@ -149,7 +149,7 @@ namespace std { using jthread = thread; }
 #endif
 EOF
 
-includes=(-I"$project" -isystem "$compat")
+includes=(-I"$project" -I"$project/include" -isystem "$compat")
 for r in "$tree"/UE4SS "$tree"/deps/first/* "$tree"/deps/third/*; do
   for sub in include generated_include; do
     [[ -d $r/$sub ]] && includes+=(-isystem "$r/$sub")

@@ -8,6 +8,7 @@
 
 #include "support/exported_layout.hpp"
 #include "support/mod_session.hpp"
+#include "support/sibling_example.hpp"
 
 using mloaf_test::AnimCoreView;
 using mloaf_test::Entry;
@@ -198,6 +199,19 @@ TEST_F(AnimCore, OnSuccessHooksOnceLogsOnceAndRemovesItsCallback)
         session.world().tick(0.25f);
     EXPECT_TRUE(AnimEntries().empty());
     EXPECT_EQ(Lookups(kLibraryPath) + Lookups(kFunctionPath), 0u);
+}
+
+// What a sibling mod reads through the public header, as the docs show it.
+TEST_F(AnimCore, ASiblingReadsTheHookedStateThroughThePublicHeader)
+{
+    Start();
+    void* symbol = session.symbol<void*>(kMod, "Get_Brio_Anim_CORE");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_FALSE(AnimCoreHooked(symbol));
+    AddLibrary();
+    session.world().tick(0.2f);
+    ASSERT_EQ(core.bComponentsValid(), 1);
+    EXPECT_TRUE(AnimCoreHooked(symbol));
 }
 
 TEST_F(AnimCore, InitializedTwiceItScansTwiceAsOftenButHooksOnce)

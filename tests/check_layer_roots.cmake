@@ -14,7 +14,9 @@ foreach(case IN LISTS cases)
   list(GET fields 2 expected)
   set(flags "")
   foreach(dir IN LISTS includes_${layer})
-    list(APPEND flags -I${dir})
+    if(NOT dir STREQUAL "") # an install-only entry is empty in the build tree
+      list(APPEND flags -I${dir})
+    endif()
   endforeach()
   file(WRITE ${WORK}/probe.cpp "#include \"${header}\"\n")
   execute_process(COMMAND ${CXX} -std=c++20 -E ${flags} ${WORK}/probe.cpp

@@ -1,11 +1,12 @@
 # The mod's folders depend one way only:
 #   mod/ (entry points, mod object) -> bridge/, anim/ -> core/ -> host/ (host adapter, log, converter)
+# (from core/ up, also on the public header for sibling mods, include/brio/),
 # and the mod reaches the host's headers only through host/host.hpp, never the stand-in's own.
 # Run: cmake -DSOURCE_DIR=<repo> -P check_layers.cmake
-set(allowed_mod "mod/|bridge/|anim/|core/|host/")
-set(allowed_bridge "bridge/|core/|host/")
-set(allowed_anim "anim/|core/|host/")
-set(allowed_core "core/|host/")
+set(allowed_mod "mod/|bridge/|anim/|core/|host/|brio/")
+set(allowed_bridge "bridge/|core/|host/|brio/")
+set(allowed_anim "anim/|core/|host/|brio/")
+set(allowed_core "core/|host/|brio/")
 set(allowed_host "host/")
 set(failures "")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}

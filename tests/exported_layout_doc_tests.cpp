@@ -1,5 +1,5 @@
 // The scenario schema and the scenario guide against the mod's table of its
-// exported layouts (core/exported_layouts.hpp): every export, every field in
+// exported layouts (include/brio/sibling_api.hpp): every export, every field in
 // order, and what a scenario may expect of each kind of field.
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 
 #include <String/StringType.hpp>
 
-#include "core/exported_layouts.hpp"
+#include "brio/sibling_api.hpp"
 #include "support/doc_table.hpp"
 
 namespace {
@@ -136,4 +136,38 @@ TEST(ExportedLayoutDoc, TheGuidesTableOfExportedFieldsIsTheTable)
         for (const auto& field : layout->fields)
             expected.push_back({std::string(layout->export_name), std::string(field.name), WordOf(field.kind)});
     EXPECT_EQ(TableAfter(Read("docs/scenarios.md"), "- `exports`:"), expected);
+}
+
+// The contract's pages for sibling mods: each export's field table is the
+// table's, and the example of reading a field through the public header is
+// the code the tests run (support/sibling_example.hpp).
+TEST(ExportedLayoutDoc, TheContractShowsSiblingsTheTableAndTheHeadersExampleThatRuns)
+{
+    const std::string doc = Read("docs/blueprint-contract.md");
+    for (const auto* layout : kLayouts) {
+        SCOPED_TRACE(std::string(layout->export_name));
+        std::vector<Row> expected;
+        for (const auto& field : layout->fields)
+            expected.push_back({std::string(field.name), std::to_string(field.offset), std::to_string(field.size)});
+        std::vector<Row> shown;
+        for (Row row : TableAfter(doc, "### `" + std::string(layout->export_name) + "`"))
+            shown.push_back({row.at(0), row.at(1), row.at(2)});
+        EXPECT_EQ(shown, expected);
+        EXPECT_NE(doc.find("(`" + std::string(layout->class_name) + "`, " + std::to_string(layout->size) + " bytes"),
+                  std::string::npos);
+    }
+
+    auto between = [](const std::string& text, const std::string& begin, const std::string& end) {
+        auto from = text.find(begin);
+        auto to = from == std::string::npos ? from : text.find(end, from + begin.size());
+        EXPECT_NE(to, std::string::npos) << "no " << begin << " ... " << end;
+        return to == std::string::npos ? std::string() : text.substr(from + begin.size(), to - from - begin.size());
+    };
+    const auto heading = doc.find("### Building a sibling mod against the header\n");
+    ASSERT_NE(heading, std::string::npos) << "no section for sibling mods";
+    const std::string section = doc.substr(heading);
+    const std::string example = Read("tests/support/sibling_example.hpp");
+    EXPECT_NE(section.find("`MLoaf_AnimFramework/include/brio/sibling_api.hpp`"), std::string::npos)
+        << "the header's place in the package";
+    EXPECT_EQ(between(section, "```cpp\n", "```\n"), between(example, "// example begin\n", "// example end\n"));
 }

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,6 +76,102 @@ TEST(HostApi, TheRegistryFiltersAreYesZeroNoOneAndNoMeansNoFilter)
               UE4SSProgram::find_mod_by_name<RC::CppMod>(std::string_view("Present")));
 }
 
+TEST(HostLoader, ReadsEachMods_txtLineByTheHostsRules)
+{
+    struct Case {
+        const char* line;
+        const RC::CharType* name; // null: the line is skipped
+        bool starts;
+    };
+    const Case cases[] = {
+        {"Trellis : 1", STR("Trellis"), true},
+        {"Trellis : 0", STR("Trellis"), false},
+        {"Trellis:1", STR("Trellis"), true},
+        // A ';' anywhere skips the whole line, also after the value.
+        {"; Trellis : 1", nullptr, false},
+        {"Trellis : 1 ; first", nullptr, false},
+        // Four characters or fewer, counted before the spaces go.
+        {"ABC:1", STR("ABC"), true},
+        {"AB:1", nullptr, false},
+        {" A:1", nullptr, false},
+        {"  A:1", STR("A"), true},
+        {"", nullptr, false},
+        // Every space goes, also inside the name; a tab stays.
+        {"Tre llis : 1", STR("Trellis"), true},
+        {"Trellis\t: 1", STR("Trellis\t"), true},
+        // The value's first character decides.
+        {"Trellis : 10", STR("Trellis"), true},
+        {"Trellis : 01", STR("Trellis"), false},
+        {"Trellis : true", STR("Trellis"), false},
+        {"Trellis :", STR("Trellis"), false},
+        // Name before the first ':', value after the last.
+        {"Trellis : x : 1", STR("Trellis"), true},
+        {"Trellis : 1 : 0", STR("Trellis"), false},
+        {"Trellis : 1\r", STR("Trellis"), true},
+        {"Trellis 1", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto entry = sim::read_mods_txt_line(c.line);
+        ASSERT_EQ(entry.has_value(), c.name != nullptr);
+        if (entry) {
+            EXPECT_EQ(entry->name, c.name);
+            EXPECT_EQ(entry->starts, c.starts);
+        }
+    }
+}
+
+TEST(HostLoader, StartsMods_txtEntriesInItsOrderThenEnabled_txtFoldersAndSaysWhatItStarted)
+{
+    mloaf_test::ModSession session(false);
+    auto library = mloaf_test::BuiltFixture("Trellis");
+    for (const char* name : {"Listed", "Off", "Commented", "Twice", "OnlyEnabled"})
+        session.add_mod(name, library, std::string_view(name) == "OnlyEnabled");
+    {
+        std::ofstream list(session.mods_dir() / "mods.txt", std::ios::binary);
+        list << "Twice : 1\r\nOff : 0\r\n\r\nCommented : 1 ; not now\r\nListed : 1\r\nTwice : 0\r\nAbsent : 1\r\n";
+    }
+    session.load();
+    const auto& notes = session.loader().notes();
+    auto at = [&](const std::string& text) { return std::find(notes.begin(), notes.end(), text) - notes.begin(); };
+    auto noted = [&](const std::string& text) { return at(text) < static_cast<std::ptrdiff_t>(notes.size()); };
+    auto started = [](const RC::CharType* name) {
+        return UE4SSProgram::find_mod_by_name<RC::CppMod>(name, IsInstalled::Yes, IsStarted::Yes) != nullptr;
+    };
+    EXPECT_TRUE(started(STR("Twice")));
+    EXPECT_TRUE(started(STR("Listed")));
+    EXPECT_TRUE(started(STR("OnlyEnabled")));
+    EXPECT_FALSE(started(STR("Off")));
+    EXPECT_FALSE(started(STR("Commented")));
+    ASSERT_TRUE(noted("Starting C++ mod 'Twice'"));
+    ASSERT_TRUE(noted("Starting C++ mod 'Listed'"));
+    EXPECT_LT(at("Starting C++ mod 'Twice'"), at("Starting C++ mod 'Listed'"));
+    EXPECT_TRUE(noted("Mod 'Off' disabled in mods.txt."));
+    // A started mod listed again is passed over; a skipped line says nothing.
+    EXPECT_FALSE(noted("Mod 'Twice' disabled in mods.txt."));
+    EXPECT_FALSE(noted("Mod 'Commented' disabled in mods.txt."));
+    EXPECT_TRUE(noted("mod Commented is not started: it is neither listed with 1 in mods.txt nor holds enabled.txt"));
+    EXPECT_TRUE(noted("mods.txt lists Absent, which has no mod folder with a dlls folder"));
+    EXPECT_FALSE(noted("Starting C++ mod 'OnlyEnabled'"));
+}
+
+TEST(HostLoader, RecordsFoldersInCaseInsensitiveOrderOnEveryTarget)
+{
+    mloaf_test::ModSession session(false);
+    auto library = mloaf_test::BuiltFixture("Trellis");
+    for (const char* name : {"beta", "_under", "Zed", "Alpha", "alpha2"})
+        session.add_mod(name, library, false);
+    session.load();
+    std::vector<RC::StringType> order;
+    for (const auto& mod : session.loader().mods())
+        order.emplace_back(mod->get_name());
+    // Upper-cased, '_' (0x5F) comes after 'Z' (0x5A); a plain sort would give Alpha, Zed, _under, alpha2, beta.
+    EXPECT_EQ(order,
+              (std::vector<RC::StringType>{STR("Alpha"), STR("alpha2"), STR("beta"), STR("Zed"), STR("_under")}));
+    EXPECT_TRUE(sim::folder_order_less(STR("\u00e9t\u00e9"), STR("\u00c9T\u00c9S")));
+    EXPECT_FALSE(sim::folder_order_less(STR("ABC"), STR("abc")) && sim::folder_order_less(STR("abc"), STR("ABC")));
+}
+
 TEST(HostApi, AnFNameAddsAnUnknownTextByDefaultAndFindOnlyLooksItUp)
 {
     const RC::CharType* text = STR("HostApi_NeverSeenBefore");
@@ -110,7 +209,52 @@ TEST(HostApi, TheHostsSendGivesZeroToDevicesThatTakeTheIntegerAndStopsAtANullEnt
                                "least one default device or construct a Targets object and supply your own devices.");
     }
     EXPECT_EQ(session.entries(), (std::vector<Entry>{{STR("lost"), 0}}));
+    EXPECT_TRUE(RC::Output::has_internal_error());
     devices.pop_back();
+    devices.pop_back();
+}
+
+// Every shape of the host's send: arguments after the text (or after an enum
+// value, the level) are formatted into it with {fmt}; without any, the text
+// goes as it is. Host text is wchar_t on Windows and char16_t on Linux.
+TEST(HostApi, EveryShapeOfSendFormatsItsArgumentsAndGivesItsLevel)
+{
+    using namespace RC;
+    mloaf_test::ModSession session(false);
+    auto& devices = Output::DefaultTargets::get_default_devices_ref();
+    auto plain = std::make_unique<sim::CaptureDevice>(false);
+    auto* plain_seen = plain.get();
+    devices.push_back(std::move(plain));
+    const StringType wide = STR("Zukan \u00e9\U0001F600");
+    struct Case {
+        std::function<void()> send;
+        const CharType* text;
+        std::int32_t level;
+    };
+    const Case cases[] = {
+        {[] { Output::send(STR("plain {}")); }, STR("plain {}"), 0},
+        {[] { Output::send(STR("{} + {} = {}"), 1, 2, 3); }, STR("1 + 2 = 3"), 0},
+        {[&] { Output::send(STR("{}|{}|{:04x}|{:.2f}"), wide, STR("pointer"), 255, 2.5); },
+         STR("Zukan \u00e9\U0001F600|pointer|00ff|2.50"), 0},
+        {[] { Output::send<LogLevel::Warning>(STR("{} left")); }, STR("{} left"), 3},
+        {[] { Output::send<LogLevel::Error>(STR("{} left"), 3); }, STR("3 left"), 4},
+        {[] { Output::send(STR("level {}"), LogLevel::Verbose); }, STR("level {}"), 2},
+        {[] { Output::send(STR("level {} {}"), LogLevel::Error, 7, STR("x")); }, STR("level 7 x"), 4},
+        {[] { Output::send(STR("{}"), Color::Green, -1); }, STR("-1"), 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(sim::to_display_utf8(c.text)));
+        session.clear_log();
+        plain_seen->clear();
+        c.send();
+        using Entry = sim::CaptureDevice::Entry;
+        EXPECT_EQ(session.entries(), (std::vector<Entry>{{c.text, c.level}}));
+        EXPECT_EQ(plain_seen->entries(), (std::vector<Entry>{{c.text, std::nullopt}}));
+    }
+    // A field without its argument fails as {fmt} fails, at the first device.
+    session.clear_log();
+    EXPECT_THROW(Output::send(STR("{} {}"), 1), fmt::format_error);
+    EXPECT_TRUE(session.entries().empty());
     devices.pop_back();
 }
 

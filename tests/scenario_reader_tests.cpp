@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "scenario/reader.hpp"
-#include "scenario/text.hpp"
+#include "scenario/model/text.hpp"
+#include "scenario/reading/reader.hpp"
 #include "sim/devices.hpp"
 #include "sim/loader.hpp"
 #include "sim/world.hpp"
@@ -132,6 +132,24 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
          "own, give it a \"load\" of its own in its class's \"functions\""},
         {R"({"classes": [{"path": "/A.A", "functions": [{"name": "F", "load": "later"}]}]})",
          "at /classes/0/functions/0/load: expected \"start\", \"never\" or a time in seconds"},
+        // Objects die and are made anew in the order the timeline runs.
+        {With(R"("timeline": [{"at": 0, "destroy": "Nope"}])"),
+         "at /timeline/0/destroy: no object named \"Nope\" is defined"},
+        {With(R"("timeline": [{"at": 0, "make": "O"}])"),
+         "at /timeline/0: makes \"O\" anew, but it exists at that time; destroy it first"},
+        {With(R"("timeline": [{"at": 0, "destroy": "L_C"}, {"at": 0, "destroy": "O"}])"),
+         "at /timeline/1: destroys \"O\", which is destroyed at that time"},
+        {With(R"("timeline": [{"at": 0, "destroy": "L_C"}, {"at": 0, "make": "O"}])"),
+         "at /timeline/1: makes it in \"L_C\", which is destroyed at that time"},
+        {With(R"("timeline": [{"at": 0, "destroy": "O"}, {"at": 0, "call": {"function": "L_C:F", "self": "O"}}])"),
+         "at /timeline/1: calls a function on \"O\", which is destroyed at that time"},
+        {With(
+             R"("timeline": [{"at": 0, "destroy": "O"}, {"at": 0, "call": {"function": "L_C:F", "args": {"P": "O"}}}])"),
+         "at /timeline/1: passes \"O\", which is destroyed at that time"},
+        {With(R"("timeline": [{"at": 0, "destroy": "L_C:F", "withClass": true}])"),
+         "at /timeline/0/withClass: only an object takes its class along"},
+        {With(R"("timeline": [{"at": 0, "make": "L_C:F", "withClass": false}])"),
+         "at /timeline/0/withClass: \"withClass\" belongs to a \"destroy\" event"},
         // Lookup expectations.
         {R"({"expect": {"lookups": {"findObjects": []}}})",
          "at /expect/lookups/findObjects: unknown key \"findObjects\"; expected one of: findObject, functionByName"},
@@ -309,6 +327,13 @@ TEST(ScenarioReader, AFunctionWithALoadOfItsOwnIsScheduledAndMayBeLoadedAndUnloa
     ASSERT_EQ(s.expect.function_by_name->counts.size(), 2u);
     EXPECT_EQ(s.expect.function_by_name->counts[0].item, "F");
     EXPECT_EQ(s.expect.function_by_name->counts[0].count, 2);
+}
+
+TEST(ScenarioReader, AScenarioWithoutItsOwnOrderGetsTheHostsCppModsLoadedThenUnrealInit)
+{
+    EXPECT_EQ(sc::read_scenario("{}", "s.json").notifications,
+              (std::vector<sc::Notification>{sc::Notification::CppModsLoaded, sc::Notification::UnrealInit}));
+    EXPECT_TRUE(sc::read_scenario(R"({"notifications": []})", "s.json").notifications.empty());
 }
 
 // The reader links no host library: its own texts, kinds and notifications

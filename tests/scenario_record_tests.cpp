@@ -2,8 +2,8 @@
 // read back as the same text and level, and the edits it makes to a file.
 #include <gtest/gtest.h>
 
-#include "scenario/reader.hpp"
-#include "scenario/record.hpp"
+#include "scenario/reading/reader.hpp"
+#include "scenario/recording/record.hpp"
 #include "support/text_units.hpp"
 
 namespace sc = sim::scenario;

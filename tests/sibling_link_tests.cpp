@@ -277,4 +277,50 @@ TEST(SiblingLink, TheAnimationCoreKeepsTheCoreThatEngineReadyFoundWhicheverNotif
     EXPECT_EQ(ready_lines, EngineReadyLines());
 }
 
+// A core linked before may lie in a library that has gone since: a link that
+// runs again and does not link leaves Core null, and so does the animation
+// core's copy of it; uninstalling the mod (the host does it to every mod
+// before it unloads them) drops the link too.
+TEST(SiblingLink, CoreBecomesNullWhenALaterLinkFailsAndWhenTheModIsUninstalled)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Sibling&)> then;
+        std::vector<Entry> lines; // what the second link logs
+    };
+    const std::vector<Case> cases = {
+        {"Trellis unloaded, then the link runs again",
+         [](Sibling& s) { ASSERT_TRUE(s.session.loader().unload(STR("Trellis"))); },
+         {}},
+        {"the record points where no library is loaded",
+         [](Sibling& s) { s.Relocate(s.session.mods_dir() / "Missing"); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sibling s;
+        s.Link();
+        s.EngineReady();
+        ASSERT_EQ(s.AnimCopyOfCore(), s.TrellisCore(0));
+        c.then(s);
+        EXPECT_EQ(s.Link(), c.lines);
+        EXPECT_EQ(s.AnimCopyOfCore(), nullptr);
+        // Engine ready again hands over the bridge's Core: null too.
+        s.EngineReady();
+        EXPECT_EQ(s.AnimCopyOfCore(), nullptr);
+    }
+    {
+        SCOPED_TRACE("the mod is uninstalled; its library stays loaded");
+        Sibling s;
+        s.Link();
+        s.EngineReady();
+        ASSERT_EQ(s.AnimCopyOfCore(), s.TrellisCore(0));
+        ASSERT_TRUE(s.session.loader().uninstall(STR("MLoaf_AnimFramework")));
+        EXPECT_EQ(s.AnimCopyOfCore(), nullptr);
+        ASSERT_TRUE(s.session.loader().start(STR("MLoaf_AnimFramework")));
+        s.EngineReady();
+        EXPECT_EQ(s.AnimCopyOfCore(), nullptr) << "the bridge's Core went too";
+    }
+}
+
 } // namespace

@@ -16,8 +16,8 @@ SCENARIO is a .json file, or a folder whose *.json files are played in name orde
 (files ending in .schema.json are skipped).
 
 options:
-  --mods DIR       Mods folder holding the mod to run, as DIR/MLoaf_AnimFramework/dlls/main.so
-                   (main.dll on Windows; default: the Mods folder beside the program's folder).
+  --mods DIR       the Mods folder: any mods, each as DIR/<Name>/dlls/main.so (main.dll on
+                   Windows; default: the Mods folder beside the program's folder).
                    A scenario without a "mods" list runs every mod folder of DIR as it is.
   --fixtures DIR   fixture mod libraries, as DIR/<Name>/main.so (main.dll on Windows; default:
                    the fixtures folder beside the program's folder); a scenario names them in "mods".
@@ -43,7 +43,7 @@ docs/scenario.schema.json):
     "mods": [ {"name": "MLoaf_AnimFramework"},
               {"name": "Trellis", "fixture": "Trellis", "enabled": true,
                "folderPath": "{folder:/}/"} ],        ({folder} {folder:/} {sep} {drive})
-    "notifications": ["on_unreal_init", "on_cpp_mods_loaded"],        (sent at 0 s, in order)
+    "notifications": ["on_cpp_mods_loaded", "on_unreal_init"],   (sent at 0 s, in order; this is the default)
     "clock": {"delta": 0.0166667 | "fps": 60, "frames": 600 | "seconds": 10}  or  {"deltas": [...]},
              (a delta may be "nan", "inf" or "-inf"; those add no time to the clock)
     "structs": [ {"name": "ZukanRow", "path": "/Game/...", "members": [
@@ -56,6 +56,7 @@ docs/scenario.schema.json):
     "objects": [ {"path": "/Game/...", "class": "Proxy_C", "load": ...} ],
     "timeline": [ {"at": 3.0 | "frame": 180, one of:
         "notify": "on_cpp_mods_loaded",   "load": NAME,   "unload": NAME,
+        "destroy": NAME ("withClass": true),   "make": NAME,   (object death, made anew)
         "startMod": MOD,  "uninstallMod": MOD,  "unloadMod": MOD,
         "call": {"function": "Class:F" | "F", "self": NAME, "args": {"P": VALUE},
                  "expect": {"log": ..., "after": {"P": VALUE}, "bodySaw": {"P": VALUE}}},

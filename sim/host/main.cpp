@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "help.hpp"
-#include "scenario/default_story.hpp"
-#include "scenario/reader.hpp"
-#include "scenario/record.hpp"
-#include "scenario/report.hpp"
-#include "scenario/runner.hpp"
-#include "scenario/targets.hpp"
+#include "scenario/model/targets.hpp"
+#include "scenario/model/text.hpp"
+#include "scenario/reading/default_story.hpp"
+#include "scenario/reading/reader.hpp"
+#include "scenario/recording/record.hpp"
+#include "scenario/expectations/report.hpp"
+#include "scenario/running/runner.hpp"
 #include "sim/devices.hpp"
 #include "sim/loader.hpp"
 

@@ -4,8 +4,14 @@
 #include <string_view>
 
 #include <Common.hpp>
+#include <DynamicOutput/DynamicOutput.hpp>
+#include <GUI/GUI.hpp>
+#include <GUI/GUITab.hpp>
+#include <Input/Handler.hpp>
 #include <Mod/CppMod.hpp>
+#include <Mod/Mod.hpp>
 #include <String/StringType.hpp>
+#include <Unreal/Core/Containers/Array.hpp>
 
 namespace RC {
 
@@ -42,6 +48,11 @@ private:
     UE4SSProgram() = default;
 };
 
+// The host defines these inside the class, inline, and has them call a private
+// function it does not export; only their exported copies are the host's for
+// certain, and a mod reaches them through their address (MLoaf::Host::FindModRecord).
+// Here they are those exported functions, out of line: GCC takes no explicit
+// specialisation in class scope and ignores dllimport on an inline function.
 template <>
 RC_UE4SS_API auto UE4SSProgram::find_mod_by_name<CppMod>(StringViewType, IsInstalled, IsStarted) -> CppMod*;
 template <>

@@ -58,6 +58,12 @@ void HookTable::remove_all(UFunction* function)
     m_hooks.erase(function);
 }
 
+void HookTable::forget(const UFunction* function)
+{
+    m_hooks.erase(function);
+    m_bodies.erase(function);
+}
+
 void HookTable::set_body(UFunction* function, FunctionBody body)
 {
     m_bodies[function] = std::move(body);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <fstream>
+#include <optional>
+#include <string_view>
 
 #include "os.hpp"
 #include "sim/devices.hpp"
@@ -113,13 +115,53 @@ bool IsSharedFolder(const RC::StringType& name)
     return lower == STR("shared");
 }
 
-std::string Trim(const std::string& text)
+} // namespace
+
+std::optional<ModsTxtEntry> read_mods_txt_line(std::string_view line)
 {
-    auto first = text.find_first_not_of(" \t\r");
-    auto last = text.find_last_not_of(" \t\r");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    // A text-mode stream (the host's, on Windows) ends a line before its CR.
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (line.find(';') != std::string_view::npos || line.size() <= 4)
+        return std::nullopt;
+    std::string text;
+    for (char c : line)
+        if (c != ' ')
+            text.push_back(c);
+    auto colons = std::count(text.begin(), text.end(), ':');
+    if (colons == 0)
+        return std::nullopt; // no name: nothing is found by it
+    // The name ends at the first colon after the line's first character.
+    std::string name = text.substr(0, text.find(':', 1));
+    std::string value = text.substr(text.rfind(':') + 1);
+    ModsTxtEntry entry;
+    entry.name.assign(name.begin(), name.end());
+    entry.starts = !value.empty() && value[0] == '1';
+    return entry;
+}
+
+namespace {
+std::uint32_t FolderUpper(RC::CharType unit)
+{
+    auto c = static_cast<std::uint32_t>(static_cast<std::uint16_t>(unit));
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return c - 0x20;
+    return c == 0xFF ? 0x178 : c;
 }
 } // namespace
+
+bool folder_order_less(RC::StringViewType a, RC::StringViewType b)
+{
+    auto n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto x = FolderUpper(a[i]), y = FolderUpper(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b; // equal but for case (NTFS allows no such pair): still one order
+}
 
 RC::CppMod* ModLoader::add_record(const RC::StringType& name, const std::filesystem::path& folder)
 {
@@ -152,18 +194,21 @@ bool ModLoader::load_mods()
         error("cannot read the mods folder " + m_mods_dir.string() + ": " + ec.message());
         return false;
     }
-    std::sort(folders.begin(), folders.end());
-    bool ok = true;
-    std::vector<RC::StringType> enabled_txt;
+    // Names first: a folder whose name is no valid text here has no place in the order.
+    std::vector<std::pair<RC::StringType, std::filesystem::path>> named;
     for (const auto& folder : folders) {
-        RC::StringType name;
         try {
             auto units = folder.filename().u16string();
-            name.assign(units.begin(), units.end());
+            named.emplace_back(RC::StringType(units.begin(), units.end()), folder);
         } catch (const std::exception&) {
             note("skipped mod folder " + folder.string() + ": its name is not valid text in this system's encoding");
-            continue;
         }
+    }
+    std::sort(named.begin(), named.end(),
+              [](const auto& a, const auto& b) { return folder_order_less(a.first, b.first); });
+    bool ok = true;
+    std::vector<RC::StringType> enabled_txt;
+    for (const auto& [name, folder] : named) {
         if (IsSharedFolder(name) || record(name))
             continue;
         if (!std::filesystem::is_directory(folder / "dlls", ec)) {
@@ -181,39 +226,43 @@ bool ModLoader::load_mods()
         if (enabled)
             enabled_txt.push_back(name);
     }
-    // mods.txt first, in its order; then the enabled.txt folders.
-    std::vector<RC::StringType> order;
-    if (std::ifstream list(m_mods_dir / "mods.txt"); list) {
+    // mods.txt first, in its order; then the enabled.txt folders, in folder order.
+    // Only an installable record that is not started yet is started.
+    if (std::ifstream list(m_mods_dir / "mods.txt", std::ios::binary); list) {
         std::string line;
         while (std::getline(list, line)) {
-            line = Trim(line.substr(0, line.find(';')));
-            auto colon = line.find(':');
-            if (line.empty() || colon == std::string::npos)
+            auto entry = read_mods_txt_line(line);
+            if (!entry)
                 continue;
-            std::string mod = Trim(line.substr(0, colon));
-            std::string value = Trim(line.substr(colon + 1));
-            RC::StringType wide(mod.begin(), mod.end());
-            if (value == "1")
-                order.push_back(wide);
-            else
-                note("Mod '" + mod + "' disabled in mods.txt.");
+            auto* mod = find(entry->name, true, false);
+            if (!mod) {
+                if (!record(entry->name))
+                    note("mods.txt lists " + utf8(entry->name) + ", which has no mod folder with a dlls folder");
+                continue;
+            }
+            if (mod->is_started())
+                continue;
+            if (entry->starts) {
+                note("Starting C++ mod '" + utf8(RC::StringType(mod->get_name())) + "'");
+                m_enabled.push_back(entry->name);
+                ok = start(entry->name) && ok;
+            } else {
+                note("Mod '" + utf8(entry->name) + "' disabled in mods.txt.");
+            }
         }
     }
-    for (const auto& name : enabled_txt)
-        if (std::find(order.begin(), order.end(), name) == order.end())
-            order.push_back(name);
-    for (const auto& mod : m_mods)
-        if (std::find(order.begin(), order.end(), RC::StringType(mod->get_name())) == order.end())
-            note("mod " + utf8(RC::StringType(mod->get_name())) +
-                 " is not started: it is neither listed with 1 in mods.txt nor holds enabled.txt");
-    for (const auto& name : order) {
-        if (!record(name)) {
-            note("mods.txt lists " + utf8(name) + ", which has no mod folder with a dlls folder");
+    for (const auto& name : enabled_txt) {
+        if (!is_enabled(name))
+            m_enabled.push_back(name);
+        auto* mod = find(name, true, false);
+        if (!mod || mod->is_started())
             continue;
-        }
-        m_enabled.push_back(name);
         ok = start(name) && ok;
     }
+    for (const auto& mod : m_mods)
+        if (!is_enabled(RC::StringType(mod->get_name())))
+            note("mod " + utf8(RC::StringType(mod->get_name())) +
+                 " is not started: it is neither listed with 1 in mods.txt nor holds enabled.txt");
     return ok;
 }
 

@@ -1,13 +1,35 @@
 #include <Mod/CppUserModBase.hpp>
 
+#include "sim/world.hpp"
+
 namespace RC {
 
 CppUserModBase::CppUserModBase() = default;
-CppUserModBase::~CppUserModBase() = default;
+CppUserModBase::~CppUserModBase()
+{
+    sim::World::get().key_owner_gone(this);
+}
 
 void CppUserModBase::register_tab(StringViewType tab_name, GUI::GUITab::RenderFunctionType render_function)
 {
     GUITabs.push_back(std::make_shared<GUI::GUITab>(tab_name, render_function, this));
+}
+
+// The host keeps a C++ mod's key events for the rest of the session; the
+// stand-in lets them go with the mod object and refuses a later press of
+// their key (sim::KeyTable).
+void CppUserModBase::register_keydown_event(Input::Key key, const Input::EventCallbackCallable& callback, uint8_t)
+{
+    sim::World::get().register_key(this, ModName, key, {}, callback);
+}
+
+void CppUserModBase::register_keydown_event(Input::Key key, const Input::Handler::ModifierKeyArray& modifier_keys,
+                                            const Input::EventCallbackCallable& callback, uint8_t)
+{
+    Input::ModifierKeys required;
+    for (Input::ModifierKey m : modifier_keys)
+        required.keys |= Input::ModifierKeys(m).keys;
+    sim::World::get().register_key(this, ModName, key, required, callback);
 }
 
 } // namespace RC

@@ -1,9 +1,24 @@
 #include "sim/object_registry.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 
+#include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
+
 #include "sim/devices.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SIM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SIM_ASAN 1
+#endif
+#endif
+#if defined(SIM_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace sim {
 
@@ -25,11 +40,46 @@ ObjectRegistry::~ObjectRegistry()
     destroy_objects();
 }
 
+namespace {
+// What a destroyed object's storage holds: no pointer, no size a stale reader could trust.
+constexpr unsigned char kDeadByte = 0xDD;
+
+void poison(void* storage, std::size_t size)
+{
+#if defined(SIM_ASAN)
+    __asan_poison_memory_region(storage, size);
+#else
+    (void)storage;
+    (void)size;
+#endif
+}
+
+void unpoison(void* storage, std::size_t size)
+{
+#if defined(SIM_ASAN)
+    __asan_unpoison_memory_region(storage, size);
+#else
+    (void)storage;
+    (void)size;
+#endif
+}
+} // namespace
+
 void ObjectRegistry::destroy_objects()
 {
     // Reverse creation order: tables before their row structures.
     while (!m_objects.empty())
         m_objects.pop_back();
+    release_dead();
+}
+
+void ObjectRegistry::release_dead()
+{
+    for (const Dead& d : m_dead) {
+        unpoison(d.storage, d.size);
+        ::operator delete(d.storage);
+    }
+    m_dead.clear();
 }
 
 void ObjectRegistry::reset()
@@ -37,6 +87,8 @@ void ObjectRegistry::reset()
     m_by_path.clear();
     m_loaded.clear();
     destroy_objects();
+    m_items.clear();
+    m_free_items.clear();
     create_native_classes();
     m_engine = adopt(std::unique_ptr<UEngine>(new UEngine()), STR("/Script/Engine.Default__GameEngine"), true,
                      native_class(STR("Engine")));
@@ -96,10 +148,121 @@ T* ObjectRegistry::adopt(std::unique_ptr<T> object, StringViewType path, bool lo
     raw->ClassPrivate = cls;
     raw->OuterPrivate = outer;
     raw->NamePrivate = FName(short_name(path));
-    m_objects.push_back(std::move(object));
+    m_objects.push_back({std::move(object), sizeof(T)});
     m_by_path[key] = raw;
     m_loaded[raw] = loaded;
+    std::int32_t index;
+    if (m_free_items.empty()) {
+        index = static_cast<std::int32_t>(m_items.size());
+        m_items.emplace_back();
+    } else {
+        index = m_free_items.back();
+        m_free_items.pop_back();
+    }
+    FUObjectItem& item = m_items[static_cast<std::size_t>(index)];
+    item = FUObjectItem{};
+    item.Object = raw;
+    item.SerialNumber = m_next_serial++;
+    raw->InternalIndex = index;
     return raw;
+}
+
+FUObjectItem* ObjectRegistry::item(std::int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_items.size())
+        return nullptr;
+    return &m_items[static_cast<std::size_t>(index)];
+}
+
+std::vector<UObject*> ObjectRegistry::doomed(UObject* object, bool with_class) const
+{
+    if (!is_live(object))
+        throw std::invalid_argument("no such object, or one already destroyed");
+    auto native = [&](const UObject* o) {
+        for (const auto& [name, cls] : m_native_classes)
+            if (cls == o)
+                return true;
+        return o == m_engine;
+    };
+    if (native(object))
+        throw std::invalid_argument("the engine's own objects are not destroyed: " +
+                                    to_display_utf8(object->GetPathName()));
+    std::vector<UObject*> out;
+    auto add = [&](UObject* o) {
+        if (std::find(out.begin(), out.end(), o) == out.end())
+            out.push_back(o);
+    };
+    // A class: its subclasses first, then its objects, its functions, itself.
+    auto add_class = [&](auto& self, UClass* cls) -> void {
+        for (const Owned& owned : m_objects) {
+            auto* sub = dynamic_cast<UClass*>(owned.object.get());
+            if (sub && sub != cls && sub->SuperStruct == cls)
+                self(self, sub);
+        }
+        for (const Owned& owned : m_objects)
+            if (owned.object->ClassPrivate == cls)
+                add(owned.object.get());
+        for (UFunction* f : cls->Functions)
+            add(f);
+        add(cls);
+    };
+    if (auto* s = dynamic_cast<UScriptStruct*>(object)) {
+        // Rows cannot outlive their structure.
+        for (const Owned& owned : m_objects)
+            if (auto* t = dynamic_cast<UDataTable*>(owned.object.get()); t && t->RowStruct.Get() == s)
+                add(t);
+    }
+    if (auto* cls = dynamic_cast<UClass*>(object)) {
+        add_class(add_class, cls);
+    } else if (with_class && object->ClassPrivate && !native(object->ClassPrivate)) {
+        add(object);
+        add_class(add_class, object->ClassPrivate);
+    } else {
+        add(object);
+    }
+    return out;
+}
+
+std::int32_t ObjectRegistry::unlink(UObject* object)
+{
+    m_by_path.erase(object->m_path);
+    m_loaded.erase(object);
+    if (auto* f = dynamic_cast<UFunction*>(object))
+        if (auto* owner = dynamic_cast<UClass*>(f->OuterPrivate)) {
+            auto& list = owner->Functions;
+            list.erase(std::remove(list.begin(), list.end(), f), list.end());
+        }
+    std::int32_t index = object->InternalIndex;
+    if (FUObjectItem* it = item(index))
+        it->bUnreachable = true;
+    return index;
+}
+
+void ObjectRegistry::destruct(UObject* object)
+{
+    auto found = std::find_if(m_objects.begin(), m_objects.end(),
+                              [&](const Owned& owned) { return owned.object.get() == object; });
+    if (found == m_objects.end())
+        return;
+    std::size_t size = found->size;
+    UObject* raw = found->object.release();
+    m_objects.erase(found);
+    raw->~UObject();
+    void* storage = static_cast<void*>(raw);
+    std::memset(storage, kDeadByte, size);
+    m_dead.push_back({storage, size});
+}
+
+void ObjectRegistry::bury(UObject* object, std::int32_t index)
+{
+    for (const Dead& d : m_dead)
+        if (d.storage == static_cast<void*>(object))
+            poison(d.storage, d.size);
+    if (FUObjectItem* it = item(index); it && it->Object == object) {
+        it->Object = nullptr;
+        it->bUnreachable = false;
+        m_free_items.push_back(index);
+    }
 }
 
 namespace {
@@ -117,6 +280,11 @@ void ObjectRegistry::lay_out(UStruct& layout, const std::vector<PropertySpec>& m
         std::int32_t offset = m.offset >= 0 ? m.offset : (end + a - 1) / a * a;
         if (offset % a != 0)
             throw std::invalid_argument("misaligned member " + to_display_utf8(m.name));
+        for (const auto& other : layout.Properties)
+            if (offset < other->GetOffset_Internal() + other->GetSize() &&
+                other->GetOffset_Internal() < offset + size_of(m.kind))
+                throw std::invalid_argument("member " + to_display_utf8(m.name) + " overlaps " +
+                                            to_display_utf8(other->GetName()));
         layout.Properties.push_back(make_property(m.kind, FName(m.name), offset));
         end = std::max(end, offset + size_of(m.kind));
         align = std::max(align, a);
@@ -171,6 +339,19 @@ UClass* ObjectRegistry::create_class(StringViewType path, bool loaded, UClass* s
 UFunction* ObjectRegistry::add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params)
 {
     StringType path = owner->GetPathName() + STR(":") + StringType(name);
+    {
+        // The engine's parameter blocks are under 64 KiB: GetParmsSize() is a uint16.
+        std::int64_t end = 0;
+        std::int64_t align = 1;
+        for (const auto& p : params) {
+            std::int64_t a = align_of(p.kind);
+            std::int64_t offset = p.offset >= 0 ? p.offset : (end + a - 1) / a * a;
+            end = std::max<std::int64_t>(end, offset + size_of(p.kind));
+            align = std::max(align, a);
+        }
+        if ((end + align - 1) / align * align > 0xFFFF)
+            throw std::invalid_argument("a parameter block of 64 KiB or more: " + to_display_utf8(name));
+    }
     auto* function =
         adopt(std::unique_ptr<UFunction>(new UFunction()), path, true, native_class(STR("Function")), owner);
     lay_out(*function, params);

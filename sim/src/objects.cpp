@@ -1,4 +1,5 @@
 #include <Unreal/CoreUObject/UObject/Class.hpp>
+#include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
 #include <Unreal/CoreUObject/UObject/UnrealType.hpp>
 #include <Unreal/Engine/UDataTable.hpp>
 #include <Unreal/UEngine.hpp>
@@ -82,13 +83,13 @@ FProperty* UObject::GetPropertyByNameInChain(const TCHAR* Name)
     return Name ? GetPropertyByNameInChain(FName(Name, FNAME_Find)) : nullptr;
 }
 
-bool UObject::IsA(const UClass* Class) const
+bool UObjectBase::IsA(const UClass* Class) const
 {
     const UClass* cls = GetClassPrivate();
     return Class && cls && cls->IsChildOf(Class);
 }
 
-bool UObject::IsA(UClass* Class) const
+bool UObjectBase::IsA(UClass* Class) const
 {
     return IsA(static_cast<const UClass*>(Class));
 }

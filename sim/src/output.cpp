@@ -49,8 +49,18 @@ void DefaultTargets::close_all_default_devices()
     get_default_devices_ref().clear();
 }
 
+namespace {
+bool g_internal_error = false;
+}
+
+bool has_internal_error()
+{
+    return g_internal_error;
+}
+
 void Internal::throw_no_default_devices()
 {
+    g_internal_error = true;
     throw std::runtime_error("[Output::send] Attempted to send but there were no default devices. Please specify at "
                              "least one default device or construct a Targets object and supply your own devices.");
 }
@@ -58,6 +68,11 @@ void Internal::throw_no_default_devices()
 void send(File::StringViewType content)
 {
     send<0>(content);
+}
+
+void close_all_default_devices()
+{
+    DefaultTargets::close_all_default_devices();
 }
 
 } // namespace RC::Output

@@ -4,6 +4,8 @@
 #include <new>
 #include <stdexcept>
 
+#include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
+
 #include "sim/devices.hpp"
 
 namespace sim {

@@ -1,5 +1,6 @@
 #include "sim/world.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sim {
@@ -15,8 +16,24 @@ World::~World() = default;
 
 void World::reset()
 {
+    // The object array shuts down: each listener is told once, then forgotten.
+    auto deletes = std::move(m_delete_listeners);
+    auto creates = std::move(m_create_listeners);
+    m_delete_listeners.clear();
+    m_create_listeners.clear();
+    for (auto* listener : deletes)
+        if (may_call_listener(listener, "delete listener")) {
+            CallGate::Running running(m_gate);
+            listener->OnUObjectArrayShutdown();
+        }
+    for (auto* listener : creates)
+        if (may_call_listener(listener, "create listener")) {
+            CallGate::Running running(m_gate);
+            listener->OnUObjectArrayShutdown();
+        }
     m_hooks.clear();
     m_ticks.clear();
+    m_keys.clear();
     m_lookups.clear();
     m_function_lookups.clear();
     m_gate.clear_violations();
@@ -29,7 +46,80 @@ UFunction* World::add_function(UClass* owner, StringViewType name, const std::ve
     UFunction* function = m_objects.add_function(owner, name, params);
     if (body)
         m_hooks.set_body(function, std::move(body));
+    notify_created(function);
     return function;
+}
+
+bool World::may_call_listener(const void* listener, const char* what)
+{
+    // The listener object first (a static of an unloaded library is gone
+    // with it), then the code its table of virtual functions is in.
+    if (!m_gate.may_call(listener, what))
+        return false;
+    return m_gate.may_call(*static_cast<const void* const*>(listener), what);
+}
+
+void World::notify_created(UObject* object)
+{
+    if (m_create_listeners.empty())
+        return;
+    const std::int32_t index = object->GetInternalIndex();
+    auto listeners = m_create_listeners; // one may remove itself
+    for (auto* listener : listeners) {
+        if (std::find(m_create_listeners.begin(), m_create_listeners.end(), listener) == m_create_listeners.end())
+            continue;
+        if (!may_call_listener(listener, "create listener"))
+            continue;
+        CallGate::Running running(m_gate);
+        listener->NotifyUObjectCreated(object, index);
+    }
+}
+
+void World::destroy(UObject* object, bool with_class)
+{
+    for (UObject* o : m_objects.doomed(object, with_class)) {
+        if (auto* f = dynamic_cast<UFunction*>(o))
+            m_hooks.forget(f);
+        const std::int32_t index = m_objects.unlink(o);
+        m_objects.destruct(o);
+        // As the engine tells them: while the object is being deleted, no longer whole.
+        auto listeners = m_delete_listeners; // one may remove itself
+        for (auto* listener : listeners) {
+            if (std::find(m_delete_listeners.begin(), m_delete_listeners.end(), listener) == m_delete_listeners.end())
+                continue;
+            if (!may_call_listener(listener, "delete listener"))
+                continue;
+            CallGate::Running running(m_gate);
+            listener->NotifyUObjectDeleted(o, index);
+        }
+        m_objects.bury(o, index);
+    }
+}
+
+void World::add_delete_listener(RC::Unreal::FUObjectDeleteListener* listener)
+{
+    if (listener &&
+        std::find(m_delete_listeners.begin(), m_delete_listeners.end(), listener) == m_delete_listeners.end())
+        m_delete_listeners.push_back(listener);
+}
+
+void World::remove_delete_listener(RC::Unreal::FUObjectDeleteListener* listener)
+{
+    m_delete_listeners.erase(std::remove(m_delete_listeners.begin(), m_delete_listeners.end(), listener),
+                             m_delete_listeners.end());
+}
+
+void World::add_create_listener(RC::Unreal::FUObjectCreateListener* listener)
+{
+    if (listener &&
+        std::find(m_create_listeners.begin(), m_create_listeners.end(), listener) == m_create_listeners.end())
+        m_create_listeners.push_back(listener);
+}
+
+void World::remove_create_listener(RC::Unreal::FUObjectCreateListener* listener)
+{
+    m_create_listeners.erase(std::remove(m_create_listeners.begin(), m_create_listeners.end(), listener),
+                             m_create_listeners.end());
 }
 
 void World::call(UFunction* function, UObject* self, ParamBlock& params)
@@ -49,6 +139,10 @@ UFunction* World::find_function(const UObject* object, StringViewType short_name
 {
     if (!object)
         return nullptr;
+    if (!m_objects.is_live(object)) {
+        report_violation("GetFunctionByName asked of a destroyed object");
+        return nullptr;
+    }
     m_function_lookups.push_back({object, StringType(short_name)});
     return m_objects.find_function(object, short_name, in_chain);
 }
@@ -58,9 +152,26 @@ std::pair<std::int32_t, std::int32_t> World::register_hook(UFunction* function,
                                                            const RC::Unreal::UnrealScriptFunctionCallable* post,
                                                            void* custom)
 {
-    if (!function || !m_objects.contains(function->GetPathName()))
+    if (!function)
         return {0, 0};
+    if (!m_objects.is_live(function)) {
+        report_violation("RegisterHook on a destroyed function");
+        return {0, 0};
+    }
     return m_hooks.add(function, pre, post, custom);
+}
+
+} // namespace sim
+
+namespace sim {
+
+bool World::unregister_hook(UFunction* function, std::int32_t id)
+{
+    if (function && !m_objects.is_live(function)) {
+        report_violation("UnregisterHook on a destroyed function");
+        return false;
+    }
+    return m_hooks.remove(function, id);
 }
 
 } // namespace sim

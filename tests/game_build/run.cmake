@@ -17,14 +17,14 @@ run(${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G Ninja -DCMAKE_CXX_COMPILER=${C
 run(${CMAKE_COMMAND} --build ${BINARY} -j 2)
 
 set(package ${BINARY}/package/MLoaf_AnimFramework)
-foreach(file dlls/main.so enabled.txt)
+foreach(file dlls/main.so enabled.txt include/brio/sibling_api.hpp)
   if(NOT EXISTS ${package}/${file})
     message(FATAL_ERROR "the game package has no ${file}")
   endif()
 endforeach()
 file(GLOB_RECURSE laid_out RELATIVE ${BINARY}/package ${BINARY}/package/*)
 list(SORT laid_out)
-if(NOT laid_out STREQUAL "MLoaf_AnimFramework/dlls/main.so;MLoaf_AnimFramework/enabled.txt")
+if(NOT laid_out STREQUAL "MLoaf_AnimFramework/dlls/main.so;MLoaf_AnimFramework/enabled.txt;MLoaf_AnimFramework/include/brio/sibling_api.hpp")
   message(FATAL_ERROR "the game package holds ${laid_out}")
 endif()
 

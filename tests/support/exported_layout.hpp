@@ -14,7 +14,7 @@
 #include <Unreal/UObject.hpp>
 
 // Standard headers only.
-#include "core/exported_layouts.hpp"
+#include "brio/sibling_api.hpp"
 
 namespace mloaf_test {
 

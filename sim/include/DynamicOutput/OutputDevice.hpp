@@ -2,7 +2,7 @@
 // A destination for log text.
 #include <cstdint>
 
-#include <Common.hpp>
+#include <DynamicOutput/Common.hpp>
 #include <File/Macros.hpp>
 
 namespace RC {
@@ -25,7 +25,7 @@ namespace RC::Output {
 
 // A device either takes an extra integer with the text (has_optional_arg) or
 // receives the text alone.
-class RC_UE4SS_API OutputDevice {
+class RC_DYNOUT_API OutputDevice {
 protected:
     mutable bool m_is_device_ready{};
     using Formatter = File::StringType (*)(File::StringViewType);

@@ -1,6 +1,9 @@
 #pragma once
 // A tab of the host's GUI. The stand-in has no GUI: tabs are recorded, never drawn.
-#include <String/StringType.hpp>
+#include <utility>
+
+#include <File/Macros.hpp>
+#include <GUI/GUI.hpp>
 
 namespace RC {
 class CppUserModBase;
@@ -11,14 +14,18 @@ class GUITab {
 public:
     using RenderFunctionType = void (*)(CppUserModBase*);
 
+private:
+    [[maybe_unused]] RenderFunctionType render_function{};
+    [[maybe_unused]] CppUserModBase* owner{};
     StringType tab_name{};
-    RenderFunctionType render_function{};
-    CppUserModBase* owner{};
 
-    GUITab(StringViewType name, RenderFunctionType function) : tab_name(name), render_function(function) {}
+public:
+    GUITab() = delete;
+    GUITab(StringViewType name, RenderFunctionType function) : render_function(function), tab_name(name) {}
     GUITab(StringViewType name, RenderFunctionType function, CppUserModBase* owner_mod)
-        : tab_name(name), render_function(function), owner(owner_mod)
+        : render_function(function), owner(owner_mod), tab_name(name)
     {
     }
+    ~GUITab() = default;
 };
 } // namespace RC::GUI

@@ -6,6 +6,7 @@
 #include <Common.hpp>
 #include <File/Macros.hpp>
 #include <GUI/GUITab.hpp>
+#include <Input/Handler.hpp>
 #include <String/StringType.hpp>
 
 namespace RC {
@@ -85,6 +86,12 @@ public:
 
 protected:
     auto register_tab(StringViewType tab_name, GUI::GUITab::RenderFunctionType render_function) -> void;
+    // A key-down event: the callback runs when the key is pressed with exactly
+    // these modifier keys held (none for the first form).
+    auto register_keydown_event(Input::Key key, const Input::EventCallbackCallable& callback, uint8_t custom_data = 0)
+        -> void;
+    auto register_keydown_event(Input::Key key, const Input::Handler::ModifierKeyArray& modifier_keys,
+                                const Input::EventCallbackCallable& callback, uint8_t custom_data = 0) -> void;
 };
 
 } // namespace RC

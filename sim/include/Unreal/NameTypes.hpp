@@ -1,5 +1,8 @@
 #pragma once
 // FName: the engine's 8-byte name value (an index into the name table and an instance number).
+#include <string>
+
+#include <File/Macros.hpp>
 #include <Unreal/Common.hpp>
 
 namespace RC::Unreal {

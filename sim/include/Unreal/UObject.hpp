@@ -2,7 +2,10 @@
 // UObject: any engine object. Objects belong to the engine (the stand-in's
 // sim::World); mods only observe them.
 #include <Unreal/Common.hpp>
+#include <Unreal/FString.hpp>
 #include <Unreal/NameTypes.hpp>
+#include <Unreal/TObjectPtr.hpp>
+#include <Unreal/UObjectGlobals.hpp>
 
 namespace sim {
 class ObjectRegistry;
@@ -30,6 +33,20 @@ public:
     auto GetOuterPrivate() const -> UObject* const& { return OuterPrivate; }
     auto GetNamePrivate() -> FName& { return NamePrivate; }
     auto GetNamePrivate() const -> const FName& { return NamePrivate; }
+    // The object's index in the object array (Unreal/UObjectArray.hpp), and its item there.
+    int32 GetInternalIndex();
+    int32 GetInternalIndex() const;
+    auto GetObjectItem() const -> const struct FUObjectItem*;
+    auto GetObjectItem() -> struct FUObjectItem*;
+
+    // Whether this object's class is Class or derives from it.
+    auto IsA(UClass* Class) const -> bool;
+    auto IsA(const UClass* Class) const -> bool;
+    template <typename T>
+    auto IsA() const -> bool
+    {
+        return IsA(T::StaticClass());
+    }
 
 protected:
     UObjectBase() = default;
@@ -39,6 +56,7 @@ private:
     UClass* ClassPrivate{};
     UObject* OuterPrivate{};
     FName NamePrivate{};
+    int32 InternalIndex{-1};
 };
 
 class RC_UE4SS_API UObjectBaseUtility : public UObjectBase {
@@ -60,15 +78,6 @@ public:
     auto GetPropertyByName(const TCHAR* Name) -> FProperty*;
     auto GetPropertyByNameInChain(FName Name) -> FProperty*;
     auto GetPropertyByNameInChain(const TCHAR* Name) -> FProperty*;
-
-    // Whether this object's class is Class or derives from it.
-    auto IsA(UClass* Class) const -> bool;
-    auto IsA(const UClass* Class) const -> bool;
-    template <typename T>
-    auto IsA() const -> bool
-    {
-        return IsA(T::StaticClass());
-    }
 
     auto GetFName() const -> FName { return GetNamePrivate(); }
     auto GetName() const -> StringType;

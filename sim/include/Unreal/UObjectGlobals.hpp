@@ -5,12 +5,12 @@
 #include <File/Macros.hpp>
 #include <Unreal/Common.hpp>
 #include <Unreal/UFunctionStructs.hpp>
-#include <Unreal/UObject.hpp>
 
 namespace RC::Unreal {
 
 class UClass;
 class UFunction;
+class UObject;
 class ObjectSearcher;
 
 namespace UObjectGlobals {

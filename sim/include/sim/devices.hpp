@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <Common.hpp>
 #include <DynamicOutput/Output.hpp>
 
 namespace sim {

@@ -31,6 +31,8 @@ public:
                                               const RC::Unreal::UnrealScriptFunctionCallable* post, void* custom);
     bool remove(UFunction* function, std::int32_t id);
     void remove_all(UFunction* function);
+    // The function is destroyed: its hooks and its body go.
+    void forget(const UFunction* function);
     void set_body(UFunction* function, FunctionBody body);
     // The pre-callbacks, the body, the post-callbacks, each through the gate.
     // A hook added during the call first runs on the next one; one removed

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <Mod/CppMod.hpp>
@@ -21,6 +23,20 @@ inline constexpr const char* kModLibraryFile = "main.so";
 
 // Folder of the running executable.
 RC_UE4SS_API std::filesystem::path executable_dir();
+
+// One line of mods.txt as the host reads it: a line holding ';' or of 4
+// characters or fewer is skipped (nullopt), every space is removed, the name is
+// what stands before the first ':', and the mod starts when what stands after
+// the last ':' begins with '1'. A line without ':' names no mod (nullopt).
+struct ModsTxtEntry {
+    RC::StringType name;
+    bool starts = false;
+};
+RC_UE4SS_API std::optional<ModsTxtEntry> read_mods_txt_line(std::string_view line);
+
+// The order the game's file system lists mod folders in (NTFS: case-insensitive
+// collation by upper-cased code units), the same on every target.
+RC_UE4SS_API bool folder_order_less(RC::StringViewType a, RC::StringViewType b);
 
 enum class Notification { UnrealInit, CppModsLoaded, Update, UiInit, ProgramStart };
 RC_UE4SS_API const char* to_string(Notification notification);
@@ -47,8 +63,9 @@ public:
     // The loader that UE4SSProgram::find_mod_by_name reads, or null.
     static ModLoader* active();
 
-    // Records every mod folder (sorted by name) and loads its library, then
-    // starts the enabled ones. Returns false if any failed; see errors().
+    // Records every mod folder (in folder_order_less order) and loads its
+    // library, then starts the installable ones that mods.txt lists with 1, in
+    // its order, and then those holding enabled.txt, in folder order. Returns false if any failed; see errors().
     bool load_mods();
     // Loads and starts one recorded mod. False on failure.
     bool start(const RC::StringType& name);

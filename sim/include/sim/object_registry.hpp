@@ -1,5 +1,7 @@
 #pragma once
 // The engine's objects: created, named by path, loaded and unloaded, found.
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -7,6 +9,7 @@
 #include <Unreal/CoreUObject/UObject/Class.hpp>
 #include <Unreal/Engine/UDataTable.hpp>
 #include <Unreal/UEngine.hpp>
+#include <Unreal/UObjectArray.hpp>
 
 #include "sim/values.hpp"
 
@@ -21,7 +24,10 @@ RC_UE4SS_API UFunction* function_of(const UClass* cls, StringViewType name);
 
 // Owns every object. Objects are findable only while loaded; `loaded` sets
 // their initial state. A function is findable by path while it and its class
-// are loaded, and by name while it is loaded.
+// are loaded, and by name while it is loaded. A destroyed object is gone from
+// every lookup; its storage is kept, filled and (under AddressSanitizer)
+// poisoned until reset(), so that a stale pointer is caught where it is used
+// and no later object takes its address.
 class RC_UE4SS_API ObjectRegistry {
 public:
     ObjectRegistry(); // the engine's own classes and the engine object
@@ -40,6 +46,23 @@ public:
     UDataTable* create_table(StringViewType path, UScriptStruct* row_struct, bool loaded = true);
     // A new zeroed row; the table's row structure gives its size.
     std::uint8_t* add_row(UDataTable* table, StringViewType row_name);
+
+    // What destroying `object` takes with it, in the order they go: a class
+    // takes its subclasses, its objects and its functions; with_class, an
+    // object takes its class so. The engine's own objects are never destroyed
+    // (std::invalid_argument).
+    std::vector<UObject*> doomed(UObject* object, bool with_class) const;
+    // Destroying one object, in three steps: gone from every lookup (its item
+    // unreachable; returns its index); destructed and filled; its storage poisoned
+    // and its item freed for a later object.
+    std::int32_t unlink(UObject* object);
+    void destruct(UObject* object);
+    void bury(UObject* object, std::int32_t index);
+    // Whether the object was made by this registry and is not destroyed.
+    bool is_live(const UObject* object) const { return m_loaded.count(object) != 0; }
+    // The object array's item at that index, or null.
+    RC::Unreal::FUObjectItem* item(std::int32_t index);
+    std::int32_t item_count() const { return static_cast<std::int32_t>(m_items.size()); }
 
     void set_loaded(UObject* object, bool loaded);
     bool is_loaded(const UObject* object) const;
@@ -61,7 +84,21 @@ private:
     void create_native_classes();
     void lay_out(UStruct& layout, const std::vector<PropertySpec>& members);
 
-    std::vector<std::unique_ptr<UObject>> m_objects;
+    struct Owned {
+        std::unique_ptr<UObject> object;
+        std::size_t size; // of its storage
+    };
+    struct Dead {
+        void* storage;
+        std::size_t size;
+    };
+    void release_dead();
+
+    std::vector<Owned> m_objects;
+    std::vector<Dead> m_dead;
+    std::deque<RC::Unreal::FUObjectItem> m_items; // stable: mods keep item pointers
+    std::vector<std::int32_t> m_free_items;
+    std::int32_t m_next_serial = 1;
     std::map<StringType, UObject*> m_by_path;
     std::map<const UObject*, bool> m_loaded;
     UEngine* m_engine = nullptr;

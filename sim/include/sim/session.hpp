@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include <Common.hpp>
 #include <DynamicOutput/Output.hpp>
 
 #include "sim/devices.hpp"

@@ -14,6 +14,7 @@
 
 #include "sim/callbacks.hpp"
 #include "sim/hook_table.hpp"
+#include "sim/key_table.hpp"
 #include "sim/object_registry.hpp"
 #include "sim/param_block.hpp"
 #include "sim/tick_table.hpp"
@@ -32,7 +33,24 @@ public:
     static World& get();
 
     // Destroys every object, hook and tick callback. The name table stays.
+    // The delete and create listeners are told that the object array shuts
+    // down (OnUObjectArrayShutdown), then forgotten; no object's deletion is told.
     void reset();
+
+    // Destroys an object as garbage collection or a level change does, with
+    // what it takes along (ObjectRegistry::doomed): each is gone from every
+    // lookup, the hooks on a function and its body go with it, the delete
+    // listeners are told of each, and its storage is poisoned.
+    void destroy(UObject* object, bool with_class = false);
+    bool is_live(const UObject* object) const { return m_objects.is_live(object); }
+    // The host API's object array.
+    RC::Unreal::FUObjectItem* object_item(std::int32_t index) { return m_objects.item(index); }
+    std::int32_t object_item_count() const { return m_objects.item_count(); }
+    void add_delete_listener(RC::Unreal::FUObjectDeleteListener* listener);
+    void remove_delete_listener(RC::Unreal::FUObjectDeleteListener* listener);
+    void add_create_listener(RC::Unreal::FUObjectCreateListener* listener);
+    void remove_create_listener(RC::Unreal::FUObjectCreateListener* listener);
+    std::size_t delete_listener_count() const { return m_delete_listeners.size(); }
 
     // Objects are findable only while loaded; `loaded` sets their initial state.
     // A function is findable by path while it and its class are loaded, and
@@ -40,21 +58,21 @@ public:
     // A Blueprint class; its super class is Object unless given.
     UClass* create_class(StringViewType path, bool loaded = true, UClass* super = nullptr)
     {
-        return m_objects.create_class(path, loaded, super);
+        return created(m_objects.create_class(path, loaded, super));
     }
     UFunction* add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params,
                             FunctionBody body = {});
     UScriptStruct* create_struct(StringViewType path, const std::vector<PropertySpec>& members)
     {
-        return m_objects.create_struct(path, members);
+        return created(m_objects.create_struct(path, members));
     }
     UObject* create_object(UClass* cls, StringViewType path, bool loaded = true)
     {
-        return m_objects.create_object(cls, path, loaded);
+        return created(m_objects.create_object(cls, path, loaded));
     }
     UDataTable* create_table(StringViewType path, UScriptStruct* row_struct, bool loaded = true)
     {
-        return m_objects.create_table(path, row_struct, loaded);
+        return created(m_objects.create_table(path, row_struct, loaded));
     }
     // A new zeroed row; the table's row structure gives its size.
     std::uint8_t* add_row(UDataTable* table, StringViewType row_name) { return m_objects.add_row(table, row_name); }
@@ -87,6 +105,20 @@ public:
     std::size_t hook_count(const UFunction* function) const { return m_hooks.count(function); }
     std::vector<TickCallbackInfo> tick_callbacks() const { return m_ticks.callbacks(); }
 
+    // Key-down events (CppUserModBase::register_keydown_event) and key presses.
+    void register_key(const void* owner, StringViewType owner_name, RC::Input::Key key,
+                      RC::Input::ModifierKeys modifiers, const RC::Input::EventCallbackCallable& callback)
+    {
+        m_keys.add(owner, owner_name, key, modifiers, callback);
+    }
+    void key_owner_gone(const void* owner) { m_keys.owner_gone(owner); }
+    // Runs the events of this key and modifier keys; returns how many ran.
+    std::size_t press_key(RC::Input::Key key, RC::Input::ModifierKeys modifiers = {})
+    {
+        return m_keys.press(key, modifiers, m_gate);
+    }
+    std::vector<KeyEventInfo> key_events() const { return m_keys.events(); }
+
     // Calls into code that fails this check are refused and reported.
     void set_code_check(CodeCheck check) { m_gate.set_check(std::move(check)); }
     const std::vector<std::string>& violations() const { return m_gate.violations(); }
@@ -99,7 +131,8 @@ public:
                                                         const RC::Unreal::UnrealScriptFunctionCallable* pre,
                                                         const RC::Unreal::UnrealScriptFunctionCallable* post,
                                                         void* custom);
-    bool unregister_hook(UFunction* function, std::int32_t id) { return m_hooks.remove(function, id); }
+    // The real host reads the function: one destroyed is a violation.
+    bool unregister_hook(UFunction* function, std::int32_t id);
     void unregister_all_hooks(UFunction* function) { m_hooks.remove_all(function); }
     std::uint64_t register_tick(const RC::Unreal::Hook::EngineTickCallbackWithData& callback,
                                 RC::Unreal::Hook::FCallbackOptions options, bool post)
@@ -122,12 +155,25 @@ public:
 private:
     World();
     ~World();
+    // Tells the create listeners; returns the object.
+    template <typename T>
+    T* created(T* object)
+    {
+        notify_created(object);
+        return object;
+    }
+    void notify_created(UObject* object);
+    // Whether a listener object and its code may be called (its library is loaded).
+    bool may_call_listener(const void* listener, const char* what);
 
     HookTable m_hooks;
     TickTable m_ticks;
+    KeyTable m_keys;
     CallGate m_gate;
     std::vector<StringType> m_lookups;
     std::vector<FunctionLookup> m_function_lookups;
+    std::vector<RC::Unreal::FUObjectDeleteListener*> m_delete_listeners;
+    std::vector<RC::Unreal::FUObjectCreateListener*> m_create_listeners;
     ObjectRegistry m_objects; // last: its objects go first
 };
 

@@ -18,6 +18,7 @@ enum EPropertyFlags : uint64 {
     CPF_Parm = 0x80,
     CPF_OutParm = 0x100,
     CPF_ReturnParm = 0x400,
+    CPF_ReferenceParm = 0x8000000,
 };
 
 class RC_UE4SS_API FProperty : public FField {
@@ -105,7 +106,6 @@ SIM_DECLARE_PROPERTY(FFloatProperty, TProperty_Numeric<float>);
 SIM_DECLARE_PROPERTY(FDoubleProperty, TProperty_Numeric<double>);
 SIM_DECLARE_PROPERTY(FBoolProperty, FProperty);
 SIM_DECLARE_PROPERTY(FNameProperty, FProperty);
-SIM_DECLARE_PROPERTY(FStrProperty, FProperty);
 SIM_DECLARE_PROPERTY(FObjectPropertyBase, FProperty);
 SIM_DECLARE_PROPERTY(FObjectProperty, FObjectPropertyBase);
 #undef SIM_DECLARE_PROPERTY

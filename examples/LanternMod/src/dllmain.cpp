@@ -1,0 +1,122 @@
+// LanternMod: when the game's lantern Blueprint calls its function Ignite, the
+// mod logs which lantern was lit and how bright; a brightness above 100 is
+// logged as a warning. The key L logs how many lanterns were lit so far;
+// CONTROL+L starts the count anew.
+#include <cstdint>
+#include <string>
+
+#include <DynamicOutput/Output.hpp>
+#include <Mod/CppUserModBase.hpp>
+#include <Unreal/CoreUObject/UObject/Class.hpp>
+#include <Unreal/Hooks/Hooks.hpp>
+#include <Unreal/UObject.hpp>
+#include <Unreal/UObjectGlobals.hpp>
+
+#if defined(_WIN32)
+#define LANTERN_API __declspec(dllexport)
+#else
+#define LANTERN_API __attribute__((visibility("default")))
+#endif
+
+using namespace RC;
+using namespace RC::Unreal;
+
+namespace {
+
+// The Blueprint function the mod hooks, by its full path.
+const StringType IgnitePath = STR("/Game/Props/BP_Lantern.BP_Lantern_C:Ignite");
+
+// Ignite's parameters as the Blueprint declares them.
+struct IgniteParams {
+    int32_t Brightness;
+};
+
+auto to_text(int32_t value) -> StringType
+{
+    std::string digits = std::to_string(value);
+    return StringType(digits.begin(), digits.end());
+}
+
+class LanternMod : public CppUserModBase {
+public:
+    LanternMod()
+    {
+        ModName = STR("LanternMod");
+        ModVersion = STR("1.0");
+        ModDescription = STR("Logs the lanterns the game lights");
+        ModAuthors = STR("ue4ss-sim example");
+        Output::send<LogLevel::Normal>(STR("[LanternMod] started\n"));
+        register_keydown_event(Input::Key::L, [this] {
+            Output::send<LogLevel::Normal>(STR("[LanternMod] lanterns lit: ") + to_text(m_lit) + STR("\n"));
+        });
+        register_keydown_event(Input::Key::L, {Input::ModifierKey::CONTROL}, [this] {
+            m_lit = 0;
+            Output::send<LogLevel::Normal>(STR("[LanternMod] count of lit lanterns reset\n"));
+        });
+    }
+
+    ~LanternMod() override
+    {
+        Hook::UnregisterCallback(m_search);
+        if (m_hooked)
+            UObjectGlobals::UnregisterHook(IgnitePath, m_hook_ids);
+    }
+
+    // The lantern's class may load after the engine is ready: look for Ignite
+    // after each engine tick until it is there.
+    auto on_unreal_init() -> void override
+    {
+        Hook::FCallbackOptions options;
+        options.OwnerModName = ModName;
+        options.HookName = STR("find Ignite");
+        m_search = Hook::RegisterEngineTickPostCallback(
+            [this](Hook::TCallbackIterationData<void>& data, UEngine*, float, bool) {
+                if (hook_ignite())
+                    data.RemoveSelf();
+            },
+            options);
+    }
+
+private:
+    auto hook_ignite() -> bool
+    {
+        auto* ignite = UObjectGlobals::StaticFindObject<UFunction*>(nullptr, nullptr, IgnitePath);
+        if (!ignite)
+            return false;
+        m_hook_ids = UObjectGlobals::RegisterHook(
+            ignite,
+            [this](UnrealScriptFunctionCallableContext& context, void*) {
+                ++m_lit;
+                int32_t brightness = context.GetParams<IgniteParams>().Brightness;
+                StringType text = STR("[LanternMod] ") + context.Context->GetName() + STR(" lit at brightness ") +
+                                  to_text(brightness) + STR("\n");
+                if (brightness > 100)
+                    Output::send<LogLevel::Warning>(text);
+                else
+                    Output::send<LogLevel::Normal>(text);
+            },
+            [](UnrealScriptFunctionCallableContext&, void*) {}, nullptr);
+        m_hooked = true;
+        Output::send<LogLevel::Verbose>(STR("[LanternMod] hooked ") + IgnitePath + STR("\n"));
+        return true;
+    }
+
+    Hook::GlobalCallbackId m_search = Hook::ERROR_ID;
+    std::pair<int, int> m_hook_ids{};
+    bool m_hooked = false;
+    int32_t m_lit = 0;
+};
+
+} // namespace
+
+extern "C" {
+LANTERN_API auto start_mod() -> CppUserModBase*
+{
+    return new LanternMod();
+}
+
+LANTERN_API auto uninstall_mod(CppUserModBase* mod) -> void
+{
+    delete mod;
+}
+}

@@ -1,0 +1,309 @@
+// The reader's world declarations: the targets, the mods, and the structs,
+// classes, tables and objects of the world with their load times.
+#include <algorithm>
+#include <set>
+
+#include "scenario/model/folder_path.hpp"
+#include "scenario/model/targets.hpp"
+#include "scenario/reading/read_parts.hpp"
+
+namespace sim::scenario {
+namespace {
+
+class WorldReader {
+public:
+    explicit WorldReader(ReadState& st) : m_st(st), m_out(st.out), m_symbols(st.symbols) {}
+
+    void read_targets(const Node& list)
+    {
+        list.expect_array();
+        if (list.size() == 0)
+            list.fail("expected at least one target (leave out \"targets\" for every target)");
+        std::string known;
+        for (const char* t : kTargetNames)
+            known += (known.empty() ? "" : ", ") + std::string(t);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Node n = list.at(i);
+            std::string t = n.str();
+            if (std::find(std::begin(kTargetNames), std::end(kTargetNames), t) == std::end(kTargetNames))
+                n.fail("unknown target " + quote_text(t) + "; expected one of: " + known);
+            if (std::find(m_out.targets.begin(), m_out.targets.end(), t) != m_out.targets.end())
+                n.fail("the target " + quote_text(t) + " is listed twice");
+            m_out.targets.push_back(t);
+        }
+    }
+
+    void read_mods(const Node& list)
+    {
+        list.expect_array();
+        std::vector<ModSpec> mods;
+        std::set<std::string> names;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Node n = list.at(i);
+            n.expect_keys({"name", "fixture", "enabled", "libraryLoaded", "folderPath"});
+            ModSpec mod;
+            mod.name = n.at("name").nonempty_str();
+            if (mod.name.find_first_of("/\\:") != std::string::npos || mod.name == "." || mod.name == "..")
+                n.at("name").fail("expected a mod folder name, not a path");
+            if (!names.insert(mod.name).second)
+                n.at("name").fail("mod \"" + mod.name + "\" is listed twice");
+            if (n.has("fixture")) {
+                mod.fixture = n.at("fixture").nonempty_str();
+                if (mod.fixture->find_first_of("/\\:") != std::string::npos || *mod.fixture == "." ||
+                    *mod.fixture == "..")
+                    n.at("fixture").fail("expected a fixture name, not a path");
+            }
+            if (n.has("enabled"))
+                mod.enabled = n.at("enabled").boolean();
+            if (n.has("libraryLoaded")) {
+                mod.library_loaded = n.at("libraryLoaded").boolean();
+                if (!mod.library_loaded && !mod.enabled)
+                    n.at("libraryLoaded")
+                        .fail("a mod that is not enabled is never loaded; leave out \"libraryLoaded\"");
+            }
+            if (n.has("folderPath")) {
+                Node f = n.at("folderPath");
+                mod.folder_path = f.nonempty_str();
+                if (auto problem = folder_path_problem(*mod.folder_path); !problem.empty())
+                    f.fail(problem);
+            }
+            mod.where = n.where();
+            mods.push_back(std::move(mod));
+        }
+        m_symbols.set_mods(names);
+        m_out.mods = std::move(mods);
+    }
+
+    void read_struct(const Node& n)
+    {
+        n.expect_keys({"name", "path", "members"});
+        StructSpec s;
+        std::tie(s.name, s.path) = m_symbols.name_and_path(n);
+        m_symbols.add_name(n, s.name, "struct");
+        s.members = read_members(n.at("members"), "member");
+        m_symbols.add_struct(s.name, s.members);
+        m_out.structs.push_back(std::move(s));
+    }
+
+    void read_class(const Node& n)
+    {
+        n.expect_keys({"name", "path", "load", "functions"});
+        ClassSpec c;
+        std::tie(c.name, c.path) = m_symbols.name_and_path(n);
+        if (c.name.find(':') != std::string::npos)
+            n.at(n.has("name") ? "name" : "path")
+                .fail("a class name holds no ':' (functions are named \"Class:Function\")");
+        m_symbols.add_name(n, c.name, "class");
+        c.load = read_load(n);
+        schedule_load(n, c.name, c.load);
+        if (n.has("functions")) {
+            Node list = n.at("functions");
+            list.expect_array();
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                Node f = list.at(i);
+                f.expect_keys({"name", "params", "load"});
+                FunctionSpec fn;
+                fn.name = f.at("name").nonempty_str();
+                if (fn.name.find(':') != std::string::npos)
+                    f.at("name").fail("a function name holds no ':' (functions are named \"Class:Function\")");
+                for (const auto& other : c.functions)
+                    if (other.name == fn.name)
+                        f.at("name").fail("the function \"" + fn.name + "\" is declared twice in this class");
+                if (f.has("params"))
+                    fn.params = read_members(f.at("params"), "parameter");
+                std::string key = c.name + ":" + fn.name;
+                if (f.has("load")) {
+                    fn.load = read_load(f);
+                    schedule_load(f, key, *fn.load);
+                }
+                m_symbols.add_function(key, fn.params, f.has("load"));
+                c.functions.push_back(std::move(fn));
+            }
+        }
+        m_symbols.add_class(c.name, c.path);
+        m_out.classes.push_back(std::move(c));
+    }
+
+    void declare(const Node& n, const std::string& kind)
+    {
+        n.expect_object();
+        auto [name, path] = m_symbols.name_and_path(n);
+        m_symbols.add_name(n, name, kind);
+    }
+
+    void read_table(const Node& n)
+    {
+        n.expect_keys({"name", "path", "rowStruct", "load", "rows"});
+        TableSpec t;
+        t.path = n.at("path").str();
+        t.name = n.has("name") ? n.at("name").str() : short_name(t.path);
+        Node rs = n.at("rowStruct");
+        t.row_struct = rs.nonempty_str();
+        const Layout* row_struct = m_symbols.find_struct(t.row_struct);
+        if (!row_struct)
+            rs.fail("no struct named \"" + t.row_struct + "\" is defined in \"structs\"");
+        t.load = read_load(n);
+        schedule_load(n, t.name, t.load);
+        if (n.has("rows")) {
+            Node rows = n.at("rows");
+            rows.expect_array();
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                Node r = rows.at(i);
+                r.expect_keys({"name", "values"});
+                RowSpec row;
+                row.name = r.at("name").nonempty_str();
+                for (const auto& other : t.rows)
+                    if (other.name == row.name)
+                        r.at("name").fail("the row \"" + row.name + "\" is declared twice");
+                if (r.has("values"))
+                    row.values = read_values(r.at("values"), *row_struct, "struct \"" + t.row_struct + "\"", m_symbols);
+                t.rows.push_back(std::move(row));
+            }
+        }
+        m_symbols.add_table(t.name, t.row_struct);
+        m_out.tables.push_back(std::move(t));
+    }
+
+    void read_object(const Node& n)
+    {
+        n.expect_keys({"name", "path", "class", "load"});
+        ObjectSpec o;
+        o.path = n.at("path").str();
+        o.name = n.has("name") ? n.at("name").str() : short_name(o.path);
+        o.cls = m_symbols.class_ref(n.at("class"));
+        o.load = read_load(n);
+        schedule_load(n, o.name, o.load);
+        m_symbols.add_object(o.name, o.cls);
+        m_out.objects.push_back(std::move(o));
+    }
+
+private:
+    LoadTime read_load(const Node& n)
+    {
+        LoadTime load;
+        if (!n.has("load"))
+            return load;
+        Node l = n.at("load");
+        if (l.is_string()) {
+            std::string s = l.str();
+            if (s == "start")
+                return load;
+            if (s == "never")
+                return {LoadTime::When::Never, 0};
+            l.fail("expected \"start\", \"never\" or a time in seconds, got \"" + s + "\"");
+        }
+        if (!l.is_number())
+            l.fail(std::string("expected \"start\", \"never\" or a time in seconds, got ") + l.kind());
+        double t = l.number();
+        if (!(t >= 0))
+            l.fail("expected a time of 0 seconds or more");
+        if (t == 0)
+            return load;
+        return {LoadTime::When::At, t};
+    }
+
+    void schedule_load(const Node& n, const std::string& name, const LoadTime& load)
+    {
+        if (load.when != LoadTime::When::At)
+            return;
+        Event e;
+        e.type = Event::Type::LoadObject;
+        e.target = name;
+        e.frame = m_st.clock.frame_at(n.at("load"), load.seconds);
+        e.time = m_st.clock.time_at(e.frame);
+        e.where = n.at("load").where();
+        m_st.loads.push_back(std::move(e));
+    }
+
+    // Members as the engine lays them out: each at an offset aligned for its
+    // type (by default the next one after those before it), none overlapping
+    // another; a function's parameter block under 64 KiB (its size is a uint16).
+    std::vector<Member> read_members(const Node& list, const char* what)
+    {
+        list.expect_array();
+        std::vector<Member> members;
+        std::int64_t end = 0;
+        std::int64_t align_all = 1;
+        const bool parameters = std::string(what) == "parameter";
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Node n = list.at(i);
+            n.expect_keys({"name", "type", "offset"});
+            Member m;
+            m.name = n.at("name").nonempty_str();
+            for (const auto& other : members)
+                if (other.name == m.name)
+                    n.at("name").fail(std::string("the ") + what + " \"" + m.name + "\" is declared twice");
+            m.kind = parse_type(n.at("type"));
+            if (n.has("offset")) {
+                m.offset = static_cast<std::int32_t>(n.at("offset").integer(0, 1 << 20));
+                auto align = align_of(m.kind);
+                if (m.offset % align != 0)
+                    n.at("offset").fail("offset " + std::to_string(m.offset) + " is not a multiple of " +
+                                        std::to_string(align) + ", the alignment of this type");
+                for (const auto& other : members) {
+                    const std::int64_t a = m.offset, b = other.offset;
+                    if (a < b + size_of(other.kind) && b < a + size_of(m.kind))
+                        n.at("offset").fail(std::string("the ") + what + " at bytes " + std::to_string(a) + " to " +
+                                            std::to_string(a + size_of(m.kind) - 1) + " overlaps \"" + other.name +
+                                            "\" at bytes " + std::to_string(b) + " to " +
+                                            std::to_string(b + size_of(other.kind) - 1) +
+                                            "; the engine never lays out members that overlap");
+                }
+            } else {
+                const std::int32_t a = align_of(m.kind);
+                m.offset = static_cast<std::int32_t>((end + a - 1) / a * a);
+            }
+            end = std::max<std::int64_t>(end, m.offset + size_of(m.kind));
+            align_all = std::max<std::int64_t>(align_all, align_of(m.kind));
+            const std::int64_t size = (end + align_all - 1) / align_all * align_all;
+            if (parameters && size >= kMaxParmsSize)
+                n.fail("the parameter block would be " + std::to_string(size) + " bytes; the engine's blocks are " +
+                       "under 64 KiB (UFunction::GetParmsSize() is a uint16)");
+            members.push_back(std::move(m));
+        }
+        return members;
+    }
+
+    ReadState& m_st;
+    Scenario& m_out;
+    Symbols& m_symbols;
+};
+
+} // namespace
+
+void read_targets(const Node& list, ReadState& st)
+{
+    WorldReader(st).read_targets(list);
+}
+
+void read_mods(const Node& list, ReadState& st)
+{
+    WorldReader(st).read_mods(list);
+}
+
+void read_struct(const Node& n, ReadState& st)
+{
+    WorldReader(st).read_struct(n);
+}
+
+void read_class(const Node& n, ReadState& st)
+{
+    WorldReader(st).read_class(n);
+}
+
+void declare(const Node& n, const std::string& kind, ReadState& st)
+{
+    WorldReader(st).declare(n, kind);
+}
+
+void read_table(const Node& n, ReadState& st)
+{
+    WorldReader(st).read_table(n);
+}
+
+void read_object(const Node& n, ReadState& st)
+{
+    WorldReader(st).read_object(n);
+}
+
+} // namespace sim::scenario

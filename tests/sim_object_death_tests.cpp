@@ -1,0 +1,161 @@
+// The stand-in host's object death: what a destroyed object takes along, the
+// lookups it leaves, the delete listeners, the object array's items and weak
+// pointers, and the poisoned storage a stale pointer meets.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <Unreal/FWeakObjectPtr.hpp>
+#include <Unreal/UObjectArray.hpp>
+
+#include "sim/world.hpp"
+
+namespace {
+using namespace RC::Unreal;
+using Kind = sim::PropertyKind;
+
+struct Recorder : FUObjectDeleteListener {
+    std::vector<const UObjectBase*> deleted;
+    std::vector<int32> indices;
+    int shutdowns = 0;
+    bool remove_on_first = false;
+    void NotifyUObjectDeleted(const UObjectBase* Object, int32 Index) override
+    {
+        deleted.push_back(Object);
+        indices.push_back(Index);
+        if (remove_on_first)
+            UObjectArray::RemoveUObjectDeleteListener(this);
+    }
+    void OnUObjectArrayShutdown() override { ++shutdowns; }
+};
+
+int g_hook_runs = 0;
+void CountingHook(UnrealScriptFunctionCallableContext&, void*)
+{
+    ++g_hook_runs;
+}
+
+struct ObjectDeath : ::testing::Test {
+    sim::World& world = sim::World::get();
+    const RC::StringType path = STR("/Game/Mods/Test/BPL_Test.BPL_Test_C");
+    UClass* cls = nullptr;
+    UFunction* fn = nullptr;
+    UFunction* other = nullptr;
+    UObject* object = nullptr;
+    void SetUp() override
+    {
+        world.reset();
+        g_hook_runs = 0;
+        cls = world.create_class(path);
+        fn = world.add_function(cls, STR("DoThing"), {{STR("Value"), Kind::Int32}});
+        other = world.add_function(cls, STR("Other"), {});
+        object = world.create_object(cls, STR("/Game/Maps/Level.Level:PersistentLevel.Thing_1"));
+    }
+    void TearDown() override { world.reset(); }
+    UObject* find(const RC::StringType& p) { return UObjectGlobals::FindObject(nullptr, nullptr, p.c_str()); }
+};
+} // namespace
+
+TEST_F(ObjectDeath, AClassTakesItsObjectsAndFunctionsAlongAndEachIsGoneFromEveryLookup)
+{
+    Recorder listener;
+    UObjectArray::AddUObjectDeleteListener(&listener);
+    UObjectGlobals::RegisterHook(fn, &CountingHook, nullptr, nullptr);
+    const int32 fn_index = fn->GetInternalIndex();
+
+    world.destroy(cls);
+
+    EXPECT_EQ(listener.deleted, (std::vector<const UObjectBase*>{object, fn, other, cls}));
+    EXPECT_EQ(listener.indices.at(1), fn_index);
+    EXPECT_EQ(find(path), nullptr);
+    EXPECT_EQ(find(path + STR(":DoThing")), nullptr);
+    EXPECT_EQ(find(STR("/Game/Maps/Level.Level:PersistentLevel.Thing_1")), nullptr);
+    EXPECT_FALSE(world.is_live(fn));
+    EXPECT_TRUE(world.hooks().empty()) << "the hooks go with their function";
+
+    // The same path can be made anew, at another address, with a new serial number.
+    UClass* again = world.create_class(path);
+    UFunction* fn_again = world.add_function(again, STR("DoThing"), {{STR("Value"), Kind::Int32}});
+    EXPECT_NE(again, cls);
+    EXPECT_NE(fn_again, fn);
+    EXPECT_EQ(find(path + STR(":DoThing")), fn_again);
+    UObjectArray::RemoveUObjectDeleteListener(&listener);
+}
+
+TEST_F(ObjectDeath, AFunctionOrAnObjectAloneGoesWithoutItsClassAndWithClassTakesTheClass)
+{
+    world.destroy(fn);
+    EXPECT_EQ(object->GetFunctionByName(STR("DoThing")), nullptr);
+    EXPECT_EQ(object->GetFunctionByName(STR("Other")), other);
+    EXPECT_EQ(find(path), cls);
+
+    world.destroy(object, /*with_class=*/true);
+    EXPECT_FALSE(world.is_live(cls));
+    EXPECT_FALSE(world.is_live(other));
+    EXPECT_THROW(world.destroy(cls), std::invalid_argument) << "already destroyed";
+    EXPECT_THROW(world.destroy(world.native_class(STR("Object"))), std::invalid_argument);
+}
+
+TEST_F(ObjectDeath, WeakPointersAndItemsAnswerNullOnceTheObjectIsDeletedAlsoWhenItsIndexIsTaken)
+{
+    FWeakObjectPtr weak;
+    weak = fn;
+    EXPECT_EQ(weak.Get(), fn);
+    FUObjectItem* item = fn->GetObjectItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(UObjectArray::IsValid(item, false));
+    const int32 index = fn->GetInternalIndex();
+
+    world.destroy(fn);
+    EXPECT_EQ(weak.Get(), nullptr);
+    EXPECT_FALSE(UObjectArray::IsValid(item, false));
+
+    UObject* successor = world.create_object(cls, STR("/Game/Maps/Level.Level:PersistentLevel.Thing_2"));
+    EXPECT_EQ(successor->GetInternalIndex(), index) << "the freed index is given again";
+    EXPECT_EQ(weak.Get(), nullptr) << "the serial number tells the new object from the old";
+    FWeakObjectPtr none;
+    none = nullptr;
+    EXPECT_EQ(none.Get(), nullptr);
+}
+
+TEST_F(ObjectDeath, AListenerMayRemoveItselfAndTheArrayShutdownTellsEachListenerOnce)
+{
+    Recorder first;
+    first.remove_on_first = true;
+    Recorder second;
+    UObjectArray::AddUObjectDeleteListener(&first);
+    UObjectArray::AddUObjectDeleteListener(&second);
+    world.destroy(cls);
+    EXPECT_EQ(first.deleted.size(), 1u);
+    EXPECT_EQ(second.deleted.size(), 4u);
+    world.reset();
+    EXPECT_EQ(first.shutdowns, 0);
+    EXPECT_EQ(second.shutdowns, 1);
+    EXPECT_EQ(world.delete_listener_count(), 0u);
+}
+
+TEST_F(ObjectDeath, TheHostRefusesAndReportsHookingOrAskingADestroyedObject)
+{
+    world.destroy(fn);
+    EXPECT_EQ(UObjectGlobals::RegisterHook(fn, &CountingHook, nullptr, nullptr), (std::pair<int, int>{0, 0}));
+    UObjectGlobals::UnregisterHook(fn, {1, 2});
+    ASSERT_EQ(world.violations().size(), 3u); // both ids of the unregistration
+    EXPECT_EQ(world.violations()[0], "RegisterHook on a destroyed function");
+    EXPECT_EQ(world.violations()[1], "UnregisterHook on a destroyed function");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SIM_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SIM_TEST_ASAN 1
+#endif
+#endif
+#if defined(SIM_TEST_ASAN)
+TEST_F(ObjectDeath, AStalePointerIsCaughtWhereItIsUsed)
+{
+    world.destroy(object);
+    EXPECT_DEATH({ [[maybe_unused]] auto name = object->GetName(); }, "use-after-poison");
+}
+#endif
