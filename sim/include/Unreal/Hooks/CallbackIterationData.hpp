@@ -4,6 +4,7 @@
 #include <String/StringType.hpp>
 
 namespace sim {
+class ProcessEventTable;
 class TickTable;
 class World;
 } // namespace sim
@@ -28,6 +29,7 @@ public:
     auto IsReadOnly() const -> bool;
 
 private:
+    friend class sim::ProcessEventTable;
     friend class sim::TickTable;
     friend class sim::World;
     StringViewType DetourName;
