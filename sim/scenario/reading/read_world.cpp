@@ -122,7 +122,7 @@ public:
 
     void read_class(const Node& n)
     {
-        n.expect_keys({"name", "path", "load", "functions"});
+        n.expect_keys({"name", "path", "load", "functions", "properties"});
         ClassSpec c;
         std::tie(c.name, c.path) = m_symbols.name_and_path(n);
         if (c.name.find(':') != std::string::npos)
@@ -154,6 +154,19 @@ public:
                 m_symbols.add_function(key, fn.params, f.has("load"));
                 c.functions.push_back(std::move(fn));
             }
+        }
+        if (n.has("properties")) {
+            Node list = n.at("properties");
+            c.properties = read_members(list, "property");
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (list.at(i).has("offset"))
+                    list.at(i).at("offset").fail("an object's properties are placed by the engine, after the "
+                                                 "object's own members: give no offset");
+                if (c.properties[i].kind == Kind::String)
+                    list.at(i).at("type").fail("string properties of objects are not modelled by the stand-in");
+                c.properties[i].offset = -1; // the stand-in places them after the object's own members
+            }
+            m_symbols.add_class_properties(c.name, c.properties);
         }
         m_symbols.add_class(c.name, c.path);
         m_out.classes.push_back(std::move(c));
@@ -201,13 +214,16 @@ public:
 
     void read_object(const Node& n)
     {
-        n.expect_keys({"name", "path", "class", "load"});
+        n.expect_keys({"name", "path", "class", "load", "values"});
         ObjectSpec o;
         o.path = n.at("path").str();
         o.name = n.has("name") ? n.at("name").str() : short_name(o.path);
         o.cls = m_symbols.class_ref(n.at("class"));
         o.load = read_load(n);
         schedule_load(n, o.name, o.load);
+        if (n.has("values"))
+            o.values =
+                read_values(n.at("values"), m_symbols.class_properties(o.cls), "class \"" + o.cls + "\"", m_symbols);
         m_symbols.add_object(o.name, o.cls);
         m_out.objects.push_back(std::move(o));
     }
