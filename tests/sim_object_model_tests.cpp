@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
+
 #include "sim/world.hpp"
 
 namespace {
@@ -363,6 +365,42 @@ TEST_F(ObjectModel, AnFStringIsSixteenBytesOfDataCountWithTerminatorAndCapacity)
     auto units = sim::make_fstring(RC::StringViewType(with_nul, 4));
     EXPECT_EQ(units.GetCharArray().Num(), 5);
     EXPECT_EQ(FString(units).GetCharArray().Num(), 5);
+}
+
+// As the host's field iterator: the structure's own fields first, then the
+// super structure's; deprecated properties only when asked for.
+TEST_F(ObjectModel, AFieldRangeGivesTheOwnFieldsThenTheSupersAndDeprecatedOnesOnlyWhenAsked)
+{
+    auto* base = world.create_struct(STR("/Game/Data/S_Base.S_Base"),
+                                     {{STR("BaseCount"), Kind::Int32}, {STR("BaseLabel"), Kind::String}});
+    auto* derived = world.create_struct(STR("/Game/Data/S_Derived.S_Derived"),
+                                        {{STR("Own"), Kind::Name}, {STR("OwnOld"), Kind::Int32}}, base);
+    derived->FindProperty(FName(STR("OwnOld")))->GetPropertyFlags() = CPF_Deprecated;
+    EXPECT_EQ(derived->FindProperty(FName(STR("Own")))->GetOffset_Internal(), base->GetPropertiesSize());
+    auto names = [](const auto& range) {
+        std::vector<RC::StringType> out;
+        for (const FField* field : range)
+            out.push_back(field->GetName());
+        return out;
+    };
+    using Names = std::vector<RC::StringType>;
+    using F = EFieldIterationFlags;
+    const Names all{STR("Own"), STR("OwnOld"), STR("BaseCount"), STR("BaseLabel")};
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived)), all);
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived, F::IncludeSuper | F::IncludeDeprecated)), all);
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived, F::None)), (Names{STR("Own")}));
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived, F::IncludeSuper)),
+              (Names{STR("Own"), STR("BaseCount"), STR("BaseLabel")}));
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived, F::IncludeDeprecated)), (Names{STR("Own"), STR("OwnOld")}));
+    // The older three-flag form.
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived, EFieldIteratorFlags::ExcludeSuper)),
+              (Names{STR("Own"), STR("OwnOld")}));
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived, EFieldIteratorFlags::IncludeSuper,
+                                           EFieldIteratorFlags::ExcludeDeprecated)),
+              (Names{STR("Own"), STR("BaseCount"), STR("BaseLabel")}));
+    // Only the fields of the kind asked for.
+    EXPECT_EQ(names(TFieldRange<FStrProperty>(derived)), (Names{STR("BaseLabel")}));
+    EXPECT_EQ(names(TFieldRange<FIntProperty>(derived, F::IncludeSuper)), (Names{STR("BaseCount")}));
 }
 
 TEST_F(ObjectModel, DataTableRowsAreFoundByNameAndLaidOutByTheirRowStructure)

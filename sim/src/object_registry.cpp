@@ -271,7 +271,7 @@ std::unique_ptr<FProperty> make_property(PropertyKind kind, FName name, std::int
 
 void ObjectRegistry::lay_out(UStruct& layout, const std::vector<PropertySpec>& members)
 {
-    std::int32_t end = 0;
+    std::int32_t end = layout.SuperStruct ? layout.SuperStruct->PropertiesSize : 0;
     std::int32_t align = 1;
     for (const auto& m : members) {
         if (find_property(layout, m.name))
@@ -345,9 +345,11 @@ UFunction* ObjectRegistry::add_function(UClass* owner, StringViewType name, cons
     return function;
 }
 
-UScriptStruct* ObjectRegistry::create_struct(StringViewType path, const std::vector<PropertySpec>& members)
+UScriptStruct* ObjectRegistry::create_struct(StringViewType path, const std::vector<PropertySpec>& members,
+                                             UScriptStruct* super)
 {
     auto* s = adopt(std::unique_ptr<UScriptStruct>(new UScriptStruct()), path, true, native_class(STR("ScriptStruct")));
+    s->SuperStruct = super;
     lay_out(*s, members);
     return s;
 }
@@ -360,7 +362,7 @@ UObject* ObjectRegistry::create_object(UClass* cls, StringViewType path, bool lo
 UDataTable* ObjectRegistry::create_table(StringViewType path, UScriptStruct* row_struct, bool loaded)
 {
     auto* t = adopt(std::unique_ptr<UDataTable>(new UDataTable()), path, loaded, native_class(STR("DataTable")));
-    t->RowStruct = row_struct;
+    t->RowStruct = TObjectPtr<UScriptStruct>(row_struct);
     return t;
 }
 

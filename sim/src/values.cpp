@@ -60,7 +60,8 @@ std::int32_t align_of(PropertyKind kind)
 std::vector<FProperty*> properties_of(const UStruct& layout)
 {
     std::vector<FProperty*> out;
-    for (FProperty* p : TFieldRange<FProperty>(&layout, EFieldIterationFlags::None))
+    // Every member, deprecated ones too (the field range takes the structure as the host's does: non-const).
+    for (FProperty* p : TFieldRange<FProperty>(const_cast<UStruct*>(&layout), EFieldIterationFlags::IncludeDeprecated))
         out.push_back(p);
     return out;
 }

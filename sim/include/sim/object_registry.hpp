@@ -41,7 +41,9 @@ public:
     // A Blueprint class; its super class is Object unless given.
     UClass* create_class(StringViewType path, bool loaded = true, UClass* super = nullptr);
     UFunction* add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params);
-    UScriptStruct* create_struct(StringViewType path, const std::vector<PropertySpec>& members);
+    // A structure; with a super structure its own members follow the super's.
+    UScriptStruct* create_struct(StringViewType path, const std::vector<PropertySpec>& members,
+                                 UScriptStruct* super = nullptr);
     UObject* create_object(UClass* cls, StringViewType path, bool loaded = true);
     UDataTable* create_table(StringViewType path, UScriptStruct* row_struct, bool loaded = true);
     // A new zeroed row; the table's row structure gives its size.
