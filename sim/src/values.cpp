@@ -1,5 +1,6 @@
 #include "sim/values.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -165,6 +166,22 @@ void destroy_members(const UStruct& layout, void* base)
     for (FProperty* p : properties_of(layout))
         if (kind_of(*p) == Kind::String)
             reinterpret_cast<FString*>(static_cast<std::uint8_t*>(base) + p->GetOffset_Internal())->~FString();
+}
+
+std::uint8_t* new_row(const UScriptStruct& layout)
+{
+    auto size = static_cast<std::size_t>(std::max<std::int32_t>(layout.GetStructureSize(), 1));
+    auto* row = static_cast<std::uint8_t*>(RC::Unreal::FMemory::Malloc(size));
+    std::memset(row, 0, size);
+    construct_members(layout, row);
+    return row;
+}
+
+void delete_row(const UScriptStruct* layout, std::uint8_t* row)
+{
+    if (layout && row)
+        destroy_members(*layout, row);
+    RC::Unreal::FMemory::Free(row);
 }
 
 } // namespace sim
