@@ -4,8 +4,8 @@
 // Checked for every input: well-formed text converts, and the bytes decode
 // back to exactly the input; ill-formed text raises range_error "bad
 // conversion" and nothing else; FStringToUtf8 converts the units up to the
-// first U+0000, whatever follows it; each vector instruction set the CPU has
-// gives the same outcome, for a given length and up to U+0000.
+// first U+0000, whatever follows it; each path the CPU has (scalar, SSE2,
+// SSE4.1, AVX2) gives the same outcome, for a given length and up to U+0000.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -84,9 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!cut_converts);
     }
 
-    // The shared converter (the widest set) gave `out` and `expected`; the
-    // scalar one is left to the converter's tests, to keep the smoke short.
-    for (MLoaf::Utf8Isa isa : {MLoaf::Utf8Isa::Sse2, MLoaf::Utf8Isa::Sse41}) {
+    // The shared converter (the widest set) gave `out` and `expected`; every
+    // other path the CPU has gives the same.
+    for (MLoaf::Utf8Isa isa :
+         {MLoaf::Utf8Isa::Scalar, MLoaf::Utf8Isa::Sse2, MLoaf::Utf8Isa::Sse41, MLoaf::Utf8Isa::Avx2}) {
         if (!MLoaf::Utf8Converter::supported(isa) || isa == MLoaf::SharedUtf8Converter().isa())
             continue;
         const MLoaf::Utf8Converter converter(isa);

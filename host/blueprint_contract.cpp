@@ -30,6 +30,14 @@ std::string PastTheBlockLine(const Function& function, const Parameter& p, std::
         .append("-byte parameter block, not hooked");
 }
 
+std::string OutputParameterLine(const Function& function, const Parameter& p)
+{
+    return Prefix(function, p)
+        .append(" at offset ")
+        .append(std::to_string(p.offset))
+        .append(" is an out or return parameter, not hooked");
+}
+
 std::optional<std::string> CheckDeclaration(const Function& contract, RC::Unreal::UFunction* declared)
 {
     const std::int32_t block_size = Host::ParameterBlockSize(declared);
@@ -38,6 +46,8 @@ std::optional<std::string> CheckDeclaration(const Function& contract, RC::Unreal
             return NotDeclaredLine(contract, p);
         if (p.offset + TypeSize(p.type) > block_size)
             return PastTheBlockLine(contract, p, block_size);
+        if (Host::IsOutputParameter(declared, p.offset))
+            return OutputParameterLine(contract, p);
     }
     return std::nullopt;
 }

@@ -125,9 +125,16 @@ std::string NotDeclaredLine(const Function& function, const Parameter& p);
 // parameter block, not hooked".
 std::string PastTheBlockLine(const Function& function, const Parameter& p, std::int32_t block_size);
 
+// The same for a parameter that the handler reads but the function declares
+// as one it gives back: "... : Parameter <name> at offset <offset> is an out
+// or return parameter, not hooked".
+std::string OutputParameterLine(const Function& function, const Parameter& p);
+
 // Checks the declared function against its contract with the host's
 // reflection: every parameter of the contract must be a property of that
-// type at that offset, inside the function's parameter block. Returns the
+// type at that offset, inside the function's parameter block, and an input
+// (every contract parameter is read on entry): not an out parameter that is
+// not passed by reference, not the return value. Returns the
 // line that reports the first mismatch, or nothing when the function matches.
 std::optional<std::string> CheckDeclaration(const Function& contract, RC::Unreal::UFunction* declared);
 

@@ -94,6 +94,22 @@ inline bool DeclaresParameter(RC::Unreal::UFunction* function, std::int32_t offs
     return false;
 }
 
+// True when the parameter at that offset is flagged as one the function
+// gives back (an out parameter not passed by reference, or the return value):
+// the engine does not copy a caller's value into it, so it is no input.
+inline bool IsOutputParameter(RC::Unreal::UFunction* function, std::int32_t offset)
+{
+    using namespace RC::Unreal;
+    for (FProperty* property : TFieldRange<FProperty>(function, EFieldIterationFlags::None)) {
+        const auto flags = property->GetPropertyFlags();
+        if ((flags & CPF_Parm) == 0 || property->GetOffset_Internal() != offset)
+            continue;
+        if ((flags & CPF_ReturnParm) != 0 || ((flags & CPF_OutParm) != 0 && (flags & CPF_ReferenceParm) == 0))
+            return true;
+    }
+    return false;
+}
+
 // The size of a call's parameter block, in bytes.
 inline std::int32_t ParameterBlockSize(RC::Unreal::UFunction* function)
 {

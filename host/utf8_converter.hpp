@@ -16,9 +16,10 @@
 
 namespace MLoaf {
 
-// Instruction sets a converter can use. Sse41 also needs SSSE3; Best is the
-// widest the running CPU has (Sse2 at least on x86-64, Scalar elsewhere).
-enum class Utf8Isa { Scalar, Sse2, Sse41, Best };
+// Instruction sets a converter can use. Sse41 also needs SSSE3, Avx2 all of
+// them; Best is the widest the running CPU has (Sse2 at least on x86-64,
+// Scalar elsewhere).
+enum class Utf8Isa { Scalar, Sse2, Sse41, Avx2, Best };
 
 class Utf8Converter {
 public:

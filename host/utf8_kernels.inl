@@ -1,16 +1,20 @@
 // The two passes of the x86-64 converter, included by utf8_converter.cpp once
 // per instruction set inside its own namespace: MLOAF_UTF8_SSE41 0 for SSE2,
-// 1 for SSSE3 and SSE4.1 (compiled for those targets). Uses the includer's
-// Unit, At, Scan, MeasureUnit, EncodeOne, Kind, Plan, MakeString,
-// ConvertScalar, BadConversion and MLOAF_UNROLL.
+// 1 for SSSE3 and SSE4.1 (compiled for those targets); MLOAF_UTF8_AVX2 1 adds
+// AVX2 (compiled for it) to SSE4.1. Uses the includer's Unit, At, Scan,
+// MeasureUnit, EncodeOne, Kind, Plan, MakeString, ConvertScalar,
+// BadConversion, kTwoTable, kThreeTable, MLOAF_UNROLL and MLOAF_ALWAYS_INLINE.
 //
 // Text is read in 16-byte vectors of 8 code units. After the few units that
 // bring the text to a 16-byte boundary, the measuring pass looks at blocks of
 // 64 units (1,024 while the text starts with ASCII): the smallest and largest
 // unit of a block give its kind, a block of the kind of the one before extends
 // its run (checked 128 units at a time), and only a block of mixed kinds is
-// measured unit by unit. The writing pass converts each run with its kind's
-// code, without testing the units again. Texts under two blocks skip them.
+// measured in one pass (with AVX2 32 bytes at a time). The writing pass
+// converts each run with its kind's code, without testing the units again;
+// with SSSE3 a mixed run converts 8 units (16 with AVX2) at once, whatever
+// their widths, through the shuffle tables. Texts under two blocks skip the
+// blocks.
 
 using V = __m128i;
 
@@ -29,9 +33,34 @@ inline V Set(Unit v)
     return _mm_set1_epi16(static_cast<short>(v));
 }
 
+#if MLOAF_UTF8_AVX2
+using W = __m256i;
+
+// The blocks are aligned to 16 bytes only.
+inline W LoadU2(const RC::CharType* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const W*>(p));
+}
+
+inline W Set2(Unit v)
+{
+    return _mm256_set1_epi16(static_cast<short>(v));
+}
+
+inline V Low(W w)
+{
+    return _mm256_castsi256_si128(w);
+}
+
+inline V High(W w)
+{
+    return _mm256_extracti128_si256(w, 1);
+}
+#endif
+
 // Blocks of 64 units get a kind; runs of one kind are checked 128 units at a
 // time; ASCII at the start of a text 1024 at a time.
-constexpr std::size_t kBlock = 64;
+constexpr std::size_t kBlock = Plan::kBlock;
 constexpr std::size_t kAsciiChunk = 1024;
 
 inline std::size_t Width(Kind kind)
@@ -49,7 +78,8 @@ inline V Pack(const RC::CharType* p)
 // Makes the compiler compute both at this point: left to itself, it would
 // compute the largest only where needed, keeping every vector in a register
 // for that instead of folding the loads into the operations.
-inline void Together(V& a, V& b)
+template <typename T>
+inline void Together(T& a, T& b)
 {
 #if defined(__GNUC__) || defined(__clang__)
     asm("" : "+x"(a), "+x"(b));
@@ -112,7 +142,21 @@ struct Range {
 template <int Vectors>
 inline Range RangeOf(const RC::CharType* p)
 {
-#if MLOAF_UTF8_SSE41
+#if MLOAF_UTF8_AVX2
+    static_assert(Vectors % 2 == 0);
+    W wmn = LoadU2(p), wmx = wmn;
+    MLOAF_UNROLL(8)
+    for (int k = 2; k < Vectors; k += 2) {
+        W w = LoadU2(p + 8 * k);
+        wmn = _mm256_min_epu16(wmn, w);
+        wmx = _mm256_max_epu16(wmx, w);
+    }
+    Together(wmn, wmx);
+    V mn = _mm_min_epu16(Low(wmn), High(wmn)), mx = _mm_max_epu16(Low(wmx), High(wmx));
+    unsigned lo = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_minpos_epu16(mn))) & 0xFFFF;
+    unsigned hi = ~static_cast<unsigned>(_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(mx, Set(0xFFFF))))) & 0xFFFF;
+    return {lo, hi};
+#elif MLOAF_UTF8_SSE41
     V mn = Load(p), mx = mn;
     MLOAF_UNROLL(16)
     for (int k = 1; k < Vectors; ++k) {
@@ -185,16 +229,14 @@ inline bool AllPairs(const RC::CharType* p, bool pending)
 // across the surrogates gives Mixed.
 inline Kind RangeKind(Range r, unsigned ascii_lo)
 {
+    if (r.lo < ascii_lo)
+        return Kind::Mixed;
     if (r.hi < 0x80)
-        return r.lo >= ascii_lo ? Kind::Ascii : Kind::Mixed;
-    if (r.lo < 0x80)
-        return Kind::Mixed;
+        return Kind::Ascii;
     if (r.hi < 0x800)
-        return Kind::Two;
-    if (r.lo < 0x800)
-        return Kind::Mixed;
+        return r.lo >= 0x80 ? Kind::Two : Kind::Latin;
     if (r.hi < 0xD800 || r.lo >= 0xE000)
-        return Kind::Three;
+        return r.lo >= 0x800 ? Kind::Three : Kind::Bmp;
     if (r.lo >= 0xD800 && r.hi < 0xE000)
         return Kind::Pairs;
     return Kind::Mixed;
@@ -260,17 +302,21 @@ inline std::size_t Extend(Check check, const RC::CharType* text, std::size_t i, 
     return i;
 }
 
-// The kind of an aligned block.
-inline Kind BlockKind(const RC::CharType* p, Unit ascii_lo, bool pending)
+// Minus the sum of the lanes of `fewer`.
+inline std::size_t Fewer(V fewer)
 {
-    Range r = RangeOf<kBlock / 8>(p);
-    Kind kind = RangeKind(r, ascii_lo);
-    if (kind == Kind::Pairs)
-        return AllPairsApart(p, pending) ? Kind::Pairs : Kind::Mixed;
-    if (kind == Kind::Mixed && r.lo >= 0x800 && NoSurrogatesApart<kBlock / 8>(p))
-        return Kind::Three;
-    return kind;
+    V sum = _mm_madd_epi16(fewer, Set(1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+    return static_cast<std::size_t>(-_mm_cvtsi128_si32(sum));
 }
+
+#if MLOAF_UTF8_AVX2
+inline std::size_t Fewer(W fewer)
+{
+    return Fewer(_mm_add_epi16(Low(fewer), High(fewer)));
+}
+#endif
 
 // Checks the surrogates of 8 units against the one before them.
 inline void CheckSurrogates(V u, Scan& s)
@@ -283,6 +329,114 @@ inline void CheckSurrogates(V u, Scan& s)
     if (low != (((high << 1) | (s.pending ? 1u : 0u)) & 0xFF))
         BadConversion();
     s.pending = (high >> 7) != 0;
+}
+
+// Checks the surrogates of an aligned block against the unit before it.
+inline void CheckBlockSurrogates(const RC::CharType* p, Scan& s)
+{
+#if MLOAF_UTF8_AVX2
+    // Two bits a unit, 32 units at a time: each low surrogate follows a high
+    // one, and each high one is followed by a low one.
+    std::uint64_t carry = s.pending ? 3 : 0;
+    MLOAF_UNROLL(2)
+    for (std::size_t k = 0; k < kBlock; k += 32) {
+        W a = _mm256_and_si256(LoadU2(p + k), Set2(0xFC00)), b = _mm256_and_si256(LoadU2(p + k + 16), Set2(0xFC00));
+        auto mask = [](W x) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(x))); };
+        std::uint64_t high = mask(_mm256_cmpeq_epi16(a, Set2(0xD800))) | mask(_mm256_cmpeq_epi16(b, Set2(0xD800)))
+                                                                             << 32;
+        std::uint64_t low = mask(_mm256_cmpeq_epi16(a, Set2(0xDC00))) | mask(_mm256_cmpeq_epi16(b, Set2(0xDC00))) << 32;
+        if (low != ((high << 2) | carry))
+            BadConversion();
+        carry = high >> 62;
+    }
+    s.pending = carry != 0;
+#else
+    MLOAF_UNROLL(8)
+    for (std::size_t k = 0; k < kBlock; k += 8)
+        CheckSurrogates(Load(p + k), s);
+#endif
+}
+
+// Where a run of mixed widths (Widest 2: Latin, 3: Bmp, 4: Mixed) goes on
+// to from i, two blocks at a time, adding their bytes to `s` (and checking
+// the surrogates of a Mixed run).
+template <bool UntilNul, int Widest>
+inline std::size_t ExtendCounting(const RC::CharType* text, std::size_t i, std::size_t limit, Scan& s)
+{
+    while (limit - i >= 2 * kBlock) {
+        const RC::CharType* p = text + i;
+#if MLOAF_UTF8_AVX2
+        W fewer = _mm256_setzero_si256(), beyond = fewer, surrogates = fewer;
+        const W zero = fewer;
+        MLOAF_UNROLL(8)
+        for (std::size_t k = 0; k < 2 * kBlock; k += 16) {
+            W u = LoadU2(p + k);
+            W top5 = _mm256_and_si256(u, Set2(0xF800));
+            fewer = _mm256_add_epi16(fewer, _mm256_cmpeq_epi16(_mm256_and_si256(u, Set2(0xFF80)), zero));
+            if constexpr (Widest == 2) {
+                beyond = _mm256_or_si256(beyond, top5);
+            } else if constexpr (Widest == 3) {
+                fewer = _mm256_add_epi16(fewer, _mm256_cmpeq_epi16(top5, zero));
+                beyond = _mm256_or_si256(beyond, _mm256_cmpeq_epi16(top5, Set2(0xD800)));
+            } else {
+                W surrogate = _mm256_cmpeq_epi16(top5, Set2(0xD800));
+                fewer = _mm256_add_epi16(fewer, _mm256_add_epi16(_mm256_cmpeq_epi16(top5, zero), surrogate));
+                surrogates = _mm256_or_si256(surrogates, surrogate);
+            }
+            if constexpr (UntilNul)
+                beyond = _mm256_or_si256(beyond, _mm256_cmpeq_epi16(u, zero));
+        }
+        if (!_mm256_testz_si256(beyond, beyond))
+            break;
+        if (Widest == 4 && (s.pending || !_mm256_testz_si256(surrogates, surrogates))) {
+            CheckBlockSurrogates(p, s);
+            CheckBlockSurrogates(p + kBlock, s);
+        }
+#else
+        V fewer = _mm_setzero_si128(), beyond = fewer, surrogates = fewer;
+        const V zero = fewer;
+        MLOAF_UNROLL(16)
+        for (std::size_t k = 0; k < 2 * kBlock; k += 8) {
+            V u = Load(p + k);
+            V top5 = _mm_and_si128(u, Set(0xF800));
+            fewer = _mm_add_epi16(fewer, _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFF80)), zero));
+            if constexpr (Widest == 2) {
+                beyond = _mm_or_si128(beyond, top5);
+            } else if constexpr (Widest == 3) {
+                fewer = _mm_add_epi16(fewer, _mm_cmpeq_epi16(top5, zero));
+                beyond = _mm_or_si128(beyond, _mm_cmpeq_epi16(top5, Set(0xD800)));
+            } else {
+                V surrogate = _mm_cmpeq_epi16(top5, Set(0xD800));
+                fewer = _mm_add_epi16(fewer, _mm_add_epi16(_mm_cmpeq_epi16(top5, zero), surrogate));
+                surrogates = _mm_or_si128(surrogates, surrogate);
+            }
+            if constexpr (UntilNul)
+                beyond = _mm_or_si128(beyond, _mm_cmpeq_epi16(u, zero));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, zero)) != 0xFFFF)
+            break;
+        if (Widest == 4 && (s.pending || _mm_movemask_epi8(surrogates) != 0)) {
+            CheckBlockSurrogates(p, s);
+            CheckBlockSurrogates(p + kBlock, s);
+        }
+#endif
+        s.bytes += std::min(Widest, 3) * 2 * kBlock - Fewer(fewer);
+        i += 2 * kBlock;
+    }
+    return i;
+}
+
+// The kind of an aligned block, whose smallest and largest units go to `r`.
+inline Kind BlockKind(const RC::CharType* p, Unit ascii_lo, bool pending, Range& r)
+{
+    r = RangeOf<kBlock / 8>(p);
+    Kind kind = RangeKind(r, ascii_lo);
+    if (kind == Kind::Pairs)
+        return AllPairsApart(p, pending) ? Kind::Pairs : Kind::Mixed;
+    // Across the surrogates: the measuring tells Bmp from Mixed below U+0800.
+    if (kind == Kind::Mixed && r.lo >= 0x800 && NoSurrogatesApart<kBlock / 8>(p))
+        return Kind::Three;
+    return kind;
 }
 
 // Measures 8 units one by one: adds minus one to a lane of `fewer` for each
@@ -303,12 +457,72 @@ inline bool MeasureVector(V u, Scan& s, V& fewer)
     return true;
 }
 
-inline std::size_t Fewer(V fewer)
+// The bytes of an aligned block of kBlock units, none of them U+0000 when
+// UntilNul, with no unit from U+0800 (Widest 2) or no surrogate (Widest 3).
+template <int Widest>
+MLOAF_ALWAYS_INLINE std::size_t CountBlock(const RC::CharType* p)
 {
-    V sum = _mm_madd_epi16(fewer, Set(1));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
-    return static_cast<std::size_t>(-_mm_cvtsi128_si32(sum));
+#if MLOAF_UTF8_AVX2
+    W fewer = _mm256_setzero_si256();
+    const W zero = fewer;
+    MLOAF_UNROLL(4)
+    for (std::size_t k = 0; k < kBlock; k += 16) {
+        W u = LoadU2(p + k);
+        fewer = _mm256_add_epi16(fewer, _mm256_cmpeq_epi16(_mm256_and_si256(u, Set2(0xFF80)), zero));
+        if constexpr (Widest == 3)
+            fewer = _mm256_add_epi16(fewer, _mm256_cmpeq_epi16(_mm256_and_si256(u, Set2(0xF800)), zero));
+    }
+#else
+    V fewer = _mm_setzero_si128();
+    const V zero = fewer;
+    MLOAF_UNROLL(8)
+    for (std::size_t k = 0; k < kBlock; k += 8) {
+        V u = Load(p + k);
+        fewer = _mm_add_epi16(fewer, _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFF80)), zero));
+        if constexpr (Widest == 3)
+            fewer = _mm_add_epi16(fewer, _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xF800)), zero));
+    }
+#endif
+    return Widest * kBlock - Fewer(fewer);
+}
+
+// Measures an aligned block of kBlock units, none of them U+0000 when
+// UntilNul, in one pass: the bytes of all, and the surrogates only when it
+// has any (or a high surrogate came before it). True when it has any.
+MLOAF_ALWAYS_INLINE bool MeasureBlock(const RC::CharType* p, Scan& s)
+{
+#if MLOAF_UTF8_AVX2
+    W fewer = _mm256_setzero_si256(), any = fewer;
+    const W zero = fewer;
+    MLOAF_UNROLL(4)
+    for (std::size_t k = 0; k < kBlock; k += 16) {
+        W u = LoadU2(p + k);
+        W top5 = _mm256_and_si256(u, Set2(0xF800));
+        W surrogate = _mm256_cmpeq_epi16(top5, Set2(0xD800));
+        W below80 = _mm256_cmpeq_epi16(_mm256_and_si256(u, Set2(0xFF80)), zero);
+        fewer = _mm256_add_epi16(
+            fewer, _mm256_add_epi16(_mm256_add_epi16(below80, _mm256_cmpeq_epi16(top5, zero)), surrogate));
+        any = _mm256_or_si256(any, surrogate);
+    }
+    bool surrogates = !_mm256_testz_si256(any, any);
+#else
+    V fewer = _mm_setzero_si128(), any = fewer;
+    const V zero = fewer;
+    MLOAF_UNROLL(8)
+    for (std::size_t k = 0; k < kBlock; k += 8) {
+        V u = Load(p + k);
+        V top5 = _mm_and_si128(u, Set(0xF800));
+        V surrogate = _mm_cmpeq_epi16(top5, Set(0xD800));
+        V below80 = _mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFF80)), zero);
+        fewer = _mm_add_epi16(fewer, _mm_add_epi16(_mm_add_epi16(below80, _mm_cmpeq_epi16(top5, zero)), surrogate));
+        any = _mm_or_si128(any, surrogate);
+    }
+    bool surrogates = _mm_movemask_epi8(any) != 0;
+#endif
+    if (surrogates || s.pending)
+        CheckBlockSurrogates(p, s);
+    s.bytes += 3 * kBlock - Fewer(fewer);
+    return surrogates;
 }
 
 // Measures p[0, 8 * vectors) one unit at a time, in vectors; returns the
@@ -361,7 +575,7 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
     }
     while (limit - i >= kBlock) {
         // Blocks of the kind of the one before extend its run.
-        if (previous != Kind::Mixed) {
+        if (previous < Kind::Latin) {
             std::size_t start = i;
             switch (previous) {
             case Kind::Ascii:
@@ -376,26 +590,40 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
             case Kind::Pairs:
                 i = Extend(PairsCheck{s.pending}, text, i, limit);
                 break;
-            case Kind::Mixed:
+            default:
                 break;
             }
             s.bytes += (i - start) * Width(previous);
             plan.add(previous, i);
             if (limit - i < kBlock)
                 break;
+        } else {
+            i = previous == Kind::Latin ? ExtendCounting<UntilNul, 2>(text, i, limit, s)
+                : previous == Kind::Bmp ? ExtendCounting<UntilNul, 3>(text, i, limit, s)
+                                        : ExtendCounting<UntilNul, 4>(text, i, limit, s);
+            plan.add(previous, i);
+            if (limit - i < kBlock)
+                break;
         }
-        Kind kind = BlockKind(text + i, ascii_lo, s.pending);
+        Range r;
+        Kind kind = BlockKind(text + i, ascii_lo, s.pending, r);
         if (kind == Kind::Mixed) {
-            std::size_t n = MeasureVectors<UntilNul>(text + i, kBlock / 8, s);
-            if (n < kBlock) {
-                i += n;
+            if (UntilNul && r.lo == 0) {
+                i += MeasureVectors<UntilNul>(text + i, kBlock / 8, s);
                 return finish();
             }
+            if (!MeasureBlock(text + i, s))
+                kind = Kind::Bmp;
         } else {
             // Only a low surrogate may follow a high one.
             if (s.pending && kind != Kind::Pairs)
                 BadConversion();
-            s.bytes += kBlock * Width(kind);
+            if (kind == Kind::Latin)
+                s.bytes += CountBlock<2>(text + i);
+            else if (kind == Kind::Bmp)
+                s.bytes += CountBlock<3>(text + i);
+            else
+                s.bytes += kBlock * Width(kind);
         }
         i += kBlock;
         plan.add(kind, i);
@@ -533,6 +761,443 @@ inline std::size_t EncodePairs(const RC::CharType* text, std::size_t i, std::siz
     return i;
 }
 
+#if MLOAF_UTF8_SSE41
+// Mixed text, a vector of units at a time whatever their widths. Per unit the
+// bytes of its three-byte form are made, the first changed into a two-byte
+// lead and the last into the unit for ASCII, and a shuffle from the tables
+// keeps each unit's last one, two or three bytes. The stores write whole
+// vectors: up to 28 bytes (64 with AVX2) from the output may change.
+
+// The constants of the group conversions, read from memory through a
+// pointer the compiler cannot see through: as operands of the vector
+// instructions, where it would otherwise make each again from an immediate
+// at every use (with AVX2) or hold them all in registers.
+struct Consts {
+    V ff80, f800, ff00, d800, fc00, x3f00, x80e0, x4000, x3f, x80, x3ff, x40, x30, x0f, xf0, x80c0;
+};
+
+#if MLOAF_UTF8_AVX2
+struct Consts2 {
+    W ff80, f800, ff00, d800, fc00, x3f00, x80e0, x4000, x3f, x80, x3ff, x40, x30, x0f, xf0, x80c0;
+};
+#endif
+
+// Each of kConstValues repeated in 16 units (a Consts2, or two Consts).
+struct alignas(32) ConstTable {
+    Unit units[16][16];
+};
+
+constexpr ConstTable MakeConstTable()
+{
+    constexpr Unit values[16] = {0xFF80, 0xF800, 0xFF00, 0xD800, 0xFC00, 0x3F00, 0x80E0, 0x4000,
+                                 0x3F,   0x80,   0x3FF,  0x40,   0x30,   0xF,    0xF0,   0x80C0};
+    ConstTable t{};
+    for (int k = 0; k < 16; ++k)
+        for (int lane = 0; lane < 16; ++lane)
+            t.units[k][lane] = values[k];
+    return t;
+}
+
+constexpr ConstTable kConstTable = MakeConstTable();
+
+// Of ConstTable's rows, as vectors of 8 units.
+struct alignas(16) NarrowTable {
+    Unit units[16][8];
+};
+
+constexpr NarrowTable MakeNarrowTable()
+{
+    NarrowTable t{};
+    for (int k = 0; k < 16; ++k)
+        for (int lane = 0; lane < 8; ++lane)
+            t.units[k][lane] = kConstTable.units[k][lane];
+    return t;
+}
+
+constexpr NarrowTable kNarrowTable = MakeNarrowTable();
+
+template <typename T>
+inline const T& Opaque(const void* table)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+r"(table));
+#endif
+    return *static_cast<const T*>(table);
+}
+
+#if MLOAF_UTF8_AVX2
+inline const Consts2& MakeConsts2()
+{
+    static_assert(sizeof(Consts2) == sizeof(ConstTable));
+    return Opaque<Consts2>(&kConstTable);
+}
+#endif
+
+inline const Consts& MakeConsts()
+{
+    static_assert(sizeof(Consts) == sizeof(NarrowTable));
+    return Opaque<Consts>(&kNarrowTable);
+}
+
+inline V Two(V u, const Consts& k)
+{
+    return _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_and_si128(_mm_slli_epi16(u, 8), k.x3f00)), k.x80c0);
+}
+
+#if MLOAF_UTF8_AVX2
+inline W Two2(W u, const Consts2& k)
+{
+    return _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(u, 6), _mm256_and_si256(_mm256_slli_epi16(u, 8), k.x3f00)),
+                           k.x80c0);
+}
+#endif
+
+// Per unit: bit 0 below U+0080, bit 1 below U+0800 (two bits per unit).
+inline unsigned Widths(V below80, V below800, const Consts& k)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(below800, _mm_or_si128(below80, k.ff00))));
+}
+
+inline V Shuffle(V bytes, const std::uint8_t* pattern)
+{
+    return _mm_shuffle_epi8(bytes, _mm_load_si128(reinterpret_cast<const V*>(pattern)));
+}
+
+// Of 8 units at text[i] (i + 8 within the run, i at the start of a code
+// point): converts all, or the first 7 when the last is a high surrogate;
+// advances i and o past them.
+// Widest is the most bytes a unit of the group may take: 2 (no unit from
+// U+0800), 3 (no surrogate) or 4 (anything).
+template <int Widest = 4>
+MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, char*& o, const Consts& k)
+{
+    V u = LoadU(text + i);
+    V below80 = _mm_cmpeq_epi16(_mm_and_si128(u, k.ff80), _mm_setzero_si128());
+    if constexpr (Widest == 2) {
+        unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, below80)) & 0xFF);
+        if (ascii == 0xFF) {
+            _mm_storel_epi64(reinterpret_cast<V*>(o), _mm_packus_epi16(u, u));
+            o += 8;
+        } else {
+            _mm_storeu_si128(reinterpret_cast<V*>(o),
+                             Shuffle(_mm_blendv_epi8(Two(u, k), u, below80), kTwoTable.shuffle[ascii]));
+            o += kTwoTable.length[ascii];
+        }
+        i += 8;
+        return;
+    }
+    V top5 = _mm_and_si128(u, k.f800);
+    V below800 = _mm_cmpeq_epi16(top5, _mm_setzero_si128());
+    unsigned widths = Widths(below80, below800, k);
+    unsigned surrogates = Widest < 4 ? 0 : static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(top5, k.d800)));
+    if (widths == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<V*>(o), _mm_packus_epi16(u, u));
+        o += 8;
+        i += 8;
+        return;
+    }
+    if ((widths & 0xAAAA) == 0xAAAA && !surrogates) {
+        unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, below80)) & 0xFF);
+        _mm_storeu_si128(reinterpret_cast<V*>(o),
+                         Shuffle(_mm_blendv_epi8(Two(u, k), u, below80), kTwoTable.shuffle[ascii]));
+        o += kTwoTable.length[ascii];
+        i += 8;
+        return;
+    }
+    V lead = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_and_si128(_mm_slli_epi16(u, 2), k.x3f00)),
+                          _mm_or_si128(k.x80e0, _mm_and_si128(below800, k.x4000)));
+    V last = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(u, k.x3f), k.x80), u, below80);
+    unsigned n = 8;
+    if (surrogates) {
+        V high = _mm_cmpeq_epi16(_mm_and_si128(u, k.fc00), k.d800);
+        if (surrogates == 0xFFFF && _mm_movemask_epi8(high) == 0x3333) {
+            _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(u));
+            o += 16;
+            i += 8;
+            return;
+        }
+        V surrogate = _mm_cmpeq_epi16(top5, k.d800);
+        // Each surrogate makes two bytes of its pair's four: with v = (high &
+        // 0x3FF) + 0x40 (the code point's bits from 10 on), the high one
+        // 0xF0 | v >> 8 and 0x80 | (v >> 2 & 0x3F), the low one 0x80 | (v &
+        // 3) << 4 | (low >> 6 & 0xF) and its usual last byte.
+        V v = _mm_add_epi16(_mm_and_si128(u, k.x3ff), k.x40);
+        V before = _mm_slli_si128(v, 2);
+        V low_first = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_slli_epi16(before, 4), k.x30), _mm_and_si128(_mm_srli_epi16(u, 6), k.x0f)),
+            k.x80);
+        V first = _mm_blendv_epi8(low_first, _mm_or_si128(_mm_srli_epi16(v, 8), k.xf0), high);
+        lead = _mm_blendv_epi8(lead, _mm_slli_epi16(first, 8), surrogate);
+        last = _mm_blendv_epi8(last, _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 2), k.x3f), k.x80), high);
+        widths |= surrogates & 0xAAAA;
+        // A high surrogate last is left with its pair to the next group;
+        // here it counts as one byte.
+        if (_mm_movemask_epi8(high) & 0x8000) {
+            widths |= 0xC000;
+            n = 7;
+        }
+    }
+    unsigned a = widths & 0xFF, b = widths >> 8;
+    _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_unpacklo_epi16(lead, last), kThreeTable.shuffle[a]));
+    o += kThreeTable.length[a];
+    _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_unpackhi_epi16(lead, last), kThreeTable.shuffle[b]));
+    o += kThreeTable.length[b];
+    o -= 8 - n;
+    i += n;
+}
+
+#if MLOAF_UTF8_AVX2
+// Shuffle a for the first half, b for the second.
+inline W Patterns(const ShuffleTable& table, unsigned a, unsigned b)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const V*>(table.shuffle[a]))),
+                                   _mm_load_si128(reinterpret_cast<const V*>(table.shuffle[b])), 1);
+}
+
+// As EncodeGroup, for 16 units.
+template <int Widest = 4>
+MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i, char*& o, const Consts2& k)
+{
+    W u = LoadU2(text + i);
+    W below80 = _mm256_cmpeq_epi16(_mm256_and_si256(u, k.ff80), _mm256_setzero_si256());
+    if constexpr (Widest == 2) {
+        // Units 0..7 in bits 0..7 (and 8..15), units 8..15 in bits 16..23 (and 24..31).
+        unsigned ascii = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, below80)));
+        if (ascii == 0xFFFFFFFFu) {
+            _mm_storeu_si128(reinterpret_cast<V*>(o), _mm_packus_epi16(Low(u), High(u)));
+            o += 16;
+        } else {
+            unsigned a = ascii & 0xFF, b = (ascii >> 16) & 0xFF;
+            W bytes = _mm256_shuffle_epi8(_mm256_blendv_epi8(Two2(u, k), u, below80), Patterns(kTwoTable, a, b));
+            _mm_storeu_si128(reinterpret_cast<V*>(o), Low(bytes));
+            o += kTwoTable.length[a];
+            _mm_storeu_si128(reinterpret_cast<V*>(o), High(bytes));
+            o += kTwoTable.length[b];
+        }
+        i += 16;
+        return;
+    }
+    W top5 = _mm256_and_si256(u, k.f800);
+    W below800 = _mm256_cmpeq_epi16(top5, _mm256_setzero_si256());
+    // Units 0..7 in bits 0..15, units 8..15 in bits 16..31.
+    unsigned widths =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(below800, _mm256_or_si256(below80, k.ff00))));
+    unsigned surrogates = Widest < 4 ? 0
+                                     : static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(top5, k.d800)));
+    if (widths == 0xFFFFFFFFu) {
+        _mm_storeu_si128(reinterpret_cast<V*>(o), _mm_packus_epi16(Low(u), High(u)));
+        o += 16;
+        i += 16;
+        return;
+    }
+    if ((widths & 0xAAAAAAAAu) == 0xAAAAAAAAu && !surrogates) {
+        unsigned ascii = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, below80)));
+        unsigned a = ascii & 0xFF, b = (ascii >> 16) & 0xFF;
+        W bytes = _mm256_shuffle_epi8(_mm256_blendv_epi8(Two2(u, k), u, below80), Patterns(kTwoTable, a, b));
+        _mm_storeu_si128(reinterpret_cast<V*>(o), Low(bytes));
+        o += kTwoTable.length[a];
+        _mm_storeu_si128(reinterpret_cast<V*>(o), High(bytes));
+        o += kTwoTable.length[b];
+        i += 16;
+        return;
+    }
+    W lead =
+        _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(u, 12), _mm256_and_si256(_mm256_slli_epi16(u, 2), k.x3f00)),
+                        _mm256_or_si256(k.x80e0, _mm256_and_si256(below800, k.x4000)));
+    W last = _mm256_blendv_epi8(_mm256_or_si256(_mm256_and_si256(u, k.x3f), k.x80), u, below80);
+    unsigned n = 16;
+    if (surrogates) {
+        W high = _mm256_cmpeq_epi16(_mm256_and_si256(u, k.fc00), k.d800);
+        unsigned highs = static_cast<unsigned>(_mm256_movemask_epi8(high));
+        if (surrogates == 0xFFFFFFFFu && highs == 0x33333333u) {
+            _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(Low(u)));
+            _mm_storeu_si128(reinterpret_cast<V*>(o + 16), Pairs(High(u)));
+            o += 32;
+            i += 16;
+            return;
+        }
+        // As in EncodeGroup; the unit before each, across the halves.
+        W surrogate = _mm256_cmpeq_epi16(top5, k.d800);
+        W v = _mm256_add_epi16(_mm256_and_si256(u, k.x3ff), k.x40);
+        W before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 14);
+        W low_first = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(before, 4), k.x30),
+                                                      _mm256_and_si256(_mm256_srli_epi16(u, 6), k.x0f)),
+                                      k.x80);
+        W first = _mm256_blendv_epi8(low_first, _mm256_or_si256(_mm256_srli_epi16(v, 8), k.xf0), high);
+        lead = _mm256_blendv_epi8(lead, _mm256_slli_epi16(first, 8), surrogate);
+        last = _mm256_blendv_epi8(last, _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(v, 2), k.x3f), k.x80), high);
+        widths |= surrogates & 0xAAAAAAAAu;
+        if (highs & 0x80000000u) {
+            widths |= 0xC0000000u;
+            n = 15;
+        }
+    }
+    // In each half: units 0..3 in the first, 4..7 in the second.
+    unsigned a = widths & 0xFF, b = (widths >> 8) & 0xFF, c = (widths >> 16) & 0xFF, d = widths >> 24;
+    W first = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(lead, last), Patterns(kThreeTable, a, c));
+    W second = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(lead, last), Patterns(kThreeTable, b, d));
+    _mm_storeu_si128(reinterpret_cast<V*>(o), Low(first));
+    o += kThreeTable.length[a];
+    _mm_storeu_si128(reinterpret_cast<V*>(o), Low(second));
+    o += kThreeTable.length[b];
+    _mm_storeu_si128(reinterpret_cast<V*>(o), High(first));
+    o += kThreeTable.length[c];
+    _mm_storeu_si128(reinterpret_cast<V*>(o), High(second));
+    o += kThreeTable.length[d];
+    o -= 16 - n;
+    i += n;
+}
+#endif
+
+// Copies n <= 32 bytes.
+inline void CopyShort(char* to, const char* from, std::size_t n)
+{
+    if (n >= 16) {
+        V a = _mm_loadu_si128(reinterpret_cast<const V*>(from));
+        V b = _mm_loadu_si128(reinterpret_cast<const V*>(from + n - 16));
+        _mm_storeu_si128(reinterpret_cast<V*>(to), a);
+        _mm_storeu_si128(reinterpret_cast<V*>(to + n - 16), b);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else {
+        for (std::size_t k = 0; k < n; ++k)
+            to[k] = from[k];
+    }
+}
+
+// One group at text[i] near the end of the result or of the run (at least 4
+// units left, with the low half of a pair that the run ends inside): written
+// into a buffer, then as many bytes as it makes copied out. Fewer than 8
+// units are copied into a buffer first.
+template <int Widest>
+inline void EncodeGroupAtEnd(const RC::CharType* text, std::size_t& i, std::size_t end, char*& o, const char* out_end,
+                             const Consts& c)
+{
+    std::size_t n = end - i;
+    const RC::CharType* group = text + i;
+    RC::CharType units[8];
+    if (n < 8) {
+        if ((At(text, end - 1) & 0xFC00) == 0xD800)
+            ++n;
+        for (std::size_t k = 0; k < 8; ++k)
+            units[k] = k < n ? group[k] : RC::CharType{};
+        group = units;
+    } else {
+        // In place where the group's stores stay inside the result.
+        if (out_end - o >= (Widest == 2 ? 16 : 28)) {
+            EncodeGroup<Widest>(text, i, o, c);
+            return;
+        }
+        // 8 units of one width, written in place.
+        n = 8;
+        V u = LoadU(group);
+        V top5 = _mm_and_si128(u, Set(0xF800));
+        int below80 = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(u, Set(0xFF80)), _mm_setzero_si128()));
+        int below800 = _mm_movemask_epi8(_mm_cmpeq_epi16(top5, _mm_setzero_si128()));
+        if (below80 == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<V*>(o), _mm_packus_epi16(u, u));
+            o += 8;
+            i += 8;
+            return;
+        }
+        if (below800 == 0xFFFF && below80 == 0) {
+            _mm_storeu_si128(reinterpret_cast<V*>(o), Two(u));
+            o += 16;
+            i += 8;
+            return;
+        }
+        if (below800 == 0 && _mm_movemask_epi8(_mm_cmpeq_epi16(top5, Set(0xD800))) == 0) {
+            Three(u, o, o + 28 > out_end);
+            o += 24;
+            i += 8;
+            return;
+        }
+    }
+    alignas(16) char bytes[48];
+    std::size_t done = 0;
+    char* b = bytes;
+    EncodeGroup<Widest>(group, done, b, c);
+    // Zeros past n, one byte each.
+    std::size_t size = static_cast<std::size_t>(b - bytes);
+    if (done > n) {
+        size -= done - n;
+        done = n;
+    }
+    CopyShort(o, bytes, size);
+    o += size;
+    i += done;
+}
+
+#if MLOAF_UTF8_AVX2
+// Out of line, as the next: their constants are made only where they are used.
+template <int Widest>
+[[gnu::noinline]] std::size_t EncodeMixedWide(const RC::CharType* text, std::size_t i, std::size_t end, char*& o,
+                                              const char* out_end)
+{
+    // Groups that surely fit, counted, so that the loop tests neither end:
+    // each takes at most 16 units and writes at most `most` bytes, and its
+    // stores reach at most `reach` bytes past its start.
+    constexpr std::ptrdiff_t most = Widest == 2 ? 32 : 48, reach = Widest == 2 ? 32 : 52;
+    const Consts2& k = MakeConsts2();
+    char* p = o;
+    while (i + 16 <= end && out_end - p >= reach) {
+        std::size_t groups = std::min((end - i) / 16, static_cast<std::size_t>((out_end - p - reach) / most + 1));
+        for (; groups > 0; --groups)
+            EncodeGroup16<Widest>(text, i, p, k);
+    }
+    o = p;
+    return i;
+}
+#endif
+
+template <int Widest>
+[[gnu::noinline]] std::size_t EncodeMixedEnd(const RC::CharType* text, std::size_t i, std::size_t end, char*& o,
+                                             const char* out_end)
+{
+    const Consts& c = MakeConsts();
+    char* p = o;
+    while (i + 4 <= end)
+        EncodeGroupAtEnd<Widest>(text, i, end, p, out_end, c);
+    o = p;
+    return i;
+}
+
+// text[i, end) of anything (Widest as for EncodeGroup); `out_end` is the end
+// of the whole result.
+template <int Widest = 4>
+inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::size_t end, char*& o, const char* out_end)
+{
+#if MLOAF_UTF8_AVX2
+    if (i + 16 <= end && out_end - o >= 32)
+        i = EncodeMixedWide<Widest>(text, i, end, o, out_end);
+#endif
+    // As in EncodeMixedWide, for 8 units.
+    constexpr std::ptrdiff_t most = Widest == 2 ? 16 : 24, reach = Widest == 2 ? 16 : 28;
+    if (i + 8 <= end && out_end - o >= reach) {
+        const Consts& c = MakeConsts();
+        do {
+            std::size_t groups = std::min((end - i) / 8, static_cast<std::size_t>((out_end - o - reach) / most + 1));
+            for (; groups > 0; --groups)
+                EncodeGroup<Widest>(text, i, o, c);
+        } while (i + 8 <= end && out_end - o >= reach);
+    }
+    if (i + 4 <= end)
+        i = EncodeMixedEnd<Widest>(text, i, end, o, out_end);
+    while (i < end)
+        i = EncodeOne(text, i, o);
+    return i;
+}
+#else
 // text[i, end) of anything: 8 units of one kind at a time, else code point by code point.
 inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::size_t end, char*& o, const char* out_end)
 {
@@ -571,6 +1236,8 @@ inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::siz
     return i;
 }
 
+#endif
+
 inline void Encode(const RC::CharType* text, const Plan& plan, char* out)
 {
     const char* end = out + plan.bytes;
@@ -602,6 +1269,20 @@ inline void Encode(const RC::CharType* text, const Plan& plan, char* out)
         case Kind::Pairs:
             i = EncodePairs(text, i, run.end, o);
             break;
+        case Kind::Latin:
+#if MLOAF_UTF8_SSE41
+            i = EncodeMixed<2>(text, i, run.end, o, end);
+#else
+            i = EncodeMixed(text, i, run.end, o, end);
+#endif
+            break;
+        case Kind::Bmp:
+#if MLOAF_UTF8_SSE41
+            i = EncodeMixed<3>(text, i, run.end, o, end);
+#else
+            i = EncodeMixed(text, i, run.end, o, end);
+#endif
+            break;
         case Kind::Mixed:
             i = EncodeMixed(text, i, run.end, o, end);
             break;
@@ -623,10 +1304,12 @@ inline bool Ascii16(V a, V b)
     return _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF;
 }
 
-// A short text from `ascii` (a multiple of 8; ASCII before it) on: measured
-// in vectors, then one unit at a time, and converted.
+// A short text from `ascii` (a multiple of 8; ASCII before it, packed into
+// `packed`) on: measured in vectors, then one unit at a time, and converted
+// (with SSSE3 into `packed`, of which the result is made).
 template <bool UntilNul>
-[[gnu::noinline]] std::string ConvertShortRest(const RC::CharType* text, std::size_t ascii, std::size_t limit)
+[[gnu::noinline]] std::string ConvertShortRest(const RC::CharType* text, std::size_t ascii, std::size_t limit,
+                                               char* packed)
 {
     Scan s;
     s.bytes = ascii;
@@ -637,12 +1320,41 @@ template <bool UntilNul>
             ++n;
     if (s.pending)
         BadConversion();
+#if MLOAF_UTF8_SSE41
+    // Into the buffer after the packed ASCII, which has room for what the
+    // groups write past the result; the last few units through a buffer of
+    // 8 units, zero-filled. (A scan for U+0000 may have gone on past the
+    // buffer's 2 * kBlock units: then in place.)
+    if (n > 2 * kBlock)
+        return MakeString(s.bytes, [&](char* o) {
+            const char* end = o + s.bytes;
+            EncodeAscii<false>(text, ascii, o);
+            o += ascii;
+            EncodeMixed(text, ascii, n, o, end);
+        });
+    const Consts& c = MakeConsts();
+    std::size_t k = ascii;
+    char* o = packed + ascii;
+    while (k + 8 <= n)
+        EncodeGroup(text, k, o, c);
+    if (k < n) {
+        RC::CharType units[8];
+        for (std::size_t j = 0; j < 8; ++j)
+            units[j] = k + j < n ? text[k + j] : RC::CharType{};
+        std::size_t j = 0;
+        while (k + j < n)
+            EncodeGroup(units, j, o, c);
+    }
+    return std::string(packed, s.bytes);
+#else
+    (void)packed;
     return MakeString(s.bytes, [&](char* o) {
         const char* end = o + s.bytes;
         EncodeAscii<false>(text, ascii, o);
         o += ascii;
         EncodeMixed(text, ascii, n, o, end);
     });
+#endif
 }
 
 // Texts too short for blocks: the ASCII at their start checked and packed
@@ -651,7 +1363,8 @@ template <bool UntilNul>
 template <bool UntilNul>
 [[gnu::noinline]] std::string ConvertShort(const RC::CharType* text, std::size_t limit)
 {
-    char packed[2 * kBlock];
+    // Room for 3 bytes a unit and what a group writes past them.
+    alignas(16) char packed[3 * 2 * kBlock + 32];
     std::size_t ascii = 0;
     for (; limit - ascii >= 16; ascii += 16) {
         V a = LoadU(text + ascii), b = LoadU(text + ascii + 8);
@@ -671,7 +1384,7 @@ template <bool UntilNul>
         packed[n] = static_cast<char>(At(text, n));
     // Past the ASCII: a U+0000 that ends it, the end of a given length, or more to measure.
     if (n < limit ? !UntilNul || At(text, n) != 0 : UntilNul)
-        return ConvertShortRest<UntilNul>(text, ascii, limit);
+        return ConvertShortRest<UntilNul>(text, ascii, limit, packed);
     return std::string(packed, n);
 }
 
@@ -687,8 +1400,15 @@ template <bool UntilNul>
 template <bool UntilNul>
 std::string Convert(const RC::CharType* text, std::size_t limit)
 {
+    // Short texts take the SSE4.1 code: no AVX2 on under two blocks, whose
+    // constants cost more to make.
+#if MLOAF_UTF8_AVX2
+    if (limit < 2 * kBlock)
+        return sse41::ConvertShort<UntilNul>(text, limit);
+#else
     if (limit < 2 * kBlock)
         return ConvertShort<UntilNul>(text, limit);
+#endif
     // The blocks need code units at even addresses.
     if (reinterpret_cast<std::uintptr_t>(text) & 1)
         return ConvertScalar<UntilNul>(text, limit);

@@ -87,6 +87,9 @@ TEST(BlueprintContractDoc, ItsHookedFunctionsAndRefusalLinesAreTheContractTables
         if (c == '\n')
             c = ' ';
     EXPECT_NE(flat.find('"' + past + '"'), std::string::npos) << past;
+    const std::string output =
+        MLoaf::Contract::OutputParameterLine(MLoaf::Contract::RegisterProxy, MLoaf::Contract::RegisterProxy_Proxy);
+    EXPECT_NE(flat.find('"' + output + '"'), std::string::npos) << output;
 }
 
 TEST(BlueprintContractDoc, ItsAssetPathsAreTheOwnersTheModLooksUp)

@@ -143,6 +143,24 @@ TEST(BlueprintContract,
         {"the index a local variable, not a parameter", Hooked::SetZukenIndex, kSetZukenIndexParams,
          Refused("MLoaf", "MLoaf_CPP_SetZukenIndex", "NewZukanIndex is not an int32 at offset 16"),
          [](sim::UFunction* f) { Param(f, STR("NewIndex"))->GetPropertyFlags() = RC::Unreal::CPF_None; }},
+        // Every contract parameter is read on entry: an output holds no value of the caller's.
+        {"the proxy an out parameter", Hooked::RegisterProxy, kProxyParams,
+         Refused("MLoaf", "MLoaf_CPP_RegisterProxy", "Proxy at offset 0 is an out or return parameter"),
+         [](sim::UFunction* f) {
+             Param(f, STR("Proxy"))->GetPropertyFlags() =
+                 static_cast<RC::Unreal::EPropertyFlags>(RC::Unreal::CPF_Parm | RC::Unreal::CPF_OutParm);
+         }},
+        {"the index the return value", Hooked::SetZukenIndex, kSetZukenIndexParams,
+         Refused("MLoaf", "MLoaf_CPP_SetZukenIndex", "NewZukanIndex at offset 16 is an out or return parameter"),
+         [](sim::UFunction* f) {
+             Param(f, STR("NewIndex"))->GetPropertyFlags() = static_cast<RC::Unreal::EPropertyFlags>(
+                 RC::Unreal::CPF_Parm | RC::Unreal::CPF_OutParm | RC::Unreal::CPF_ReturnParm);
+         }},
+        {"the response passed by reference, an input", Hooked::GetResponse, kGetResponseParams, std::nullopt,
+         [](sim::UFunction* f) {
+             Param(f, STR("Response"))->GetPropertyFlags() = static_cast<RC::Unreal::EPropertyFlags>(
+                 RC::Unreal::CPF_Parm | RC::Unreal::CPF_OutParm | RC::Unreal::CPF_ReferenceParm);
+         }},
         {"the response and more after it",
          Hooked::GetResponse,
          {{STR("Response"), Kind::String, 0}, {STR("Extra"), Kind::Int32, 16}},

@@ -1,6 +1,8 @@
 // The UTF-16 to UTF-8 converter, every instruction set the CPU has, against
-// the converter it replaced (kept here as the reference): the same bytes and
-// the same errors, on a million random texts (a tenth of them in the
+// the converter it replaced (kept here as the reference): the same bytes, the
+// same errors and a result of exactly its size, on a million random texts
+// (runs of one kind of unit, and words of mixed kinds between spaces, as real
+// text is; a tenth of them in the
 // sanitizer build, which runs unoptimised and looks for memory errors, not
 // for more texts) and on runs of one kind at every
 // length and alignment around the converter's block sizes.
@@ -102,7 +104,7 @@ std::string Hex(const RC::CharType* text, std::size_t length)
 std::vector<Utf8Converter> EveryConverter()
 {
     std::vector<Utf8Converter> out;
-    for (Utf8Isa isa : {Utf8Isa::Scalar, Utf8Isa::Sse2, Utf8Isa::Sse41})
+    for (Utf8Isa isa : {Utf8Isa::Scalar, Utf8Isa::Sse2, Utf8Isa::Sse41, Utf8Isa::Avx2})
         if (Utf8Converter::supported(isa))
             out.emplace_back(isa);
     return out;
@@ -117,6 +119,8 @@ const char* Name(Utf8Isa isa)
         return "SSE2";
     case Utf8Isa::Sse41:
         return "SSE4.1";
+    case Utf8Isa::Avx2:
+        return "AVX2";
     default:
         return "best";
     }
@@ -146,6 +150,21 @@ public:
         t.buffer.assign(t.offset, STR('#'));
         std::size_t target = t.offset + pick_length();
         bool odd = chance(10); // lone or misordered surrogates, U+0000
+        if (chance(40)) {
+            // Like real text: words of one kind of letter between spaces and
+            // punctuation, now and then an odd unit.
+            while (t.buffer.size() < target) {
+                Piece piece = static_cast<Piece>(below(5));
+                for (std::size_t n = 1 + below(9); n > 0; --n)
+                    add(odd && chance(3) ? Piece::Odd : piece, t.buffer);
+                if (chance(15))
+                    t.buffer.push_back(static_cast<RC::CharType>(chance(50) ? u',' : u'.'));
+                t.buffer.push_back(static_cast<RC::CharType>(u' '));
+            }
+            t.length = t.buffer.size() - t.offset;
+            t.buffer.push_back(0);
+            return t;
+        }
         while (t.buffer.size() < target) {
             Piece piece = static_cast<Piece>(below(odd ? 6 : 5));
             std::size_t n = segment_length();
@@ -347,8 +366,8 @@ TEST(Utf8Converter, UnsupportedInstructionSetsFallBackToTheWidestTheCpuHas)
     EXPECT_NE(best.isa(), Utf8Isa::Best);
     EXPECT_TRUE(Utf8Converter::supported(Utf8Isa::Scalar));
     EXPECT_EQ(Utf8Converter(Utf8Isa::Scalar).isa(), Utf8Isa::Scalar);
-    EXPECT_EQ(Utf8Converter(Utf8Isa::Sse41).isa(),
-              Utf8Converter::supported(Utf8Isa::Sse41) ? Utf8Isa::Sse41 : best.isa());
+    for (Utf8Isa isa : {Utf8Isa::Sse41, Utf8Isa::Avx2})
+        EXPECT_EQ(Utf8Converter(isa).isa(), Utf8Converter::supported(isa) ? isa : best.isa()) << Name(isa);
 #if defined(__x86_64__)
     EXPECT_TRUE(Utf8Converter::supported(Utf8Isa::Sse2));
 #endif

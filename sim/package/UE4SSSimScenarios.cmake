@@ -10,8 +10,8 @@
 #                          [PROPERTIES <name> <value>...]
 #                          [TEST_LIST <variable>])
 #
-# <target> is the mod's shared library. After each build it is laid out in a
-# Mods folder of its own, <binary dir>/ue4ss-sim/<target>/Mods/<name>/dlls/
+# <target> is the mod's shared library (of any folder of the project). After
+# each build it is laid out (by the target <target>_ue4sssim_mods) in a Mods folder of its own, <binary dir>/ue4ss-sim/<target>/Mods/<name>/dlls/
 # main.dll (main.so on Linux) with enabled.txt, as the host finds a mod; every
 # test plays one scenario against that folder with ue4ss-sim:
 #   ue4ss-sim run --mods <that folder> --log <log> <EXTRA_ARGS> <scenario>
@@ -72,10 +72,13 @@ function(ue4sssim_add_scenarios target)
   if(NOT laid_out)
     file(MAKE_DIRECTORY ${mods}/${arg_MOD_NAME}/dlls)
     file(TOUCH ${mods}/${arg_MOD_NAME}/enabled.txt)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${mods}/${arg_MOD_NAME}/dlls/${library}
+    set(laid_out_library ${mods}/${arg_MOD_NAME}/dlls/${library})
+    add_custom_command(OUTPUT ${laid_out_library}
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${laid_out_library}
+      DEPENDS ${target}
       COMMENT "Laying out ${arg_MOD_NAME} in ${mods}"
       VERBATIM)
+    add_custom_target(${target}_ue4sssim_mods ALL DEPENDS ${laid_out_library})
     set_target_properties(${target} PROPERTIES UE4SSSIM_MODS_FOLDER ${mods})
   elseif(NOT laid_out STREQUAL mods)
     message(FATAL_ERROR "ue4sssim_add_scenarios: ${target} is laid out in ${laid_out} already")

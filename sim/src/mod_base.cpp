@@ -1,35 +1,35 @@
 #include <Mod/CppUserModBase.hpp>
 
-#include <stdexcept>
-#include <string>
+#include "sim/world.hpp"
 
 namespace RC {
 
 CppUserModBase::CppUserModBase() = default;
-CppUserModBase::~CppUserModBase() = default;
+CppUserModBase::~CppUserModBase()
+{
+    sim::World::get().key_owner_gone(this);
+}
 
 void CppUserModBase::register_tab(StringViewType tab_name, GUI::GUITab::RenderFunctionType render_function)
 {
     GUITabs.push_back(std::make_shared<GUI::GUITab>(tab_name, render_function, this));
 }
 
-namespace {
-[[noreturn]] void refuse_key(Input::Key key)
+// The host keeps a C++ mod's key events for the rest of the session; the
+// stand-in lets them go with the mod object and refuses a later press of
+// their key (sim::KeyTable).
+void CppUserModBase::register_keydown_event(Input::Key key, const Input::EventCallbackCallable& callback, uint8_t)
 {
-    throw std::logic_error("register_keydown_event: the stand-in host has no key input; key " +
-                           std::to_string(static_cast<int>(key)) + " would never be pressed");
-}
-} // namespace
-
-void CppUserModBase::register_keydown_event(Input::Key key, const Input::EventCallbackCallable&, uint8_t)
-{
-    refuse_key(key);
+    sim::World::get().register_key(this, ModName, key, {}, callback);
 }
 
-void CppUserModBase::register_keydown_event(Input::Key key, const Input::Handler::ModifierKeyArray&,
-                                            const Input::EventCallbackCallable&, uint8_t)
+void CppUserModBase::register_keydown_event(Input::Key key, const Input::Handler::ModifierKeyArray& modifier_keys,
+                                            const Input::EventCallbackCallable& callback, uint8_t)
 {
-    refuse_key(key);
+    Input::ModifierKeys required;
+    for (Input::ModifierKey m : modifier_keys)
+        required.keys |= Input::ModifierKeys(m).keys;
+    sim::World::get().register_key(this, ModName, key, required, callback);
 }
 
 } // namespace RC

@@ -33,6 +33,7 @@ void World::reset()
         }
     m_hooks.clear();
     m_ticks.clear();
+    m_keys.clear();
     m_lookups.clear();
     m_function_lookups.clear();
     m_gate.clear_violations();

@@ -1,6 +1,6 @@
 #pragma once
 // Key events: the callable of a key-down event and the modifier keys it needs.
-// The stand-in has no input source: no key is ever pressed.
+// The stand-in has no input source: a scenario presses the keys.
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -86,7 +86,8 @@ public:
 
 protected:
     auto register_tab(StringViewType tab_name, GUI::GUITab::RenderFunctionType render_function) -> void;
-    // The stand-in has no key input yet: both throw std::logic_error naming the key.
+    // A key-down event: the callback runs when the key is pressed with exactly
+    // these modifier keys held (none for the first form).
     auto register_keydown_event(Input::Key key, const Input::EventCallbackCallable& callback, uint8_t custom_data = 0)
         -> void;
     auto register_keydown_event(Input::Key key, const Input::Handler::ModifierKeyArray& modifier_keys,

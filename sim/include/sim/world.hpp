@@ -14,6 +14,7 @@
 
 #include "sim/callbacks.hpp"
 #include "sim/hook_table.hpp"
+#include "sim/key_table.hpp"
 #include "sim/object_registry.hpp"
 #include "sim/param_block.hpp"
 #include "sim/tick_table.hpp"
@@ -66,6 +67,10 @@ public:
     {
         return created(m_objects.create_struct(path, members, super));
     }
+    void add_class_properties(UClass* cls, const std::vector<PropertySpec>& properties)
+    {
+        m_objects.add_class_properties(cls, properties);
+    }
     UObject* create_object(UClass* cls, StringViewType path, bool loaded = true)
     {
         return created(m_objects.create_object(cls, path, loaded));
@@ -83,6 +88,10 @@ public:
     UObject* find_loaded(StringViewType path) const { return m_objects.find_loaded(path); }
     UObject* find_any(StringViewType path) const { return m_objects.find_any(path); }
     UEngine* engine() { return m_objects.engine(); }
+    void instances_of(FName class_name, std::vector<UObject*>& out, bool first_only) const
+    {
+        m_objects.instances_of(class_name, out, first_only);
+    }
 
     // A Blueprint call: pre-callbacks, the body, post-callbacks.
     void call(UFunction* function, UObject* self, ParamBlock& params);
@@ -104,6 +113,20 @@ public:
     std::vector<HookInfo> hooks() const { return m_hooks.hooks(); }
     std::size_t hook_count(const UFunction* function) const { return m_hooks.count(function); }
     std::vector<TickCallbackInfo> tick_callbacks() const { return m_ticks.callbacks(); }
+
+    // Key-down events (CppUserModBase::register_keydown_event) and key presses.
+    void register_key(const void* owner, StringViewType owner_name, RC::Input::Key key,
+                      RC::Input::ModifierKeys modifiers, const RC::Input::EventCallbackCallable& callback)
+    {
+        m_keys.add(owner, owner_name, key, modifiers, callback);
+    }
+    void key_owner_gone(const void* owner) { m_keys.owner_gone(owner); }
+    // Runs the events of this key and modifier keys; returns how many ran.
+    std::size_t press_key(RC::Input::Key key, RC::Input::ModifierKeys modifiers = {})
+    {
+        return m_keys.press(key, modifiers, m_gate);
+    }
+    std::vector<KeyEventInfo> key_events() const { return m_keys.events(); }
 
     // Calls into code that fails this check are refused and reported.
     void set_code_check(CodeCheck check) { m_gate.set_check(std::move(check)); }
@@ -154,6 +177,7 @@ private:
 
     HookTable m_hooks;
     TickTable m_ticks;
+    KeyTable m_keys;
     CallGate m_gate;
     std::vector<StringType> m_lookups;
     std::vector<FunctionLookup> m_function_lookups;

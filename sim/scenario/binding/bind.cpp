@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 
 namespace sim::scenario {
 namespace {
@@ -32,8 +33,24 @@ PropertyKind host_kind(Kind kind)
 class Binder {
 public:
     Binder(const Scenario& scenario, BodyRecord& record, Plan& plan)
-        : m_scenario(scenario), m_record(record), m_plan(plan)
+        : m_scenario(scenario), m_record(record), m_plan(plan), m_objects(plan.objects), m_properties(plan.properties)
     {
+    }
+
+    void remake(const std::string& name, std::size_t next)
+    {
+        if (!make_declared(name))
+            throw std::invalid_argument("no declaration of " + name + " to make anew");
+        for (const auto& [n, o] : m_objects)
+            m_plan.names.emplace(o, n);
+        rebind(next);
+    }
+
+    void rebind(std::size_t next)
+    {
+        for (std::size_t i = next; i < m_plan.events.size(); ++i)
+            m_plan.events[i] = event(*m_plan.events[i].source);
+        m_plan.expect = expectations(m_scenario.expect);
     }
 
     void bind()
@@ -53,63 +70,134 @@ public:
     }
 
 private:
+    // The object a name stands for now: null once it is destroyed.
     UObject* object(const std::string& name) const
     {
         if (name.empty())
             return nullptr;
         auto it = m_objects.find(name);
-        return it == m_objects.end() ? nullptr : it->second;
+        return it == m_objects.end() || !World::get().is_live(it->second) ? nullptr : it->second;
+    }
+
+    static bool loaded(const LoadTime& l) { return l.when == LoadTime::When::Start; }
+    static std::vector<PropertySpec> specs(const std::vector<Member>& members)
+    {
+        std::vector<PropertySpec> out;
+        out.reserve(members.size());
+        for (const auto& m : members)
+            out.push_back({from_utf8(m.name), host_kind(m.kind), m.offset});
+        return out;
+    }
+
+    // Each maker puts its object in the world, loaded as declared or (made
+    // anew) at once, and under its scenario name.
+    void make_struct(const StructSpec& s)
+    {
+        m_objects[s.name] = World::get().create_struct(from_utf8(s.path), specs(s.members));
+    }
+    void make_function(UClass* cls, const std::string& class_name, const FunctionSpec& f, bool anew)
+    {
+        auto& world = World::get();
+        UFunction* fn = world.add_function(cls, from_utf8(f.name), specs(f.params));
+        auto& properties =
+            *m_plan.function_properties.emplace_back(std::make_unique<std::vector<FProperty*>>(properties_of(*fn)));
+        world.set_body(fn, [&record = m_record, &properties](UObject*, ParamBlock& params) {
+            if (!record.seen)
+                return;
+            record.seen->assign(properties.size(), Value{});
+            for (std::size_t i = 0; i < properties.size(); ++i)
+                (*record.seen)[i] = read_property(*properties[i], params.data());
+        });
+        if (!anew && f.load && !loaded(*f.load))
+            world.set_loaded(fn, false);
+        m_objects[class_name + ":" + f.name] = fn;
+        m_properties[fn] = &properties;
+    }
+    void make_class(const ClassSpec& c, bool anew)
+    {
+        UClass* cls = World::get().create_class(from_utf8(c.path), anew || loaded(c.load));
+        m_objects[c.name] = cls;
+        if (!c.properties.empty())
+            World::get().add_class_properties(cls, specs(c.properties));
+        for (const auto& f : c.functions)
+            make_function(cls, c.name, f, anew);
+    }
+    void make_table(const TableSpec& t, bool anew)
+    {
+        m_objects[t.name] = World::get().create_table(
+            from_utf8(t.path), static_cast<UScriptStruct*>(m_objects.at(t.row_struct)), anew || loaded(t.load));
+    }
+    void make_rows(const TableSpec& t)
+    {
+        auto* table = static_cast<UDataTable*>(m_objects.at(t.name));
+        for (const auto& r : t.rows) {
+            std::uint8_t* row = World::get().add_row(table, from_utf8(r.name));
+            for (const auto& v : r.values)
+                write_property(*table->GetRowStruct()->FindProperty(FName(from_utf8(v.member))), row,
+                               value_of(v.literal));
+        }
+    }
+    void make_object(const ObjectSpec& o, bool anew)
+    {
+        m_objects[o.name] = World::get().create_object(static_cast<UClass*>(m_objects.at(o.cls)), from_utf8(o.path),
+                                                       anew || loaded(o.load));
+    }
+    void set_object_values(const ObjectSpec& o)
+    {
+        UObject* object = m_objects.at(o.name);
+        for (const auto& v : o.values)
+            write_property(*object->GetPropertyByNameInChain(FName(from_utf8(v.member))), object, value_of(v.literal));
+    }
+
+    // The declaration of `name` made anew; false if there is none.
+    bool make_declared(const std::string& name)
+    {
+        for (const auto& st : m_scenario.structs)
+            if (st.name == name) {
+                make_struct(st);
+                return true;
+            }
+        for (const auto& c : m_scenario.classes) {
+            if (c.name == name) {
+                make_class(c, true);
+                return true;
+            }
+            for (const auto& f : c.functions)
+                if (c.name + ":" + f.name == name) {
+                    make_function(static_cast<UClass*>(object(c.name)), c.name, f, true);
+                    return true;
+                }
+        }
+        for (const auto& t : m_scenario.tables)
+            if (t.name == name) {
+                make_table(t, true);
+                make_rows(t);
+                return true;
+            }
+        for (const auto& o : m_scenario.objects)
+            if (o.name == name) {
+                make_object(o, true);
+                set_object_values(o);
+                return true;
+            }
+        return false;
     }
 
     void build_world()
     {
-        auto& world = World::get();
-        auto loaded = [](const LoadTime& l) { return l.when == LoadTime::When::Start; };
-        auto specs = [&](const std::vector<Member>& members) {
-            std::vector<PropertySpec> out;
-            out.reserve(members.size());
-            for (const auto& m : members)
-                out.push_back({from_utf8(m.name), host_kind(m.kind), m.offset});
-            return out;
-        };
         for (const auto& s : m_scenario.structs)
-            m_objects[s.name] = world.create_struct(from_utf8(s.path), specs(s.members));
-        for (const auto& c : m_scenario.classes) {
-            UClass* cls = world.create_class(from_utf8(c.path), loaded(c.load));
-            m_objects[c.name] = cls;
-            for (const auto& f : c.functions) {
-                UFunction* fn = world.add_function(cls, from_utf8(f.name), specs(f.params));
-                auto& properties = *m_plan.function_properties.emplace_back(
-                    std::make_unique<std::vector<FProperty*>>(properties_of(*fn)));
-                world.set_body(fn, [&record = m_record, &properties](UObject*, ParamBlock& params) {
-                    if (!record.seen)
-                        return;
-                    record.seen->assign(properties.size(), Value{});
-                    for (std::size_t i = 0; i < properties.size(); ++i)
-                        (*record.seen)[i] = read_property(*properties[i], params.data());
-                });
-                if (f.load && !loaded(*f.load))
-                    world.set_loaded(fn, false);
-                m_objects[c.name + ":" + f.name] = fn;
-                m_properties[fn] = &properties;
-            }
-        }
+            make_struct(s);
+        for (const auto& c : m_scenario.classes)
+            make_class(c, false);
         for (const auto& t : m_scenario.tables)
-            m_objects[t.name] = world.create_table(
-                from_utf8(t.path), static_cast<UScriptStruct*>(m_objects.at(t.row_struct)), loaded(t.load));
+            make_table(t, false);
         for (const auto& o : m_scenario.objects)
-            m_objects[o.name] =
-                world.create_object(static_cast<UClass*>(m_objects.at(o.cls)), from_utf8(o.path), loaded(o.load));
-        // Rows last: their values may refer to any object.
-        for (const auto& t : m_scenario.tables) {
-            auto* table = static_cast<UDataTable*>(m_objects.at(t.name));
-            for (const auto& r : t.rows) {
-                std::uint8_t* row = world.add_row(table, from_utf8(r.name));
-                for (const auto& v : r.values)
-                    write_property(*table->GetRowStruct()->FindProperty(FName(from_utf8(v.member))), row,
-                                   value_of(v.literal));
-            }
-        }
+            make_object(o, false);
+        // Rows and property values last: they may refer to any object.
+        for (const auto& t : m_scenario.tables)
+            make_rows(t);
+        for (const auto& o : m_scenario.objects)
+            set_object_values(o);
     }
 
     Value value_of(const Literal& literal) const
@@ -149,6 +237,12 @@ private:
         for (const auto& v : values) {
             BoundValue b = bound(v);
             b.name = from_utf8(v.member);
+            // A function destroyed for now: the call is bound again when it is made anew.
+            if (!fn) {
+                b.in_block = false;
+                out.push_back(std::move(b));
+                continue;
+            }
             b.property = find_property(*fn, b.name);
             b.in_block = b.property && b.property->GetOffset_Internal() >= 0 &&
                          static_cast<std::size_t>(b.property->GetOffset_Internal()) +
@@ -162,8 +256,10 @@ private:
     // Parameter values as the body records them: by the names its properties show.
     std::vector<BoundValue> seen(UFunction* fn, const std::vector<NamedLiteral>& values) const
     {
-        const auto& properties = *m_properties.at(fn);
         std::vector<BoundValue> out;
+        if (!fn)
+            return out;
+        const auto& properties = *m_properties.at(fn);
         for (const auto& v : values) {
             BoundValue b = bound(v);
             for (std::size_t i = 0; i < properties.size(); ++i)
@@ -197,6 +293,18 @@ private:
             }
             out.rows.push_back(std::move(row));
         }
+        for (const auto& o : x.objects) {
+            BoundObjectExpect bound_object;
+            bound_object.source = &o;
+            bound_object.object = object(o.object);
+            for (const auto& v : o.values) {
+                BoundValue b = bound(v);
+                if (bound_object.object)
+                    b.property = bound_object.object->GetPropertyByNameInChain(FName(from_utf8(v.member)));
+                bound_object.values.push_back(std::move(b));
+            }
+            out.objects.push_back(std::move(bound_object));
+        }
         for (const auto& e : x.exports) {
             BoundExportExpect exported;
             exported.source = &e;
@@ -228,12 +336,16 @@ private:
             break;
         case Event::Type::LoadObject:
         case Event::Type::UnloadObject:
+        case Event::Type::Destroy:
+        case Event::Type::Make:
             b.object = object(e.target);
             break;
         case Event::Type::StartMod:
         case Event::Type::UninstallMod:
         case Event::Type::UnloadMod:
             b.mod = from_utf8(e.target);
+            break;
+        case Event::Type::PressKey:
             break;
         case Event::Type::Expect:
             b.expect = expectations(e.expect);
@@ -258,8 +370,8 @@ private:
     const Scenario& m_scenario;
     BodyRecord& m_record;
     Plan& m_plan;
-    std::map<std::string, UObject*> m_objects; // every scenario name, "Class:Function" included
-    std::map<const UFunction*, const std::vector<FProperty*>*> m_properties;
+    std::map<std::string, UObject*>& m_objects; // every scenario name, "Class:Function" included
+    std::map<const UFunction*, const std::vector<FProperty*>*>& m_properties;
 };
 
 } // namespace
@@ -302,6 +414,16 @@ std::string Plan::name_of(const void* pointer) const
 void bind(const Scenario& scenario, BodyRecord& record, Plan& plan)
 {
     Binder(scenario, record, plan).bind();
+}
+
+void remake(const Scenario& scenario, BodyRecord& record, Plan& plan, const std::string& name, std::size_t next)
+{
+    Binder(scenario, record, plan).remake(name, next);
+}
+
+void rebind(const Scenario& scenario, BodyRecord& record, Plan& plan, std::size_t next)
+{
+    Binder(scenario, record, plan).rebind(next);
 }
 
 } // namespace sim::scenario

@@ -3,6 +3,7 @@
 // declares made, and every object, function, property, exported field, name
 // and text it refers to resolved into the host's own terms. The runner plays
 // the plan; the scenario it was bound from stays alive meanwhile.
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -41,6 +42,12 @@ struct BoundRowExpect {
     std::vector<BoundValue> values;
 };
 
+struct BoundObjectExpect {
+    const ObjectExpect* source = nullptr;
+    UObject* object = nullptr; // null while destroyed
+    std::vector<BoundValue> values;
+};
+
 struct BoundFieldExpect {
     const FieldExpect* source = nullptr;
     const void* object = nullptr; // Form::Object: the expected object
@@ -63,6 +70,7 @@ struct BoundExpectations {
     std::vector<CaptureDevice::Entry> log; // the lines of source->log, as devices receive them
     std::vector<StringType> absent;        // the texts of source->absent's lines
     std::vector<BoundRowExpect> rows;
+    std::vector<BoundObjectExpect> objects;
     std::vector<BoundExportExpect> exports;
     std::vector<BoundHookExpect> hooks;
 };
@@ -81,7 +89,7 @@ struct BoundEvent {
     const Event* source = nullptr;
     std::string context; // "at 3.500 s: "
     sim::Notification notification = sim::Notification::UnrealInit;
-    UObject* object = nullptr; // LoadObject, UnloadObject
+    UObject* object = nullptr; // LoadObject, UnloadObject, Destroy
     StringType mod;            // StartMod, UninstallMod, UnloadMod
     std::unique_ptr<BoundCall> call;
     BoundExpectations expect;
@@ -98,8 +106,13 @@ struct Plan {
     std::vector<BoundEvent> events; // in the order they run
     BoundExpectations expect;       // after the last frame
     std::vector<BoundMod> mods;     // the "mods" list; empty without one
-    // Every object the scenario names ("Class:Function" included), by pointer.
+    // Every object the scenario names ("Class:Function" included), by pointer;
+    // an object made anew adds its new pointer.
     std::unordered_map<const void*, std::string> names;
+    // Each scenario name's object now, "Class:Function" included.
+    std::map<std::string, UObject*> objects;
+    // The properties a function's body records, by function.
+    std::map<const UFunction*, const std::vector<FProperty*>*> properties;
     // The properties of each function, in order, as its body records them.
     std::vector<std::unique_ptr<std::vector<FProperty*>>> function_properties;
 
@@ -123,5 +136,14 @@ inline StringType host_text(const Text& text)
 // bodies refer to: it outlives the world's objects. Throws what the world
 // throws.
 void bind(const Scenario& scenario, BodyRecord& record, Plan& plan);
+
+// A "make" event as it runs: the named object made anew in the world from its
+// declaration (a class with its functions, a table with its rows), findable at
+// once, and the events from `next` on and the closing expectations bound again,
+// so that they refer to the new objects.
+void remake(const Scenario& scenario, BodyRecord& record, Plan& plan, const std::string& name, std::size_t next);
+// After a "destroy" event: the events from `next` on and the closing
+// expectations bound again, a destroyed object as null.
+void rebind(const Scenario& scenario, BodyRecord& record, Plan& plan, std::size_t next);
 
 } // namespace sim::scenario

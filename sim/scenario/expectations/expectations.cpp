@@ -304,6 +304,15 @@ void check_expectations(RunContext& run, const BoundExpectations& bound, const s
         check_values(
             run, r.values, [&](const BoundValue& v) { return read_property(*v.property, row); }, what);
     }
+    for (const auto& o : bound.objects) {
+        std::string what = context + "object " + o.source->object;
+        if (!o.object) {
+            run.add(what, o.source->where, false, "the object is destroyed\n");
+            continue;
+        }
+        check_values(
+            run, o.values, [&](const BoundValue& v) { return read_property(*v.property, o.object); }, what);
+    }
     for (const auto& x : bound.exports) {
         const ExportExpect& source = *x.source;
         void* base = call_export(run, x.mod, source.export_name.c_str());

@@ -108,6 +108,7 @@ struct ClassSpec {
     std::string name;
     std::string path;
     std::vector<FunctionSpec> functions;
+    std::vector<Member> properties; // every object of the class holds them (offsets placed by the stand-in)
     LoadTime load;
 };
 
@@ -133,7 +134,8 @@ struct TableSpec {
 struct ObjectSpec {
     std::string name;
     std::string path;
-    std::string cls; // a ClassSpec name
+    std::string cls;                  // a ClassSpec name
+    std::vector<NamedLiteral> values; // of its class's properties
     LoadTime load;
 };
 
@@ -164,6 +166,13 @@ struct AbsentLine {
 
 struct AbsentExpect {
     std::vector<AbsentLine> lines;
+    std::string where;
+};
+
+// Property values of an object.
+struct ObjectExpect {
+    std::string object;
+    std::vector<NamedLiteral> values;
     std::string where;
 };
 
@@ -239,6 +248,7 @@ struct Expectations {
     std::optional<LookupExpect> find_object;      // FindObject paths
     std::optional<LookupExpect> function_by_name; // GetFunctionByName names
     std::vector<RowExpect> rows;
+    std::vector<ObjectExpect> objects;
     std::vector<ExportExpect> exports;
     std::optional<TickExpect> ticks;
     std::vector<HookCountExpect> hooks;
@@ -255,13 +265,28 @@ struct CallSpec {
 };
 
 struct Event {
-    enum class Type { Notify, LoadObject, UnloadObject, Call, StartMod, UninstallMod, UnloadMod, Expect };
+    enum class Type {
+        Notify,
+        LoadObject,
+        UnloadObject,
+        Destroy,
+        Make,
+        Call,
+        StartMod,
+        UninstallMod,
+        UnloadMod,
+        PressKey,
+        Expect
+    };
     Type type = Type::Expect;
     std::size_t frame = 0; // runs before that frame's tick; the frame count: after the last tick
     double time = 0;       // simulated seconds when it runs
     Notification notification = Notification::UnrealInit;
-    std::string target; // object or mod name
+    std::string target;      // object or mod name; PressKey: the key as written, "CONTROL+F"
+    bool with_class = false; // Destroy: an object takes its class along
     CallSpec call;
+    std::uint8_t key = 0;        // PressKey: the host's key code
+    std::uint32_t modifiers = 0; // PressKey: the modifier keys held, one bit per key as the host sets them
     Expectations expect;
     std::string where;
 };

@@ -3,6 +3,7 @@
 // limits the reader holds its input to. The reader's parts and its callers
 // share it.
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 
 namespace sim::scenario {
@@ -21,6 +22,8 @@ constexpr std::size_t kMaxFrames = 10'000'000;
 constexpr std::size_t kMessagePathLimit = 256;
 // Largest scenario file the reader accepts, in bytes.
 constexpr std::size_t kMaxFileBytes = 64u << 20;
+// A parameter block's size is a uint16: every block is smaller than this, in bytes.
+constexpr std::int64_t kMaxParmsSize = 64 * 1024;
 // Longest text the reader accepts, in UTF-16 code units (8 MiB).
 constexpr std::size_t kMaxTextUnits = 4u << 20;
 

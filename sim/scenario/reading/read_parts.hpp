@@ -48,6 +48,17 @@ public:
     }
     const Layout* find_struct(const std::string& name) const;
     void add_class(const std::string& name, const std::string& path) { m_classes[name] = path; }
+    void add_class_properties(const std::string& name, std::vector<Member> properties)
+    {
+        m_class_properties[name] = Layout{std::move(properties)};
+    }
+    // The properties of a class (none: an empty layout).
+    const Layout& class_properties(const std::string& name) const
+    {
+        static const Layout none;
+        auto it = m_class_properties.find(name);
+        return it == m_class_properties.end() ? none : it->second;
+    }
     bool has_class(const std::string& name) const { return m_classes.count(name) != 0; }
     // `key` is "Class:Function"; `own_load`: it loads and unloads on its own.
     void add_function(const std::string& key, std::vector<Member> params, bool own_load);
@@ -61,6 +72,15 @@ public:
     void add_object(const std::string& name, const std::string& cls) { m_objects.emplace(name, cls); }
     // The class of an object, or empty.
     std::string class_of(const std::string& object) const;
+    // What a declared name is ("class", "object", "table", "struct", "function"), or empty.
+    std::string kind_of(const std::string& name) const;
+    // The names destroying `name` takes along, `name` first: a class its
+    // functions and objects; a struct its tables; with_class, an object its
+    // class so.
+    std::vector<std::string> destroyed_with(const std::string& name, bool with_class) const;
+    // The name that must exist for `name` to be made: a function's or an
+    // object's class, a table's row struct; empty for none.
+    std::string container_of(const std::string& name) const;
     void set_mods(std::set<std::string> names) { m_mod_names = std::move(names); }
 
     // A declared class's name.
@@ -76,6 +96,7 @@ private:
     std::set<std::string> m_paths;
     std::map<std::string, Layout> m_structs;
     std::map<std::string, std::string> m_classes; // name -> path
+    std::map<std::string, Layout> m_class_properties;
     std::map<std::string, Layout> m_functions;    // "Class:Function" -> parameters
     std::map<std::string, std::string> m_tables;  // name -> row struct
     std::map<std::string, std::string> m_objects; // name -> class

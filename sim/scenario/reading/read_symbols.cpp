@@ -64,6 +64,51 @@ std::string Symbols::class_of(const std::string& object) const
     return it == m_objects.end() ? std::string() : it->second;
 }
 
+std::string Symbols::kind_of(const std::string& name) const
+{
+    if (m_functions.count(name))
+        return "function";
+    auto it = m_names.find(name);
+    return it == m_names.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> Symbols::destroyed_with(const std::string& name, bool with_class) const
+{
+    std::vector<std::string> out{name};
+    auto add_class = [&](const std::string& cls) {
+        if (cls != name)
+            out.push_back(cls);
+        for (const auto& [object, of] : m_objects)
+            if (of == cls && object != name)
+                out.push_back(object);
+        for (const auto& [key, _] : m_functions)
+            if (key.compare(0, cls.size() + 1, cls + ":") == 0)
+                out.push_back(key);
+    };
+    const std::string kind = kind_of(name);
+    if (kind == "class")
+        add_class(name);
+    else if (kind == "object" && with_class)
+        add_class(class_of(name));
+    else if (kind == "struct")
+        for (const auto& [table, row_struct] : m_tables)
+            if (row_struct == name)
+                out.push_back(table);
+    return out;
+}
+
+std::string Symbols::container_of(const std::string& name) const
+{
+    const std::string kind = kind_of(name);
+    if (kind == "function")
+        return name.substr(0, name.find(':'));
+    if (kind == "object")
+        return class_of(name);
+    if (kind == "table")
+        return *find_table(name);
+    return {};
+}
+
 std::string Symbols::class_ref(const Node& n) const
 {
     std::string name = n.nonempty_str();

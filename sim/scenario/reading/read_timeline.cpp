@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "scenario/model/keys.hpp"
 #include "scenario/reading/read_parts.hpp"
 
 namespace sim::scenario {
@@ -13,8 +14,8 @@ public:
 
     void read_event(const Node& n)
     {
-        n.expect_keys(
-            {"at", "frame", "notify", "load", "unload", "call", "startMod", "uninstallMod", "unloadMod", "expect"});
+        n.expect_keys({"at", "frame", "notify", "load", "unload", "destroy", "withClass", "make", "call", "startMod",
+                       "uninstallMod", "unloadMod", "press", "expect"});
         Event e;
         e.where = n.where();
         if (n.has("at") && n.has("frame"))
@@ -31,13 +32,16 @@ public:
             n.fail("an event needs \"at\" (seconds) or \"frame\"");
         }
         e.time = m_st.clock.time_at(e.frame);
-        const char* actions[] = {"notify", "load", "unload", "call", "startMod", "uninstallMod", "unloadMod", "expect"};
+        const char* actions[] = {"notify",   "load",         "unload",    "destroy", "make",  "call",
+                                 "startMod", "uninstallMod", "unloadMod", "press",   "expect"};
         int count = 0;
         for (const char* a : actions)
             count += n.has(a) ? 1 : 0;
         if (count != 1)
-            n.fail("an event needs exactly one of: notify, load, unload, call, startMod, uninstallMod, unloadMod, "
-                   "expect");
+            n.fail("an event needs exactly one of: notify, load, unload, destroy, make, call, startMod, "
+                   "uninstallMod, unloadMod, press, expect");
+        if (n.has("withClass") && !n.has("destroy"))
+            n.at("withClass").fail("\"withClass\" belongs to a \"destroy\" event");
         if (n.has("notify")) {
             e.type = Event::Type::Notify;
             e.notification = parse_notification(n.at("notify"));
@@ -55,9 +59,25 @@ public:
             } else if (!m_symbols.has_name(e.target)) {
                 t.fail("no object named " + quote_text(e.target) + " is defined");
             }
+        } else if (n.has("destroy") || n.has("make")) {
+            bool destroy = n.has("destroy");
+            Node t = n.at(destroy ? "destroy" : "make");
+            e.type = destroy ? Event::Type::Destroy : Event::Type::Make;
+            e.target = t.nonempty_str();
+            if (m_symbols.kind_of(e.target).empty())
+                t.fail("no object named " + quote_text(e.target) +
+                       " is defined (classes, structs, tables, objects, or Class:Function)");
+            if (n.has("withClass")) {
+                e.with_class = n.at("withClass").boolean();
+                if (e.with_class && m_symbols.kind_of(e.target) != "object")
+                    n.at("withClass").fail("only an object takes its class along");
+            }
         } else if (n.has("call")) {
             e.type = Event::Type::Call;
             e.call = read_call(n.at("call"));
+        } else if (n.has("press")) {
+            e.type = Event::Type::PressKey;
+            read_press(n.at("press"), e);
         } else if (n.has("expect")) {
             e.type = Event::Type::Expect;
             e.expect = read_expectations(n.at("expect"), m_st, nullptr);
@@ -72,6 +92,39 @@ public:
     }
 
 private:
+    // "F", or {"key": "F", "modifiers": ["CONTROL"]}: names of RC::Input's keys and modifier keys.
+    static void read_press(const Node& n, Event& e)
+    {
+        Node key = n;
+        if (n.value().is_object()) {
+            n.expect_keys({"key", "modifiers"});
+            key = n.at("key");
+            if (n.has("modifiers")) {
+                Node list = n.at("modifiers");
+                list.expect_array();
+                for (std::size_t i = 0; i < list.value().size(); ++i) {
+                    Node m = list.at(i);
+                    const std::string& name = m.nonempty_str();
+                    std::optional<std::uint32_t> bit = modifier_key_bit(name);
+                    if (!bit)
+                        m.fail("unknown modifier key " + quote_text(name) + "; expected one of: SHIFT, CONTROL, ALT");
+                    if (e.modifiers & *bit)
+                        m.fail("the modifier key " + name + " is given twice");
+                    e.modifiers |= *bit;
+                    e.target.append(name).append("+");
+                }
+            }
+        }
+        const std::string& name = key.nonempty_str();
+        std::optional<std::uint8_t> code = key_code(name);
+        if (!code)
+            key.fail("unknown key " + quote_text(name) +
+                     "; keys are named as the host's RC::Input::Key names them: A to Z, ZERO to NINE, F1 to F24, "
+                     "NUM_ZERO to NUM_NINE, SPACE, RETURN, ESCAPE, TAB, LEFT_ARROW, ...");
+        e.key = *code;
+        e.target.append(name);
+    }
+
     CallSpec read_call(const Node& n)
     {
         n.expect_keys({"function", "self", "args", "expect"});
@@ -132,6 +185,54 @@ void read_event(const Node& n, ReadState& st)
     TimelineReader(st).read_event(n);
 }
 
+namespace {
+// Walks the timeline in the order it runs: an object is destroyed only while
+// it exists, made anew only once destroyed (and only while what holds it
+// exists), and nothing is loaded, unloaded or called, or passed, once it is gone.
+void check_lifetimes(ReadState& st)
+{
+    std::set<std::string> gone;
+    auto fail = [](const Event& e, const std::string& message) { throw PathError{e.where, message}; };
+    auto require = [&](const Event& e, const std::string& name, const char* what) {
+        if (!name.empty() && gone.count(name))
+            fail(e, std::string(what) + " " + quote_text(name) + ", which is destroyed at that time");
+    };
+    for (const Event& e : st.out.timeline) {
+        switch (e.type) {
+        case Event::Type::Destroy:
+            require(e, e.target, "destroys");
+            for (const auto& name : st.symbols.destroyed_with(e.target, e.with_class))
+                gone.insert(name);
+            break;
+        case Event::Type::Make:
+            if (!gone.count(e.target))
+                fail(e, "makes " + quote_text(e.target) + " anew, but it exists at that time; destroy it first");
+            require(e, st.symbols.container_of(e.target), "makes it in");
+            gone.erase(e.target);
+            // A class is made with its functions.
+            if (st.symbols.kind_of(e.target) == "class")
+                for (const auto& name : st.symbols.destroyed_with(e.target, false))
+                    if (st.symbols.kind_of(name) == "function")
+                        gone.erase(name);
+            break;
+        case Event::Type::LoadObject:
+        case Event::Type::UnloadObject:
+            require(e, e.target, e.type == Event::Type::LoadObject ? "loads" : "unloads");
+            break;
+        case Event::Type::Call:
+            require(e, e.call.cls + ":" + e.call.function, "calls");
+            require(e, e.call.self, "calls a function on");
+            for (const auto& a : e.call.args)
+                if (a.literal.kind == Kind::Object)
+                    require(e, a.literal.object_ref, "passes");
+            break;
+        default:
+            break;
+        }
+    }
+}
+} // namespace
+
 void finish_timeline(ReadState& st)
 {
     std::stable_sort(st.out.timeline.begin(), st.out.timeline.end(),
@@ -144,6 +245,7 @@ void finish_timeline(ReadState& st)
     std::merge(st.loads.begin(), st.loads.end(), st.out.timeline.begin(), st.out.timeline.end(),
                std::back_inserter(merged), [](const Event& a, const Event& b) { return a.frame < b.frame; });
     st.out.timeline = std::move(merged);
+    check_lifetimes(st);
 }
 
 } // namespace sim::scenario

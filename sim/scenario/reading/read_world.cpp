@@ -87,7 +87,7 @@ public:
 
     void read_class(const Node& n)
     {
-        n.expect_keys({"name", "path", "load", "functions"});
+        n.expect_keys({"name", "path", "load", "functions", "properties"});
         ClassSpec c;
         std::tie(c.name, c.path) = m_symbols.name_and_path(n);
         if (c.name.find(':') != std::string::npos)
@@ -119,6 +119,19 @@ public:
                 m_symbols.add_function(key, fn.params, f.has("load"));
                 c.functions.push_back(std::move(fn));
             }
+        }
+        if (n.has("properties")) {
+            Node list = n.at("properties");
+            c.properties = read_members(list, "property");
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (list.at(i).has("offset"))
+                    list.at(i).at("offset").fail("an object's properties are placed by the engine, after the "
+                                                 "object's own members: give no offset");
+                if (c.properties[i].kind == Kind::String)
+                    list.at(i).at("type").fail("string properties of objects are not modelled by the stand-in");
+                c.properties[i].offset = -1; // the stand-in places them after the object's own members
+            }
+            m_symbols.add_class_properties(c.name, c.properties);
         }
         m_symbols.add_class(c.name, c.path);
         m_out.classes.push_back(std::move(c));
@@ -166,13 +179,16 @@ public:
 
     void read_object(const Node& n)
     {
-        n.expect_keys({"name", "path", "class", "load"});
+        n.expect_keys({"name", "path", "class", "load", "values"});
         ObjectSpec o;
         o.path = n.at("path").str();
         o.name = n.has("name") ? n.at("name").str() : short_name(o.path);
         o.cls = m_symbols.class_ref(n.at("class"));
         o.load = read_load(n);
         schedule_load(n, o.name, o.load);
+        if (n.has("values"))
+            o.values =
+                read_values(n.at("values"), m_symbols.class_properties(o.cls), "class \"" + o.cls + "\"", m_symbols);
         m_symbols.add_object(o.name, o.cls);
         m_out.objects.push_back(std::move(o));
     }
@@ -215,10 +231,16 @@ private:
         m_st.loads.push_back(std::move(e));
     }
 
+    // Members as the engine lays them out: each at an offset aligned for its
+    // type (by default the next one after those before it), none overlapping
+    // another; a function's parameter block under 64 KiB (its size is a uint16).
     std::vector<Member> read_members(const Node& list, const char* what)
     {
         list.expect_array();
         std::vector<Member> members;
+        std::int64_t end = 0;
+        std::int64_t align_all = 1;
+        const bool parameters = std::string(what) == "parameter";
         for (std::size_t i = 0; i < list.size(); ++i) {
             Node n = list.at(i);
             n.expect_keys({"name", "type", "offset"});
@@ -234,7 +256,25 @@ private:
                 if (m.offset % align != 0)
                     n.at("offset").fail("offset " + std::to_string(m.offset) + " is not a multiple of " +
                                         std::to_string(align) + ", the alignment of this type");
+                for (const auto& other : members) {
+                    const std::int64_t a = m.offset, b = other.offset;
+                    if (a < b + size_of(other.kind) && b < a + size_of(m.kind))
+                        n.at("offset").fail(std::string("the ") + what + " at bytes " + std::to_string(a) + " to " +
+                                            std::to_string(a + size_of(m.kind) - 1) + " overlaps \"" + other.name +
+                                            "\" at bytes " + std::to_string(b) + " to " +
+                                            std::to_string(b + size_of(other.kind) - 1) +
+                                            "; the engine never lays out members that overlap");
+                }
+            } else {
+                const std::int32_t a = align_of(m.kind);
+                m.offset = static_cast<std::int32_t>((end + a - 1) / a * a);
             }
+            end = std::max<std::int64_t>(end, m.offset + size_of(m.kind));
+            align_all = std::max<std::int64_t>(align_all, align_of(m.kind));
+            const std::int64_t size = (end + align_all - 1) / align_all * align_all;
+            if (parameters && size >= kMaxParmsSize)
+                n.fail("the parameter block would be " + std::to_string(size) + " bytes; the engine's blocks are " +
+                       "under 64 KiB (UFunction::GetParmsSize() is a uint16)");
             members.push_back(std::move(m));
         }
         return members;

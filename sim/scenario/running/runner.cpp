@@ -178,9 +178,11 @@ private:
         double time = 0;
         for (std::size_t frame = 0; frame <= deltas.size(); ++frame) {
             m_now = time;
-            while (next < events.size() && events[next].source->frame == frame)
-                if (!play(events[next++]))
+            while (next < events.size() && events[next].source->frame == frame) {
+                ++next;
+                if (!play(events[next - 1], next))
                     return false;
+            }
             if (frame == deltas.size())
                 break;
             m_now = time + clock_step(deltas[frame]); // the tick sees the time its delta ends at
@@ -193,7 +195,8 @@ private:
         return true;
     }
 
-    bool play(const BoundEvent& e)
+    // `next`: the index of the event after this one.
+    bool play(const BoundEvent& e, std::size_t next)
     {
         const std::string& context = e.context;
         auto& world = World::get();
@@ -207,12 +210,28 @@ private:
         case Event::Type::UnloadObject:
             world.set_loaded(e.object, false);
             return true;
+        case Event::Type::Destroy:
+            return step(context + "destroying " + e.source->target, [&] {
+                world.destroy(e.object, e.source->with_class);
+                rebind(m_scenario, m_record, m_plan, next);
+            });
+        case Event::Type::Make: {
+            const std::string target = e.source->target; // `e` is bound again too
+            return step(context + "making " + target + " anew",
+                        [&] { remake(m_scenario, m_record, m_plan, target, next); });
+        }
         case Event::Type::StartMod:
             return step(context + "starting mod " + e.source->target, [&] { m_loader->start(e.mod); });
         case Event::Type::UninstallMod:
             return step(context + "uninstalling mod " + e.source->target, [&] { m_loader->uninstall(e.mod); });
         case Event::Type::UnloadMod:
             return step(context + "unloading mod " + e.source->target, [&] { m_loader->unload(e.mod); });
+        case Event::Type::PressKey:
+            return step(context + "key " + e.source->target + " pressed", [&] {
+                RC::Input::ModifierKeys held;
+                held.keys = e.source->modifiers;
+                world.press_key(static_cast<RC::Input::Key>(e.source->key), held);
+            });
         case Event::Type::Expect: {
             Marks end = m_run.recorded();
             check_expectations(m_run, e.expect, context, m_run.mark, end);

@@ -19,6 +19,7 @@ enum EPropertyFlags : uint64 {
     CPF_Parm = 0x80,
     CPF_OutParm = 0x100,
     CPF_ReturnParm = 0x400,
+    CPF_ReferenceParm = 0x8000000,
     CPF_Deprecated = 0x20000000,
 };
 
