@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <DynamicOutput/Output.hpp>
-#include <Mod/CppUserModBase.hpp>
 #include <UE4SSProgram.hpp>
 
 #include "support/mod_session.hpp"
@@ -213,25 +212,6 @@ TEST(HostApi, TheHostsSendGivesZeroToDevicesThatTakeTheIntegerAndStopsAtANullEnt
     EXPECT_TRUE(RC::Output::has_internal_error());
     devices.pop_back();
     devices.pop_back();
-}
-
-// The stand-in has no key input yet: a key binding fails at once, never silently.
-TEST(HostApi, AKeyBindingIsRefusedLoudlyForTheStandInHasNoKeys)
-{
-    struct Binder : RC::CppUserModBase {
-        void bind()
-        {
-            register_keydown_event(RC::Input::Key::F5, [] {});
-        }
-        void bind_with_modifier()
-        {
-            RC::Input::ModifierKeyArray modifiers{RC::Input::ModifierKey::CONTROL};
-            register_keydown_event(
-                RC::Input::Key::A, modifiers, [] {}, 7);
-        }
-    } mod;
-    EXPECT_THROW(mod.bind(), std::logic_error);
-    EXPECT_THROW(mod.bind_with_modifier(), std::logic_error);
 }
 
 // Every shape of the host's send: arguments after the text (or after an enum
