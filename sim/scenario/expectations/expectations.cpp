@@ -23,14 +23,16 @@ std::string show_float(double v)
     return buf;
 }
 
-using ExportFn = void* (*)();
-
+// An export called through its own type (sibling_api.hpp): one called through
+// another function type is undefined behaviour.
 void* call_export(const RunContext& run, const StringType& mod, const char* name)
 {
-    if (!run.loader)
+    void* symbol = run.loader ? run.loader->symbol(mod, name) : nullptr;
+    if (!symbol)
         return nullptr;
-    auto fn = reinterpret_cast<ExportFn>(run.loader->symbol(mod, name));
-    return fn ? fn() : nullptr;
+    if (std::strcmp(name, "Get_Brio_CORE") == 0)
+        return reinterpret_cast<Brio::Exported::GetSharedCoreFn>(symbol)();
+    return reinterpret_cast<Brio::Exported::GetAnimCoreFn>(symbol)();
 }
 
 std::string show_pointer(const RunContext& run, const void* p)

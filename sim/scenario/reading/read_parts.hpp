@@ -128,6 +128,17 @@ struct ReadState {
     std::vector<Event> loads; // object loads scheduled by "load", in declaration order
 };
 
+// The code units the texts of the scenario being read may still expand to
+// (kMaxScenarioTextUnits in all): one budget per read, while it lives;
+// parse_text draws on it and fails at the text that passes it.
+class TextBudget {
+public:
+    TextBudget();
+    TextBudget(const TextBudget&) = delete;
+    TextBudget& operator=(const TextBudget&) = delete;
+    ~TextBudget();
+};
+
 // Values.
 Kind parse_type(const Node& node);
 // A string, or {"utf16": [...]} whose items are code units (0 to 65535),
