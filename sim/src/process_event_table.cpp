@@ -52,16 +52,17 @@ bool ProcessEventTable::run(UObject* context, UFunction* function, void* parms, 
         auto callback = it->callback.call;
         std::shared_ptr<const Hook::FCallbackOptions> options = it->options;
         Hook::TCallbackIterationData<void> data(post ? STR("ProcessEventPost") : STR("ProcessEventPre"));
-        data.CallbackName = options->HookName;
-        data.OwnerModName = options->OwnerModName;
-        data.bReadOnly = options->bReadonly;
+        data.Impl.CallbackId = handle;
+        data.Impl.CallbackName = options->HookName;
+        data.Impl.OwnerModName = options->OwnerModName;
+        data.Impl.bReadOnly = options->bReadonly;
         {
             CallGate::Running running(gate);
             callback(data, context, function, parms);
         }
-        if (!post && !options->bReadonly && data.bPreventOriginal)
+        if (!post && !options->bReadonly && data.Impl.bPreventOriginal)
             prevented = true;
-        if (data.bRemoveSelf || options->bOnce)
+        if (data.Impl.bRemoveSelf || options->bOnce)
             remove(handle);
     }
     return prevented;

@@ -71,6 +71,7 @@ public:
     auto IsReadOnly() const -> bool { return Impl.IsReadOnly(); }
 
 private:
+    friend class sim::ProcessEventTable;
     friend class sim::TickTable;
     friend class sim::World;
     Internal::FCallbackIterationDataCommonImpl Impl;
