@@ -1075,6 +1075,43 @@ inline void CopyShort(char* to, const char* from, std::size_t n)
     }
 }
 
+// Copies n <= 16 units (n >= 1), with overlapping vectors.
+inline void CopyUnits(RC::CharType* to, const RC::CharType* from, std::size_t n)
+{
+    if (n >= 8) {
+        V a = LoadU(from), b = LoadU(from + n - 8);
+        _mm_storeu_si128(reinterpret_cast<V*>(to), a);
+        _mm_storeu_si128(reinterpret_cast<V*>(to + n - 8), b);
+    } else if (n >= 4) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 4, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 4, &b, 8);
+    } else {
+        for (std::size_t k = 0; k < n; ++k)
+            to[k] = from[k];
+    }
+}
+
+// Copies n bytes, n at most a few hundred.
+inline void CopyBytes(char* to, const char* from, std::size_t n)
+{
+    if (n < 32) {
+        CopyShort(to, from, n);
+        return;
+    }
+    std::size_t k = 0;
+    for (; k + 32 <= n; k += 32) {
+        V a = _mm_loadu_si128(reinterpret_cast<const V*>(from + k));
+        V b = _mm_loadu_si128(reinterpret_cast<const V*>(from + k + 16));
+        _mm_storeu_si128(reinterpret_cast<V*>(to + k), a);
+        _mm_storeu_si128(reinterpret_cast<V*>(to + k + 16), b);
+    }
+    if (k < n)
+        CopyShort(to + n - 32, from + n - 32, 32);
+}
+
 // One group at text[i] near the end of the result or of the run (at least 4
 // units left, with the low half of a pair that the run ends inside): written
 // into a buffer, then as many bytes as it makes copied out. Fewer than 8
@@ -1154,6 +1191,31 @@ template <int Widest>
         std::size_t groups = std::min((end - i) / 16, static_cast<std::size_t>((out_end - p - reach) / most + 1));
         for (; groups > 0; --groups)
             EncodeGroup16<Widest>(text, i, p, k);
+    }
+    // The rest of the run into a buffer, then copied: fewer than 16 units,
+    // or, near the end of the result, fewer than `reach` bytes. Its last
+    // units (with the low half of a pair the run ends inside) through a
+    // buffer of 16 units, zero-filled.
+    if (i < end) {
+        alignas(32) char bytes[3 * reach + 64];
+        char* b = bytes;
+        while (i + 16 <= end)
+            EncodeGroup16<Widest>(text, i, b, k);
+        std::size_t n = end - i;
+        if (n > 0) {
+            if ((At(text, end - 1) & 0xFC00) == 0xD800)
+                ++n;
+            alignas(32) RC::CharType units[16] = {};
+            CopyUnits(units, text + i, n);
+            std::size_t done = 0;
+            while (done < n)
+                EncodeGroup16<Widest>(units, done, b, k);
+            // The zeros past n, one byte each.
+            b -= done - n;
+            i += n;
+        }
+        CopyBytes(p, bytes, static_cast<std::size_t>(b - bytes));
+        p += b - bytes;
     }
     o = p;
     return i;
