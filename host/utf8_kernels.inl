@@ -566,16 +566,30 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
             return finish();
     plan.add(Kind::Mixed, i);
     Kind previous = Kind::Mixed;
+    // Whether `previous` is the kind of the units before i, which the next
+    // blocks may extend.
+    bool extend = true;
     if (!s.pending) {
         while (limit - i >= kAsciiChunk && AllAscii<UntilNul, kAsciiChunk / 8>(text + i))
             i += kAsciiChunk;
-        s.bytes += i - head;
-        plan.add(Kind::Ascii, i);
-        previous = Kind::Ascii;
+        // Then two blocks at a time; a text that does not start with ASCII
+        // goes to its blocks' kinds after one look.
+        if (i == head)
+            while (limit - i >= 2 * kBlock && AllAscii<UntilNul, 2 * kBlock / 8>(text + i))
+                i += 2 * kBlock;
+        if (i > head) {
+            s.bytes += i - head;
+            plan.add(Kind::Ascii, i);
+            previous = Kind::Ascii;
+        } else {
+            extend = false;
+        }
     }
     while (limit - i >= kBlock) {
         // Blocks of the kind of the one before extend its run.
-        if (previous < Kind::Latin) {
+        if (!extend) {
+            extend = true;
+        } else if (previous < Kind::Latin) {
             std::size_t start = i;
             switch (previous) {
             case Kind::Ascii:
