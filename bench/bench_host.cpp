@@ -40,7 +40,7 @@ const LoadedMod& Mod()
 {
     static const LoadedMod mod = [] {
         auto built = sim::executable_dir().parent_path() / "Mods" / "MLoaf_AnimFramework";
-        sim::ModsFolder folder(std::filesystem::temp_directory_path(), "mloaf-bench-");
+        sim::ModsFolder folder(sim::temp_base(), "mloaf-bench-");
         folder.place("MLoaf_AnimFramework", built / "dlls" / sim::kModLibraryFile);
 
         OnlyDevice quiet(std::make_unique<NullDevice>());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles every mod source with clang -fsyntax-only against a checkout of the
 # real UE4SS host (a Linux port of it: the upstream Windows tree keeps its
-# Unreal headers in a private submodule) and prints each error.
+# Unreal headers in a private submodule), prints each error with its class and
+# counts them by class.
 #
 #   bash scripts/check-real-host.sh [options] <host checkout>
 #
@@ -10,23 +11,39 @@
 #   --stdlib NAME       libc++ (default) or libstdc++: the port's standard library
 #   --include DIR       one more include folder (e.g. a {fmt} the tree fetches at build time)
 #   --define NAME[=V]   one more define (e.g. HAS_UI for a host built with its GUI)
-#   --keep              keep the generated compatibility folder and print its path
+#   --keep              keep the temporary folder (empty headers, compiler output) and print its path
 # Environment: JOBS=N compiles N sources at a time (default 4).
 #
-# The include folders are the tree's own: UE4SS/include and generated_include,
-# deps/{first,third}/*/include and generated_include, and the Unreal wrapper's
-# extra roots (include/Unreal, include/Unreal/Core, generated_include/Platform/Linux).
-# The defines are those the port's build gives a mod in Game__Shipping__Linux
-# with the host's UI off.
+# The include folders are the tree's own and nothing else: UE4SS/include and
+# generated_include, deps/{first,third}/*/include and generated_include, and
+# the Unreal wrapper's extra roots (include/Unreal, include/Unreal/Core,
+# generated_include/Platform/Linux). The defines are those the port's build
+# gives a mod in Game__Shipping__Linux with the host's UI off.
 #
-# An older tree lacks some of the current header paths. For each one it lacks,
-# the script writes a forwarder in a temporary folder and says so: to the
-# header's old name where the tree has one, or an empty header where the tree
-# has no counterpart (the uses of its symbols then show as errors). A tree that
-# has the current paths gets no forwarder. Missing standard-library pieces the
-# host's headers need (std::jthread before libc++ 18) get a stand-in alias.
+# A header that a source includes and the tree does not hold at that path is
+# reported, and an empty file stands in for it, so that the compile goes on and
+# every use of what it would declare shows as an error. Nothing else is added
+# (the one exception: std::jthread, which libc++ before 18 lacks and the host's
+# headers use, is aliased to std::thread when the compiler has none).
 #
-# Exit status: 0 when no source has an error, 1 when some have, 2 on bad usage.
+# Each error gets a class, in this order:
+#   tree: no header     the tree holds no such header (the fatal error of an include)
+#   tree: no name       the name the error is about appears in none of the tree's headers
+#   tree: other path    the tree has the name only in headers this source does not
+#                       reach, while the source includes a header the tree lacks: the
+#                       tree keeps it under another path
+#   tree: in its header the error stands in one of the tree's own headers
+#   tree: other form    the name is declared in a header this source includes, in
+#                       another form than the one the mod uses (signature, members)
+#   mod: no include     the tree declares the name in a header this source could
+#                       include but does not reach: the source must include it
+#   mod: unclassified   none of the above (the first error of a source without a name)
+# An error without a name of its own (a parse error after another), or about
+# one of the mod's own names that the tree does not use, takes the class of the
+# error before it in the same source.
+#
+# Exit status: 0 when no error is the mod's own (errors of the tree may remain),
+# 1 when some are, 2 on bad usage.
 # A developer command: CI has no host tree.
 set -euo pipefail
 
@@ -57,10 +74,8 @@ if [[ ! -f $tree/UE4SS/include/Mod/CppUserModBase.hpp ]]; then
   echo "$tree: not a UE4SS checkout (no UE4SS/include/Mod/CppUserModBase.hpp)" >&2
   exit 2
 fi
-if [[ ! -d $tree/deps/first/Unreal/include/Unreal ]]; then
-  echo "$tree: deps/first/Unreal is empty (a private submodule upstream); use a port that vendors it" >&2
-  exit 2
-fi
+no_unreal=0
+[[ -d $tree/deps/first/Unreal/include/Unreal ]] || no_unreal=1
 case $stdlib in libc++|libstdc++) ;; *) echo "--stdlib: libc++ or libstdc++" >&2; exit 2 ;; esac
 
 if [[ -z $cxx ]]; then
@@ -87,110 +102,212 @@ if ! printf "$probe" | "$cxx" -x c++ -std=c++20 "${stdflags[@]}" -fsyntax-only -
   exit 2
 fi
 
-compat=$(mktemp -d "${TMPDIR:-/tmp}/check-real-host.XXXXXX")
-if ((keep)); then echo "compatibility folder: $compat"; else trap 'rm -rf "$compat"' EXIT; fi
-
-# Current header path -> the older tree's headers that held its symbols.
-forwarders=(
-  "Unreal/CoreUObject/UObject/Class.hpp|Unreal/UStruct.hpp Unreal/UClass.hpp Unreal/UFunction.hpp Unreal/UScriptStruct.hpp"
-  "Unreal/CoreUObject/UObject/UnrealType.hpp|Unreal/FProperty.hpp Unreal/Property/F*.hpp Unreal/Property/NumericPropertyTypes.hpp"
-  "Unreal/Hooks/Hooks.hpp|Unreal/Hooks.hpp"
-  "Unreal/Engine/UDataTable.hpp|"
-)
-roots=(UE4SS/include deps/first/*/include deps/third/*/include)
-found_in_tree() {
-  local r
-  for r in "${roots[@]}"; do
-    for d in "$tree"/$r; do [[ -f $d/$1 ]] && return 0; done
-  done
-  return 1
-}
-
-echo "host tree: $tree ($(git -C "$tree" log -1 --format='%h %cs' 2>/dev/null || echo 'not a git work tree'))"
-echo "compiler:  $cxx $("$cxx" -dumpversion), ${stdflags[*]}"
-for entry in "${forwarders[@]}"; do
-  header=${entry%%|*}
-  old=${entry#*|}
-  found_in_tree "$header" && continue
-  mkdir -p "$compat/$(dirname "$header")"
-  {
-    echo "#pragma once"
-    for pattern in $old; do
-      for f in "$tree"/deps/first/Unreal/include/$pattern; do
-        [[ -f $f ]] && echo "#include <${f#"$tree"/deps/first/Unreal/include/}>"
-      done
-    done
-  } >"$compat/$header"
-  if [[ -n $old ]]; then
-    echo "not in tree: <$header>, forwarded to ${old}"
-  else
-    echo "not in tree: <$header>, no counterpart (empty)"
-  fi
-done
-if ! found_in_tree String/StringType.hpp; then
-  # Older trees name the 16-bit text types UECharType/UEStringType in File/Macros.hpp.
-  mkdir -p "$compat/String"
-  cat >"$compat/String/StringType.hpp" <<'EOF'
-#pragma once
-#include <File/Macros.hpp>
-namespace RC {
-using CharType = UECharType;
-using StringType = UEStringType;
-using StringViewType = UEStringViewType;
-}
-EOF
-  echo "not in tree: <String/StringType.hpp>, forwarded to File/Macros.hpp (RC::CharType/StringType/StringViewType = RC::UECharType/UEStringType/UEStringViewType)"
-fi
-cat >"$compat/check-real-host-prelude.hpp" <<'EOF'
+work=$(mktemp -d "${TMPDIR:-/tmp}/check-real-host.XXXXXX")
+if ((keep)); then echo "temporary folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
+absent=$work/absent   # empty headers standing in for those the tree lacks
+mkdir -p "$absent" "$work/out"
+cat >"$work/jthread-prelude.hpp" <<'EOF2'
 #pragma once
 #include <thread>
 #if !defined(__cpp_lib_jthread)
 namespace std { using jthread = thread; }
 #endif
-EOF
+EOF2
 
-includes=(-I"$project" -I"$project/include" -isystem "$compat")
+echo "host tree: $tree ($(git -C "$tree" log -1 --format='%h %cs' 2>/dev/null || echo 'not a git work tree'))"
+echo "compiler:  $cxx $("$cxx" -dumpversion), ${stdflags[*]}"
+((no_unreal)) && echo "deps/first/Unreal is empty (a private submodule upstream): every Unreal header is missing, so only the UE4SS side is checked"
+
+tree_includes=()
 for r in "$tree"/UE4SS "$tree"/deps/first/* "$tree"/deps/third/*; do
   for sub in include generated_include; do
-    [[ -d $r/$sub ]] && includes+=(-isystem "$r/$sub")
+    [[ -d $r/$sub ]] && tree_includes+=("$r/$sub")
   done
 done
 unreal=$tree/deps/first/Unreal
 for d in include/Unreal include/Unreal/Core generated_include/Platform/Linux; do
-  [[ -d $unreal/$d ]] && includes+=(-isystem "$unreal/$d")
+  [[ -d $unreal/$d ]] && tree_includes+=("$unreal/$d")
 done
+includes=(-I"$project" -I"$project/include")
+for d in "${tree_includes[@]}"; do includes+=(-isystem "$d"); done
+includes+=(-isystem "$absent")
 defines=(-DUE_GAME -DUE_BUILD_SHIPPING -DPLATFORM_LINUX -DPLATFORM_UNIX -DLINUX
          -DOVERRIDE_PLATFORM_HEADER_NAME=Linux -DUBT_COMPILED_PLATFORM=Linux
          -Dprintf_s=printf -DDLLEXT=.so)
+# -H lists every header a source reaches, for the classes above.
 flags=(-std=c++20 "${stdflags[@]}" -fsyntax-only -fms-extensions -fPIC -w -ferror-limit=0
-       -fno-color-diagnostics -fno-caret-diagnostics -include check-real-host-prelude.hpp)
+       -fno-color-diagnostics -fno-caret-diagnostics -H -include "$work/jthread-prelude.hpp")
 
 mapfile -t sources < <(cd "$project" && find host mod bridge anim core -name '*.cpp' ! -name '*_windows.cpp' | sort)
-mkdir -p "$compat/out"
 jobs=${JOBS:-4}
-running=0
-for i in "${!sources[@]}"; do
-  if ((running >= jobs)); then wait -n || true; running=$((running - 1)); fi
-  (cd "$project" && "$cxx" "${flags[@]}" "${defines[@]}" "${includes[@]}" "${extra[@]}" "${sources[$i]}" \
-     >"$compat/out/$i" 2>&1 || true) &
-  running=$((running + 1))
-done
-wait
+compile_all() {
+  local running=0 i
+  for i in "${!sources[@]}"; do
+    if ((running >= jobs)); then wait -n || true; running=$((running - 1)); fi
+    (cd "$project" && "$cxx" "${flags[@]}" "${defines[@]}" "${includes[@]}" "${extra[@]}" "${sources[$i]}" \
+       >"$work/out/$i" 2>&1 || true) &
+    running=$((running + 1))
+  done
+  wait
+}
 
-total=0
-failed=0
-declare -A distinct=()
-for i in "${!sources[@]}"; do
-  errors=$(grep -E '(^|: )(fatal )?error: ' "$compat/out/$i" | sed "s|$project/||; s|$tree/|<host>/|; s|$compat/|<compat>/|" || true)
-  n=0
-  [[ -n $errors ]] && n=$(wc -l <<<"$errors")
-  printf '== %s: %d error(s)\n' "${sources[$i]}" "$n"
-  if ((n)); then
-    echo "$errors"
-    failed=$((failed + 1))
-    total=$((total + n))
-    while IFS= read -r line; do distinct["$line"]=1; done <<<"$errors"
-  fi
+# Headers the tree does not hold at the path a source includes get an empty
+# stand-in: first those the mod's files include, then any a compile still misses.
+declare -A lacking=()
+stand_in() {
+  [[ -n ${lacking[$1]:-} ]] && return 1
+  lacking[$1]=1
+  mkdir -p "$absent/$(dirname "$1")"
+  : >"$absent/$1"
+}
+in_tree() {
+  local d
+  for d in "${tree_includes[@]}"; do [[ -f $d/$1 ]] && return 0; done
+  return 1
+}
+while IFS= read -r header; do
+  in_tree "$header" || stand_in "$header" || true
+done < <(cd "$project" && grep -hoE '^#include <[^>]+>' host mod bridge anim core include -r | sed 's/#include <\(.*\)>/\1/' | sort -u |
+         while read -r h; do printf '#include <%s>\n' "$h" | "$cxx" -x c++ -std=c++20 "${stdflags[@]}" -fsyntax-only - >/dev/null 2>&1 || echo "$h"; done)
+for round in 1 2 3 4; do
+  compile_all
+  new=0
+  while IFS= read -r header; do
+    [[ -n $header ]] && stand_in "$header" && new=1
+  done < <(sed -n "s/.*fatal error: '\([^']*\)' file not found.*/\1/p" "$work"/out/* | sort -u)
+  ((new)) || break
 done
-echo "total: $total error(s) in $failed of ${#sources[@]} source(s), ${#distinct[@]} distinct (same place, same message)"
-((total == 0))
+
+# What the current host's headers hold, from the stand-in host (sim/include),
+# which declares each name in the header where the host does: for each header
+# the tree lacks, the stand-in headers it reaches.
+declare -A closure=()
+for header in "${!lacking[@]}"; do
+  [[ -f $project/sim/include/$header ]] || continue
+  closure[$header]=$(printf '#include <%s>\n' "$header" |
+    "$cxx" -x c++ -std=c++20 "${stdflags[@]}" -fsyntax-only -w -H -I"$project/sim/include" - 2>&1 |
+    sed -n -E 's/^\.+ (.*)$/\1/p' | xargs -r realpath -m | sed -n "s|^$project/sim/include/||p" | tr '\n' ' ')
+  closure[$header]+=" $header"
+done
+
+# Pass 1: every error, with the name it is about (the first quoted name of
+# the usual messages), and the headers each source reaches.
+name_of() {
+  sed -n -E "s/.*(undeclared identifier|unknown type name|no type named|no member named|no template named|no matching (member )?function for call to|no matching constructor for initialization of|member access into incomplete type|incomplete type) '([^']*)'.*/\3/p" <<<"$1" |
+    sed -E 's/<.*//; s/^.*:://'
+}
+declare -a e_src=() e_line=() e_name=()
+declare -A reached=() reached_lacking=()
+for i in "${!sources[@]}"; do
+  out=$work/out/$i
+  mapfile -t headers < <(sed -n -E 's/^\.+ (.*)$/\1/p' "$out" | (cd "$project" && xargs -r realpath -m) | sort -u)
+  reached[$i]=" ${headers[*]} "
+  for h in "${headers[@]}"; do
+    [[ $h == "$absent"/* ]] && reached_lacking[$i]+=" ${h#"$absent"/}"
+  done
+  for h in ${reached_lacking[$i]:-}; do
+    e_src+=("$i"); e_line+=("$absent/$h: error: not in the host tree: <$h>"); e_name+=("")
+  done
+  while IFS= read -r line; do
+    e_src+=("$i"); e_line+=("$line"); e_name+=("$(name_of "${line#*error: }")")
+  done < <(grep -E '(^|: )(fatal )?error: ' "$out" || true)
+done
+
+for header in $(printf '%s\n' ${reached_lacking[@]+"${reached_lacking[@]}"} | tr ' ' '\n' | sort -u); do
+  echo "not in tree: <$header> (an empty header stands in for it)"
+done
+
+# The tree's headers and the stand-in's that hold each name, in one pass each.
+printf '%s\n' "${e_name[@]}" | { grep -v '^$' || true; } | sort -u >"$work/names"
+declare -A tree_holders=() sim_holders=() own_names=()
+if [[ -s $work/names ]]; then
+  while IFS=: read -r file name; do
+    tree_holders[$name]+=" $(realpath -m "$file")"
+  done < <(grep -rowF -f "$work/names" --include='*.hpp' --include='*.h' --include='*.inl' "${tree_includes[@]}" 2>/dev/null | sort -u)
+  while IFS=: read -r file name; do
+    own_names[$name]=1
+  done < <(cd "$project" && grep -rowF -f "$work/names" host mod bridge anim core include 2>/dev/null | sort -u)
+  while IFS=: read -r file name; do
+    sim_holders[$name]+=" ${file#"$project/sim/include/"}"
+  done < <(grep -rowF -f "$work/names" "$project/sim/include" 2>/dev/null | sort -u)
+fi
+
+# Pass 2: the class of each error.
+classes=("tree: no header" "tree: no name" "tree: other path" "tree: in its header" "tree: other form"
+         "mod: no include" "mod: unclassified")
+declare -A count=() distinct_count=() seen=() errors_of=()
+total=0
+mod_errors=0
+previous_src=-1
+class=
+for k in "${!e_line[@]}"; do
+  i=${e_src[$k]}
+  line=${e_line[$k]}
+  name=${e_name[$k]}
+  where=${line%%: *}
+  where=${where%%:*}
+  message=${line#*error: }
+  ((i == previous_src)) || class=
+  previous_src=$i
+  if [[ $where == "$absent"/* || $message == *"' file not found"* ]]; then
+    class="tree: no header"
+  elif [[ $(realpath -m "$where" 2>/dev/null || echo "$where") == "$(realpath -m "$tree")"/* ]]; then
+    class="tree: in its header"
+  elif [[ -n $name ]]; then
+    held=${tree_holders[$name]:-}
+    if [[ -z $held && -z ${sim_holders[$name]:-} && -n ${own_names[$name]:-} ]]; then
+      # One of the mod's own names (a parameter, a function): the error follows
+      # from the one before it, whose class it takes.
+      [[ -n $class ]] || class="mod: unclassified"
+    elif [[ -z $held ]]; then
+      class="tree: no name"
+    else
+      reached_one=0
+      for h in $held; do [[ ${reached[$i]} == *" $h "* ]] && reached_one=1; done
+      lacked=0
+      for l in ${reached_lacking[$i]:-}; do
+        for h in ${sim_holders[$name]:-}; do [[ " ${closure[$l]:-} " == *" $h "* ]] && lacked=1; done
+      done
+      if ((reached_one)); then
+        class="tree: other form"
+      elif ((lacked)); then
+        class="tree: other path"
+      else
+        class="mod: no include"
+      fi
+    fi
+  elif [[ -z $class ]]; then
+    class="mod: unclassified"
+  fi
+  shown=$(sed "s|$project/||; s|$tree/|<host>/|; s|$absent/|<absent>/|" <<<"$line")
+  if [[ -n $name && ( $class == "mod: no include" || $class == "tree: other path" ) ]]; then
+    # The header named after the name first, if the tree has one.
+    for h in $(printf '%s\n' ${tree_holders[$name]} | awk -v n="/$name.hpp" '{ print (substr($0, length($0) - length(n) + 1) == n ? 0 : 1), $0 }' | sort -s -k1,1n | cut -d' ' -f2); do
+      for d in "${tree_includes[@]}"; do
+        d=$(realpath -m "$d")
+        if [[ $h == "$d"/* ]]; then shown+=" (the tree has it in <${h#"$d"/}>)"; break 2; fi
+      done
+    done
+  fi
+  errors_of[$i]+="[$class] $shown"$'\n'
+  count[$class]=$((${count[$class]:-0} + 1))
+  if [[ -z ${seen[$shown]:-} ]]; then
+    seen[$shown]=1
+    distinct_count[$class]=$((${distinct_count[$class]:-0} + 1))
+  fi
+  total=$((total + 1))
+  [[ $class == mod:* ]] && mod_errors=$((mod_errors + 1))
+done
+failed=0
+for i in "${!sources[@]}"; do
+  n=0
+  [[ -n ${errors_of[$i]:-} ]] && n=$(printf '%s' "${errors_of[$i]}" | wc -l) && failed=$((failed + 1))
+  printf '== %s: %d error(s)\n' "${sources[$i]}" "$n"
+  printf '%s' "${errors_of[$i]:-}"
+done
+echo "errors by class (all, distinct: same place, same message):"
+for c in "${classes[@]}"; do
+  printf '  %-20s %5d %5d\n' "$c" "${count[$c]:-0}" "${distinct_count[$c]:-0}"
+done
+echo "total: $total error(s) in $failed of ${#sources[@]} source(s), ${#seen[@]} distinct; $mod_errors of the mod's own"
+((mod_errors == 0))

@@ -132,6 +132,19 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
          "own, give it a \"load\" of its own in its class's \"functions\""},
         {R"({"classes": [{"path": "/A.A", "functions": [{"name": "F", "load": "later"}]}]})",
          "at /classes/0/functions/0/load: expected \"start\", \"never\" or a time in seconds"},
+        // Mod folders' names every target's file system takes.
+        {R"({"mods": [{"name": "CON"}]})",
+         "at /mods/0/name: expected a mod folder name the file system can take: the name of a Windows device (CON)"},
+        {R"({"mods": [{"name": "lpt1.txt"}]})", "the name of a Windows device (LPT1)"},
+        {R"({"mods": [{"name": "A?"}]})", "at /mods/0/name: expected a mod folder name the file system can take: the "
+                                          "character ? in the name; Windows folders' names hold none"},
+        {R"({"mods": [{"name": "A."}]})", "a name ending in a space or a dot"},
+        {R"({"mods": [{"name": "A\tB"}]})", "a control character in the name"},
+        {R"({"mods": [{"name": "A", "fixture": "T|X"}]})",
+         "at /mods/0/fixture: expected a fixture name the file system can take: the character |"},
+        // A NUL in a name is shown as an escape, not as the end of the message.
+        {R"({"mods": [{"name": "A"}], "timeline": [{"at": 0, "unloadMod": "A\u0000B"}]})",
+         "at /timeline/0/unloadMod: no mod named \"A\\u0000B\" is listed in \"mods\""},
         // Objects die and are made anew in the order the timeline runs.
         {With(R"("timeline": [{"at": 0, "destroy": "Nope"}])"),
          "at /timeline/0/destroy: no object named \"Nope\" is defined"},

@@ -1,5 +1,6 @@
 // The link to the sibling mod "Trellis" through the stand-in host, with the
 // built mod and a built Trellis fixture loaded side by side.
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -322,5 +323,30 @@ TEST(SiblingLink, CoreBecomesNullWhenALaterLinkFailsAndWhenTheModIsUninstalled)
         EXPECT_EQ(s.AnimCopyOfCore(), nullptr) << "the bridge's Core went too";
     }
 }
+
+#if !defined(_WIN32)
+// The stand-in's own folders do not depend on the bytes of TMPDIR: below one
+// whose name is not UTF-8 (which no mod can turn into host text) the session
+// goes below /tmp, and the link finds Trellis.
+TEST(SiblingLink, ATempFolderWhoseNameIsNotUtf8LeavesTheSessionAndTheLinkAlone)
+{
+    const std::filesystem::path odd = std::filesystem::temp_directory_path() / std::string("mloaf-\xff\xfe-tmp");
+    std::filesystem::create_directories(odd);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string before = saved ? saved : "";
+    setenv("TMPDIR", odd.c_str(), 1);
+    EXPECT_EQ(sim::temp_base(), std::filesystem::path("/tmp"));
+    {
+        Sibling s;
+        EXPECT_EQ(s.Link(), LinkedLines());
+    }
+    if (saved)
+        setenv("TMPDIR", before.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    std::filesystem::remove_all(odd);
+    EXPECT_EQ(sim::temp_base(), std::filesystem::temp_directory_path());
+}
+#endif
 
 } // namespace

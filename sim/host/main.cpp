@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "help.hpp"
+#include "sim/utf16.hpp"
 #include "scenario/model/targets.hpp"
 #include "scenario/model/text.hpp"
 #include "scenario/reading/default_story.hpp"
@@ -41,13 +42,13 @@ struct Options {
 
 int usage_error(const std::string& message)
 {
-    std::fprintf(stderr, "ue4ss-sim: %s\nRun 'ue4ss-sim --help' for the options.\n", message.c_str());
+    std::fprintf(stderr, "ue4ss-sim: %s\nRun 'ue4ss-sim --help' for the options.\n", sim::nul_escaped(message).c_str());
     return kUnusable;
 }
 
 void error(const std::string& message)
 {
-    std::fprintf(stderr, "ue4ss-sim: error: %s\n", message.c_str());
+    std::fprintf(stderr, "ue4ss-sim: error: %s\n", sim::nul_escaped(message).c_str());
 }
 
 bool is_scenario_name(const fs::path& file)
@@ -218,7 +219,7 @@ int run(const Options& options)
     run_options.note = [](const std::string& text) {
         std::fflush(stdout);
         watch_stdout();
-        std::fprintf(stderr, "ue4ss-sim: note: %s\n", text.c_str());
+        std::fprintf(stderr, "ue4ss-sim: note: %s\n", sim::nul_escaped(text).c_str());
     };
     std::vector<sc::ScenarioResult> results;
     std::string console_error;
@@ -258,7 +259,7 @@ int run(const Options& options)
             runner.add_device(std::move(file));
         }
         for (const auto& s : scenarios) {
-            std::printf("== scenario: %s (%s)\n", s.name.c_str(), s.file.c_str());
+            std::printf("== scenario: %s (%s)\n", sim::nul_escaped(s.name).c_str(), sim::nul_escaped(s.file).c_str());
             std::fflush(stdout);
             watch_stdout();
             results.push_back(runner.run(s));

@@ -7,6 +7,7 @@
 #include <Unreal/UObjectGlobals.hpp>
 
 #include "os.hpp"
+#include "sim/utf16.hpp"
 #include "sim/world.hpp"
 
 namespace {
@@ -32,6 +33,75 @@ UObject* UObjectGlobals::FindObject(UClass*, UObject*, const TCHAR* InName, bool
 UObject* UObjectGlobals::FindObject(UClass*, UObject*, File::StringViewType InName, bool, ObjectSearcher*)
 {
     return sim::World::get().find_object(InName);
+}
+
+namespace {
+// A class name the name table does not hold names no class.
+FName class_name_of(File::StringViewType name)
+{
+    return FName(name, FNAME_Find);
+}
+FName class_name_of(std::string_view name)
+{
+    return class_name_of(sim::utf16_from_utf8<CharType>(name));
+}
+UObject* first_of(FName name)
+{
+    std::vector<UObject*> found;
+    sim::World::get().instances_of(name, found, true);
+    return found.empty() ? nullptr : found.front();
+}
+} // namespace
+
+UObject* UObjectGlobals::FindFirstOf(FName ClassName)
+{
+    return first_of(ClassName);
+}
+UObject* UObjectGlobals::FindFirstOf(const TCHAR* ClassName)
+{
+    return ClassName ? first_of(class_name_of(File::StringViewType(ClassName))) : nullptr;
+}
+UObject* UObjectGlobals::FindFirstOf(File::StringViewType ClassName)
+{
+    return first_of(class_name_of(ClassName));
+}
+UObject* UObjectGlobals::FindFirstOf(const File::StringType& ClassName)
+{
+    return first_of(class_name_of(File::StringViewType(ClassName)));
+}
+UObject* UObjectGlobals::FindFirstOf(std::string_view ClassName)
+{
+    return first_of(class_name_of(ClassName));
+}
+UObject* UObjectGlobals::FindFirstOf(const std::string& ClassName)
+{
+    return first_of(class_name_of(std::string_view(ClassName)));
+}
+
+void UObjectGlobals::FindAllOf(FName ClassName, std::vector<UObject*>& OutStorage)
+{
+    sim::World::get().instances_of(ClassName, OutStorage, false);
+}
+void UObjectGlobals::FindAllOf(const TCHAR* ClassName, std::vector<UObject*>& OutStorage)
+{
+    if (ClassName)
+        FindAllOf(class_name_of(File::StringViewType(ClassName)), OutStorage);
+}
+void UObjectGlobals::FindAllOf(File::StringViewType ClassName, std::vector<UObject*>& OutStorage)
+{
+    FindAllOf(class_name_of(ClassName), OutStorage);
+}
+void UObjectGlobals::FindAllOf(const File::StringType& ClassName, std::vector<UObject*>& OutStorage)
+{
+    FindAllOf(class_name_of(File::StringViewType(ClassName)), OutStorage);
+}
+void UObjectGlobals::FindAllOf(std::string_view ClassName, std::vector<UObject*>& OutStorage)
+{
+    FindAllOf(class_name_of(ClassName), OutStorage);
+}
+void UObjectGlobals::FindAllOf(const std::string& ClassName, std::vector<UObject*>& OutStorage)
+{
+    FindAllOf(class_name_of(std::string_view(ClassName)), OutStorage);
 }
 
 // NOLINTBEGIN(performance-unnecessary-value-param): the callables by value, as the host declares them

@@ -137,8 +137,15 @@ StringType short_name(StringViewType path)
 }
 } // namespace
 
-template <typename T>
-T* ObjectRegistry::adopt(std::unique_ptr<T> object, StringViewType path, bool loaded, UClass* cls, UObject* outer)
+void ObjectRegistry::ObjectDelete::operator()(UObject* object) const
+{
+    object->~UObject();
+    ::operator delete(static_cast<void*>(object));
+}
+
+template <typename T, typename D>
+T* ObjectRegistry::adopt(std::unique_ptr<T, D> object, StringViewType path, bool loaded, UClass* cls, UObject* outer,
+                         std::size_t size)
 {
     StringType key(path);
     if (m_by_path.count(key))
@@ -148,7 +155,7 @@ T* ObjectRegistry::adopt(std::unique_ptr<T> object, StringViewType path, bool lo
     raw->ClassPrivate = cls;
     raw->OuterPrivate = outer;
     raw->NamePrivate = FName(short_name(path));
-    m_objects.push_back({std::move(object), sizeof(T)});
+    m_objects.push_back({std::unique_ptr<UObject, ObjectDelete>(object.release()), size});
     m_by_path[key] = raw;
     m_loaded[raw] = loaded;
     std::int32_t index;
@@ -269,15 +276,18 @@ namespace {
 std::unique_ptr<FProperty> make_property(PropertyKind kind, FName name, std::int32_t offset);
 } // namespace
 
-void ObjectRegistry::lay_out(UStruct& layout, const std::vector<PropertySpec>& members)
+void ObjectRegistry::lay_out(UStruct& layout, const std::vector<PropertySpec>& members, std::int32_t start)
 {
-    std::int32_t end = 0;
+    std::int32_t end = start;
     std::int32_t align = 1;
     for (const auto& m : members) {
         if (find_property(layout, m.name))
             throw std::invalid_argument("duplicate member " + to_display_utf8(m.name));
         std::int32_t a = align_of(m.kind);
         std::int32_t offset = m.offset >= 0 ? m.offset : (end + a - 1) / a * a;
+        if (offset < start)
+            throw std::invalid_argument("member " + to_display_utf8(m.name) + " lies before offset " +
+                                        std::to_string(start));
         if (offset % a != 0)
             throw std::invalid_argument("misaligned member " + to_display_utf8(m.name));
         for (const auto& other : layout.Properties)
@@ -370,9 +380,30 @@ UScriptStruct* ObjectRegistry::create_struct(StringViewType path, const std::vec
     return s;
 }
 
+void ObjectRegistry::add_class_properties(UClass* cls, const std::vector<PropertySpec>& properties)
+{
+    for (const auto& p : properties)
+        if (p.kind == PropertyKind::String)
+            throw std::invalid_argument("property " + to_display_utf8(p.name) +
+                                        ": string properties of objects are not modelled by the stand-in");
+    auto start = static_cast<std::int32_t>((sizeof(UObject) + 7) / 8 * 8);
+    if (const UStruct* super = cls->GetSuperStruct())
+        start = std::max(start, super->GetPropertiesSize());
+    lay_out(*cls, properties, start);
+}
+
 UObject* ObjectRegistry::create_object(UClass* cls, StringViewType path, bool loaded)
 {
-    return adopt(std::unique_ptr<UObject>(new UObject()), path, loaded, cls);
+    std::size_t size = sizeof(UObject);
+    for (const UStruct* c = cls; c; c = c->GetSuperStruct())
+        size = std::max(size, static_cast<std::size_t>(c->GetPropertiesSize()));
+    if (size == sizeof(UObject))
+        return adopt(std::unique_ptr<UObject>(new UObject()), path, loaded, cls);
+    // The properties follow the object's own members, zeroed (a name of None, a null object).
+    void* storage = ::operator new(size);
+    std::memset(storage, 0, size);
+    std::unique_ptr<UObject, ObjectDelete> object(new (storage) UObject());
+    return adopt(std::move(object), path, loaded, cls, nullptr, size);
 }
 
 UDataTable* ObjectRegistry::create_table(StringViewType path, UScriptStruct* row_struct, bool loaded)
@@ -414,6 +445,24 @@ bool ObjectRegistry::is_loaded(const UObject* object) const
         object = object->GetOuterPrivate();
     }
     return false;
+}
+
+void ObjectRegistry::instances_of(FName class_name, std::vector<UObject*>& out, bool first_only) const
+{
+    if (class_name.IsNone())
+        return;
+    for (const Owned& owned : m_objects) {
+        UObject* object = owned.object.get();
+        if (dynamic_cast<const UStruct*>(object) || !is_loaded(object))
+            continue;
+        for (const UStruct* cls = object->GetClassPrivate(); cls; cls = cls->GetSuperStruct())
+            if (cls->GetNamePrivate() == class_name) {
+                out.push_back(object);
+                if (first_only)
+                    return;
+                break;
+            }
+    }
 }
 
 UObject* ObjectRegistry::find_any(StringViewType path) const

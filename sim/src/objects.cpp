@@ -83,6 +83,18 @@ FProperty* UObject::GetPropertyByNameInChain(const TCHAR* Name)
     return Name ? GetPropertyByNameInChain(FName(Name, FNAME_Find)) : nullptr;
 }
 
+void* UObject::GetValuePtrByPropertyName(const TCHAR* PropertyName)
+{
+    FProperty* property = GetPropertyByName(PropertyName);
+    return property ? property->ContainerPtrToValuePtr<void>(this) : nullptr;
+}
+
+void* UObject::GetValuePtrByPropertyNameInChain(const TCHAR* PropertyName)
+{
+    FProperty* property = GetPropertyByNameInChain(PropertyName);
+    return property ? property->ContainerPtrToValuePtr<void>(this) : nullptr;
+}
+
 bool UObjectBase::IsA(const UClass* Class) const
 {
     const UClass* cls = GetClassPrivate();

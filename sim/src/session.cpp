@@ -55,6 +55,19 @@ void DefaultDevices::add(std::unique_ptr<RC::Output::OutputDevice> device)
     devices.insert(devices.end() - 1, std::move(device));
 }
 
+fs::path temp_base()
+{
+    fs::path temp = fs::temp_directory_path();
+#if !defined(_WIN32)
+    try {
+        (void)temp.u16string();
+    } catch (const std::exception&) {
+        return fs::path("/tmp");
+    }
+#endif
+    return temp;
+}
+
 ModsFolder::ModsFolder(const fs::path& base, std::string_view prefix)
 {
     static std::atomic<int> counter{0};

@@ -19,7 +19,7 @@ std::filesystem::path BuiltFixture(const std::string& name)
     return sim::executable_dir().parent_path() / "fixtures" / name / sim::kModLibraryFile;
 }
 
-ModSession::ModSession(bool with_mod) : m_folder(std::filesystem::temp_directory_path(), "mloaf-test-")
+ModSession::ModSession(bool with_mod) : m_folder(sim::temp_base(), "mloaf-test-")
 {
     sim::World::get().reset();
     if (with_mod)

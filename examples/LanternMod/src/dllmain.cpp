@@ -1,9 +1,12 @@
 // LanternMod: when the game's lantern Blueprint calls its function Ignite, the
 // mod logs which lantern was lit and how bright; a brightness above 100 is
-// logged as a warning. The key L logs how many lanterns were lit so far;
-// CONTROL+L starts the count anew.
+// logged as a warning; the lantern keeps that brightness in its property
+// Brightness. The key L logs how many lanterns were lit so far; CONTROL+L
+// starts the count anew; B logs the brightest lantern of the level, F the
+// first one.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <DynamicOutput/Output.hpp>
 #include <Mod/CppUserModBase.hpp>
@@ -49,6 +52,12 @@ public:
         register_keydown_event(Input::Key::L, [this] {
             Output::send<LogLevel::Normal>(STR("[LanternMod] lanterns lit: ") + to_text(m_lit) + STR("\n"));
         });
+        register_keydown_event(Input::Key::B, [] { log_brightest(); });
+        register_keydown_event(Input::Key::F, [] {
+            UObject* first = UObjectGlobals::FindFirstOf(STR("BP_Lantern_C"));
+            Output::send<LogLevel::Normal>(STR("[LanternMod] first lantern: ") +
+                                           (first ? first->GetName() : StringType(STR("none"))) + STR("\n"));
+        });
         register_keydown_event(Input::Key::L, {Input::ModifierKey::CONTROL}, [this] {
             m_lit = 0;
             Output::send<LogLevel::Normal>(STR("[LanternMod] count of lit lanterns reset\n"));
@@ -78,6 +87,26 @@ public:
     }
 
 private:
+    static auto log_brightest() -> void
+    {
+        std::vector<UObject*> lanterns;
+        UObjectGlobals::FindAllOf(STR("BP_Lantern_C"), lanterns);
+        UObject* brightest = nullptr;
+        int32_t most = 0;
+        for (UObject* lantern : lanterns) {
+            auto* brightness = lantern->GetValuePtrByPropertyName<int32_t>(STR("Brightness"));
+            if (brightness && (!brightest || *brightness > most)) {
+                brightest = lantern;
+                most = *brightness;
+            }
+        }
+        if (brightest)
+            Output::send<LogLevel::Normal>(STR("[LanternMod] brightest lantern: ") + brightest->GetName() +
+                                           STR(" at ") + to_text(most) + STR("\n"));
+        else
+            Output::send<LogLevel::Normal>(STR("[LanternMod] no lantern in the level\n"));
+    }
+
     auto hook_ignite() -> bool
     {
         auto* ignite = UObjectGlobals::StaticFindObject<UFunction*>(nullptr, nullptr, IgnitePath);
@@ -88,6 +117,8 @@ private:
             [this](UnrealScriptFunctionCallableContext& context, void*) {
                 ++m_lit;
                 int32_t brightness = context.GetParams<IgniteParams>().Brightness;
+                if (auto* kept = context.Context->GetValuePtrByPropertyName<int32_t>(STR("Brightness")))
+                    *kept = brightness;
                 StringType text = STR("[LanternMod] ") + context.Context->GetName() + STR(" lit at brightness ") +
                                   to_text(brightness) + STR("\n");
                 if (brightness > 100)

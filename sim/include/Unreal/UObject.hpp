@@ -78,6 +78,20 @@ public:
     auto GetPropertyByName(const TCHAR* Name) -> FProperty*;
     auto GetPropertyByNameInChain(FName Name) -> FProperty*;
     auto GetPropertyByNameInChain(const TCHAR* Name) -> FProperty*;
+    // The address of this object's value of a property of its class (InChain:
+    // or of a super class), or null without such a property.
+    auto GetValuePtrByPropertyName(const TCHAR* PropertyName) -> void*;
+    template <typename ReturnType>
+    auto GetValuePtrByPropertyName(const TCHAR* PropertyName) -> ReturnType*
+    {
+        return static_cast<ReturnType*>(GetValuePtrByPropertyName(PropertyName));
+    }
+    auto GetValuePtrByPropertyNameInChain(const TCHAR* PropertyName) -> void*;
+    template <typename ReturnType>
+    auto GetValuePtrByPropertyNameInChain(const TCHAR* PropertyName) -> ReturnType*
+    {
+        return static_cast<ReturnType*>(GetValuePtrByPropertyNameInChain(PropertyName));
+    }
 
     auto GetFName() const -> FName { return GetNamePrivate(); }
     auto GetName() const -> StringType;

@@ -1,9 +1,13 @@
 #pragma once
 // Object lookup and Blueprint function hooks.
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <File/Macros.hpp>
 #include <Unreal/Common.hpp>
+#include <Unreal/NameTypes.hpp>
 #include <Unreal/UFunctionStructs.hpp>
 
 namespace RC::Unreal {
@@ -36,6 +40,23 @@ auto StaticFindObject(UClass* Class, UObject* InOuter, const StringType& OrigInN
 {
     return static_cast<T>(FindObject(Class, InOuter, OrigInName.c_str(), bExactClass));
 }
+
+// The first loaded instance of the class named so (its short name, e.g.
+// "BP_Lantern_C") or of a class derived from it, in the object array's order;
+// classes, structures and functions are no instances. Null if none.
+RC_UE4SS_API auto FindFirstOf(FName ClassName) -> UObject*;
+RC_UE4SS_API auto FindFirstOf(const TCHAR* ClassName) -> UObject*;
+RC_UE4SS_API auto FindFirstOf(File::StringViewType ClassName) -> UObject*;
+RC_UE4SS_API auto FindFirstOf(const File::StringType& ClassName) -> UObject*;
+RC_UE4SS_API auto FindFirstOf(std::string_view ClassName) -> UObject*;
+RC_UE4SS_API auto FindFirstOf(const std::string& ClassName) -> UObject*;
+// Every such instance, appended to OutStorage in the same order.
+RC_UE4SS_API auto FindAllOf(FName ClassName, std::vector<UObject*>& OutStorage) -> void;
+RC_UE4SS_API auto FindAllOf(const TCHAR* ClassName, std::vector<UObject*>& OutStorage) -> void;
+RC_UE4SS_API auto FindAllOf(File::StringViewType ClassName, std::vector<UObject*>& OutStorage) -> void;
+RC_UE4SS_API auto FindAllOf(const File::StringType& ClassName, std::vector<UObject*>& OutStorage) -> void;
+RC_UE4SS_API auto FindAllOf(std::string_view ClassName, std::vector<UObject*>& OutStorage) -> void;
+RC_UE4SS_API auto FindAllOf(const std::string& ClassName, std::vector<UObject*>& OutStorage) -> void;
 
 // Runs PreCallback before the function's body and PostCallback after it, on
 // every call. Returns the ids of the two registrations.

@@ -42,6 +42,11 @@ public:
     UClass* create_class(StringViewType path, bool loaded = true, UClass* super = nullptr);
     UFunction* add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params);
     UScriptStruct* create_struct(StringViewType path, const std::vector<PropertySpec>& members);
+    // A class's properties: the objects of the class hold them after the
+    // object's own members (and the super class's properties), zeroed at
+    // creation; the properties' offsets are from the object's start, as the
+    // engine's are. Strings are not modelled there. Before any object of the class.
+    void add_class_properties(UClass* cls, const std::vector<PropertySpec>& properties);
     UObject* create_object(UClass* cls, StringViewType path, bool loaded = true);
     UDataTable* create_table(StringViewType path, UScriptStruct* row_struct, bool loaded = true);
     // A new zeroed row; the table's row structure gives its size.
@@ -73,19 +78,35 @@ public:
     // was unloaded on its own (its class's own state does not matter here).
     UFunction* find_function(const UObject* object, StringViewType short_name, bool in_chain) const;
     static UFunction* find_function_of_class(const UClass* cls, StringViewType name, bool in_chain);
+    // The loaded instances of the class named so or of a class derived from it,
+    // in creation order (FindFirstOf/FindAllOf): appended to out, the first alone if first_only.
+    void instances_of(FName class_name, std::vector<UObject*>& out, bool first_only) const;
     UEngine* engine() const { return m_engine; }
     // The engine's own class objects (Object, Struct, Function, DataTable, ...).
     UClass* native_class(StringViewType name) const;
 
 private:
     void destroy_objects();
-    template <typename T>
-    T* adopt(std::unique_ptr<T> object, StringViewType path, bool loaded, UClass* cls, UObject* outer = nullptr);
+    template <typename T, typename D>
+    T* adopt(std::unique_ptr<T, D> object, StringViewType path, bool loaded, UClass* cls, UObject* outer = nullptr,
+             std::size_t size = sizeof(T));
     void create_native_classes();
-    void lay_out(UStruct& layout, const std::vector<PropertySpec>& members);
+    // Places the members at their offsets, or (without one) at the next aligned
+    // offset from `start`; none may lie before `start`.
+    void lay_out(UStruct& layout, const std::vector<PropertySpec>& members, std::int32_t start = 0);
 
+    // Destroys an object and frees its storage, whatever its size: an object
+    // of a class with properties holds them after its own members.
+    struct ObjectDelete {
+        ObjectDelete() = default;
+        template <typename T>
+        ObjectDelete(std::default_delete<T>) // NOLINT(google-explicit-constructor): as unique_ptr converts
+        {
+        }
+        void operator()(UObject* object) const;
+    };
     struct Owned {
-        std::unique_ptr<UObject> object;
+        std::unique_ptr<UObject, ObjectDelete> object;
         std::size_t size; // of its storage
     };
     struct Dead {

@@ -33,6 +33,12 @@ private:
     CaptureDevice* m_capture = nullptr;
 };
 
+// The folder the stand-in's own temporary folders go below: the system's temp
+// folder (TMPDIR), unless its name is no text a mod can read (on Linux, bytes
+// that are not UTF-8: a mod turns its folder into host text, and that fails),
+// then /tmp. So no scenario depends on the bytes of TMPDIR.
+RC_UE4SS_API std::filesystem::path temp_base();
+
 // A folder of its own, <base>/<prefix><stamp>-<count>, holding a Mods folder;
 // removed with everything in it at the end.
 class RC_UE4SS_API ModsFolder {

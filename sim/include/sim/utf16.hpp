@@ -100,6 +100,21 @@ std::string display_utf8_of(std::basic_string_view<Unit> text)
     return out;
 }
 
+// A message as it is printed: a NUL byte shown as the escape \u0000, not
+// ending the text where it stands.
+inline std::string nul_escaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\0')
+            out += "\\u0000";
+        else
+            out += c;
+    }
+    return out;
+}
+
 // A path as messages show it: UTF-8, any unpaired surrogate as U+FFFD.
 inline std::string display_path(const std::filesystem::path& path)
 {

@@ -66,6 +66,10 @@ public:
     {
         return created(m_objects.create_struct(path, members));
     }
+    void add_class_properties(UClass* cls, const std::vector<PropertySpec>& properties)
+    {
+        m_objects.add_class_properties(cls, properties);
+    }
     UObject* create_object(UClass* cls, StringViewType path, bool loaded = true)
     {
         return created(m_objects.create_object(cls, path, loaded));
@@ -83,6 +87,10 @@ public:
     UObject* find_loaded(StringViewType path) const { return m_objects.find_loaded(path); }
     UObject* find_any(StringViewType path) const { return m_objects.find_any(path); }
     UEngine* engine() { return m_objects.engine(); }
+    void instances_of(FName class_name, std::vector<UObject*>& out, bool first_only) const
+    {
+        m_objects.instances_of(class_name, out, first_only);
+    }
 
     // A Blueprint call: pre-callbacks, the body, post-callbacks.
     void call(UFunction* function, UObject* self, ParamBlock& params);

@@ -117,6 +117,8 @@ private:
     {
         UClass* cls = World::get().create_class(from_utf8(c.path), anew || loaded(c.load));
         m_objects[c.name] = cls;
+        if (!c.properties.empty())
+            World::get().add_class_properties(cls, specs(c.properties));
         for (const auto& f : c.functions)
             make_function(cls, c.name, f, anew);
     }
@@ -139,6 +141,12 @@ private:
     {
         m_objects[o.name] = World::get().create_object(static_cast<UClass*>(m_objects.at(o.cls)), from_utf8(o.path),
                                                        anew || loaded(o.load));
+    }
+    void set_object_values(const ObjectSpec& o)
+    {
+        UObject* object = m_objects.at(o.name);
+        for (const auto& v : o.values)
+            write_property(*object->GetPropertyByNameInChain(FName(from_utf8(v.member))), object, value_of(v.literal));
     }
 
     // The declaration of `name` made anew; false if there is none.
@@ -169,6 +177,7 @@ private:
         for (const auto& o : m_scenario.objects)
             if (o.name == name) {
                 make_object(o, true);
+                set_object_values(o);
                 return true;
             }
         return false;
@@ -184,9 +193,11 @@ private:
             make_table(t, false);
         for (const auto& o : m_scenario.objects)
             make_object(o, false);
-        // Rows last: their values may refer to any object.
+        // Rows and property values last: they may refer to any object.
         for (const auto& t : m_scenario.tables)
             make_rows(t);
+        for (const auto& o : m_scenario.objects)
+            set_object_values(o);
     }
 
     Value value_of(const Literal& literal) const
@@ -281,6 +292,18 @@ private:
                 row.values.push_back(std::move(b));
             }
             out.rows.push_back(std::move(row));
+        }
+        for (const auto& o : x.objects) {
+            BoundObjectExpect bound_object;
+            bound_object.source = &o;
+            bound_object.object = object(o.object);
+            for (const auto& v : o.values) {
+                BoundValue b = bound(v);
+                if (bound_object.object)
+                    b.property = bound_object.object->GetPropertyByNameInChain(FName(from_utf8(v.member)));
+                bound_object.values.push_back(std::move(b));
+            }
+            out.objects.push_back(std::move(bound_object));
         }
         for (const auto& e : x.exports) {
             BoundExportExpect exported;

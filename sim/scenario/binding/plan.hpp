@@ -42,6 +42,12 @@ struct BoundRowExpect {
     std::vector<BoundValue> values;
 };
 
+struct BoundObjectExpect {
+    const ObjectExpect* source = nullptr;
+    UObject* object = nullptr; // null while destroyed
+    std::vector<BoundValue> values;
+};
+
 struct BoundFieldExpect {
     const FieldExpect* source = nullptr;
     const void* object = nullptr; // Form::Object: the expected object
@@ -64,6 +70,7 @@ struct BoundExpectations {
     std::vector<CaptureDevice::Entry> log; // the lines of source->log, as devices receive them
     std::vector<StringType> absent;        // the texts of source->absent's lines
     std::vector<BoundRowExpect> rows;
+    std::vector<BoundObjectExpect> objects;
     std::vector<BoundExportExpect> exports;
     std::vector<BoundHookExpect> hooks;
 };

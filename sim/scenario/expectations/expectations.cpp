@@ -23,14 +23,16 @@ std::string show_float(double v)
     return buf;
 }
 
-using ExportFn = void* (*)();
-
+// An export called through its own type (sibling_api.hpp): one called through
+// another function type is undefined behaviour.
 void* call_export(const RunContext& run, const StringType& mod, const char* name)
 {
-    if (!run.loader)
+    void* symbol = run.loader ? run.loader->symbol(mod, name) : nullptr;
+    if (!symbol)
         return nullptr;
-    auto fn = reinterpret_cast<ExportFn>(run.loader->symbol(mod, name));
-    return fn ? fn() : nullptr;
+    if (std::strcmp(name, "Get_Brio_CORE") == 0)
+        return reinterpret_cast<Brio::Exported::GetSharedCoreFn>(symbol)();
+    return reinterpret_cast<Brio::Exported::GetAnimCoreFn>(symbol)();
 }
 
 std::string show_pointer(const RunContext& run, const void* p)
@@ -303,6 +305,15 @@ void check_expectations(RunContext& run, const BoundExpectations& bound, const s
         }
         check_values(
             run, r.values, [&](const BoundValue& v) { return read_property(*v.property, row); }, what);
+    }
+    for (const auto& o : bound.objects) {
+        std::string what = context + "object " + o.source->object;
+        if (!o.object) {
+            run.add(what, o.source->where, false, "the object is destroyed\n");
+            continue;
+        }
+        check_values(
+            run, o.values, [&](const BoundValue& v) { return read_property(*v.property, o.object); }, what);
     }
     for (const auto& x : bound.exports) {
         const ExportExpect& source = *x.source;

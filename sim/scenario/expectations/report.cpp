@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "sim/utf16.hpp"
+
 namespace sim::scenario {
 namespace {
 std::string indent(const std::string& text, const char* prefix)
@@ -17,12 +19,18 @@ std::string indent(const std::string& text, const char* prefix)
     }
     return out;
 }
+// Writes the whole text: a NUL in it (from a name or a log line) as an escape.
+void put(const std::string& text, std::FILE* out)
+{
+    const std::string shown = nul_escaped(text);
+    std::fwrite(shown.data(), 1, shown.size(), out);
+}
 } // namespace
 
 void print_result(std::FILE* out, const ScenarioResult& result)
 {
     if (!result.skipped.empty()) {
-        std::fputs(("SKIP " + result.name + " (" + result.file + "): " + result.skipped + "\n").c_str(), out);
+        put("SKIP " + result.name + " (" + result.file + "): " + result.skipped + "\n", out);
         std::fflush(out);
         return;
     }
@@ -32,13 +40,13 @@ void print_result(std::FILE* out, const ScenarioResult& result)
     else
         head += std::to_string(result.failed()) + " of " + std::to_string(result.checks.size()) +
                 " expectations failed\n";
-    std::fputs(head.c_str(), out);
+    put(head, out);
     for (const auto& c : result.checks) {
         if (c.passed)
             continue;
         std::string text = "  FAILED: " + c.what + "\n    in " + result.file + " at " + c.where + "\n" +
                            indent(c.detail, "    ");
-        std::fputs(text.c_str(), out);
+        put(text, out);
     }
     std::fflush(out);
 }

@@ -108,6 +108,7 @@ struct ClassSpec {
     std::string name;
     std::string path;
     std::vector<FunctionSpec> functions;
+    std::vector<Member> properties; // every object of the class holds them (offsets placed by the stand-in)
     LoadTime load;
 };
 
@@ -133,7 +134,8 @@ struct TableSpec {
 struct ObjectSpec {
     std::string name;
     std::string path;
-    std::string cls; // a ClassSpec name
+    std::string cls;                  // a ClassSpec name
+    std::vector<NamedLiteral> values; // of its class's properties
     LoadTime load;
 };
 
@@ -164,6 +166,13 @@ struct AbsentLine {
 
 struct AbsentExpect {
     std::vector<AbsentLine> lines;
+    std::string where;
+};
+
+// Property values of an object.
+struct ObjectExpect {
+    std::string object;
+    std::vector<NamedLiteral> values;
     std::string where;
 };
 
@@ -239,6 +248,7 @@ struct Expectations {
     std::optional<LookupExpect> find_object;      // FindObject paths
     std::optional<LookupExpect> function_by_name; // GetFunctionByName names
     std::vector<RowExpect> rows;
+    std::vector<ObjectExpect> objects;
     std::vector<ExportExpect> exports;
     std::optional<TickExpect> ticks;
     std::vector<HookCountExpect> hooks;

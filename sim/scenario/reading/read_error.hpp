@@ -5,14 +5,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace sim::scenario {
 
 // An unusable scenario. what() names the file, the place (line and column,
 // or the JSON path) and what was expected.
+// A NUL in it (from a name of the file) is kept as the escape \u0000: what()
+// is a C string.
 class ReadError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ReadError(const std::string& message) : std::runtime_error(escaped(message)) {}
+
+private:
+    static std::string escaped(const std::string& message)
+    {
+        std::string out;
+        for (char c : message)
+            out += c == '\0' ? std::string("\\u0000") : std::string(1, c);
+        return out;
+    }
 };
 
 // Longest run the reader accepts, in frames.
@@ -26,5 +38,8 @@ constexpr std::size_t kMaxFileBytes = 64u << 20;
 constexpr std::int64_t kMaxParmsSize = 64 * 1024;
 // Longest text the reader accepts, in UTF-16 code units (8 MiB).
 constexpr std::size_t kMaxTextUnits = 4u << 20;
+// Most code units all texts of one scenario may expand to (32 MiB): repeated
+// pieces expand, and a small file can ask for gigabytes.
+constexpr std::size_t kMaxScenarioTextUnits = 16u << 20;
 
 } // namespace sim::scenario

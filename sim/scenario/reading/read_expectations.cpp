@@ -14,10 +14,10 @@ public:
     Expectations read(const Node& n, const CallSpec* call)
     {
         if (call)
-            n.expect_keys(
-                {"log", "absent", "lookups", "after", "bodySaw", "rows", "exports", "tickCallbacks", "hooks"});
+            n.expect_keys({"log", "absent", "lookups", "after", "bodySaw", "rows", "objects", "exports",
+                           "tickCallbacks", "hooks"});
         else
-            n.expect_keys({"log", "absent", "lookups", "rows", "exports", "tickCallbacks", "hooks"});
+            n.expect_keys({"log", "absent", "lookups", "rows", "objects", "exports", "tickCallbacks", "hooks"});
         Expectations x;
         if (n.has("log"))
             x.log = read_log(n.at("log"));
@@ -36,6 +36,12 @@ public:
             list.expect_array();
             for (std::size_t i = 0; i < list.size(); ++i)
                 x.rows.push_back(read_row_expect(list.at(i)));
+        }
+        if (n.has("objects")) {
+            Node list = n.at("objects");
+            list.expect_array();
+            for (std::size_t i = 0; i < list.size(); ++i)
+                x.objects.push_back(read_object_expect(list.at(i)));
         }
         if (n.has("exports")) {
             Node list = n.at("exports");
@@ -189,6 +195,20 @@ private:
         r.values = read_values(n.at("values"), *m_symbols.find_struct(*row_struct), "struct \"" + *row_struct + "\"",
                                m_symbols);
         return r;
+    }
+
+    ObjectExpect read_object_expect(const Node& n)
+    {
+        n.expect_keys({"object", "values"});
+        ObjectExpect o;
+        o.where = n.where();
+        Node obj = n.at("object");
+        o.object = obj.nonempty_str();
+        if (m_symbols.kind_of(o.object) != "object")
+            obj.fail("no object named " + quote_text(o.object) + " is defined in \"objects\"");
+        std::string cls = m_symbols.class_of(o.object);
+        o.values = read_values(n.at("values"), m_symbols.class_properties(cls), "class \"" + cls + "\"", m_symbols);
+        return o;
     }
 
     ExportExpect read_export_expect(const Node& n)

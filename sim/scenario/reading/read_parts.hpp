@@ -48,6 +48,17 @@ public:
     }
     const Layout* find_struct(const std::string& name) const;
     void add_class(const std::string& name, const std::string& path) { m_classes[name] = path; }
+    void add_class_properties(const std::string& name, std::vector<Member> properties)
+    {
+        m_class_properties[name] = Layout{std::move(properties)};
+    }
+    // The properties of a class (none: an empty layout).
+    const Layout& class_properties(const std::string& name) const
+    {
+        static const Layout none;
+        auto it = m_class_properties.find(name);
+        return it == m_class_properties.end() ? none : it->second;
+    }
     bool has_class(const std::string& name) const { return m_classes.count(name) != 0; }
     // `key` is "Class:Function"; `own_load`: it loads and unloads on its own.
     void add_function(const std::string& key, std::vector<Member> params, bool own_load);
@@ -85,6 +96,7 @@ private:
     std::set<std::string> m_paths;
     std::map<std::string, Layout> m_structs;
     std::map<std::string, std::string> m_classes; // name -> path
+    std::map<std::string, Layout> m_class_properties;
     std::map<std::string, Layout> m_functions;    // "Class:Function" -> parameters
     std::map<std::string, std::string> m_tables;  // name -> row struct
     std::map<std::string, std::string> m_objects; // name -> class
@@ -114,6 +126,17 @@ struct ReadState {
     Symbols symbols;
     Clock clock;
     std::vector<Event> loads; // object loads scheduled by "load", in declaration order
+};
+
+// The code units the texts of the scenario being read may still expand to
+// (kMaxScenarioTextUnits in all): one budget per read, while it lives;
+// parse_text draws on it and fails at the text that passes it.
+class TextBudget {
+public:
+    TextBudget();
+    TextBudget(const TextBudget&) = delete;
+    TextBudget& operator=(const TextBudget&) = delete;
+    ~TextBudget();
 };
 
 // Values.

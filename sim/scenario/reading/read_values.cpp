@@ -56,10 +56,38 @@ Notification parse_notification(const Node& node)
               "\"; expected one of: on_unreal_init, on_cpp_mods_loaded, on_update, on_ui_init, on_program_start");
 }
 
+namespace {
+thread_local std::size_t* g_text_budget = nullptr;
+
+// Draws a text's units from the budget of the scenario being read.
+Text spend(const Node& node, Text text)
+{
+    if (!g_text_budget)
+        return text;
+    if (text.size() > *g_text_budget)
+        node.fail("the scenario's texts expand to more than " + std::to_string(kMaxScenarioTextUnits) +
+                  " code units in all");
+    *g_text_budget -= text.size();
+    return text;
+}
+} // namespace
+
+TextBudget::TextBudget()
+{
+    static thread_local std::size_t left;
+    left = kMaxScenarioTextUnits;
+    g_text_budget = &left;
+}
+
+TextBudget::~TextBudget()
+{
+    g_text_budget = nullptr;
+}
+
 Text parse_text(const Node& node)
 {
     if (node.is_string())
-        return text_from_utf8(node.str());
+        return spend(node, text_from_utf8(node.str()));
     if (!node.is_object())
         node.fail(std::string("expected a string or {\"utf16\": [...]}, got ") + node.kind());
     node.expect_keys({"utf16"});
@@ -91,7 +119,7 @@ Text parse_text(const Node& node)
         if (out.size() > kMaxTextUnits)
             u.fail("text longer than " + std::to_string(kMaxTextUnits) + " code units");
     }
-    return out;
+    return spend(node, std::move(out));
 }
 
 Literal read_literal(const Node& n, Kind kind, const Symbols& symbols)

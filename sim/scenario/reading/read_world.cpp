@@ -1,6 +1,8 @@
 // The reader's world declarations: the targets, the mods, and the structs,
 // classes, tables and objects of the world with their load times.
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <set>
 
 #include "scenario/model/folder_path.hpp"
@@ -9,6 +11,35 @@
 
 namespace sim::scenario {
 namespace {
+
+// Why a name cannot be a folder's on every target's file system (empty if it
+// can): at most 255 bytes of UTF-8 (Linux's limit; Windows counts 255 UTF-16
+// units, never more), no control character, none of < > " | ? *, no
+// trailing space or dot, no device name of Windows (CON, NUL, COM1, ...).
+std::string folder_name_problem(const std::string& name)
+{
+    if (name.size() > 255)
+        return "a name of " + std::to_string(name.size()) + " bytes; a folder's name holds at most 255";
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F)
+            return "a control character in the name; folders' names hold none";
+        if (std::string_view("<>\"|?*").find(static_cast<char>(c)) != std::string_view::npos)
+            return std::string("the character ") + static_cast<char>(c) +
+                   " in the name; Windows folders' names hold none";
+    }
+    if (name.back() == ' ' || name.back() == '.')
+        return "a name ending in a space or a dot; Windows drops it from a folder's name";
+    std::string stem = name.substr(0, name.find('.'));
+    for (auto& c : stem)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const char* const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                          "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                          "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    for (const char* d : devices)
+        if (stem == d)
+            return "the name of a Windows device (" + std::string(d) + "); no folder can have it";
+    return {};
+}
 
 class WorldReader {
 public:
@@ -45,6 +76,8 @@ public:
             mod.name = n.at("name").nonempty_str();
             if (mod.name.find_first_of("/\\:") != std::string::npos || mod.name == "." || mod.name == "..")
                 n.at("name").fail("expected a mod folder name, not a path");
+            if (auto problem = folder_name_problem(mod.name); !problem.empty())
+                n.at("name").fail("expected a mod folder name the file system can take: " + problem);
             if (!names.insert(mod.name).second)
                 n.at("name").fail("mod \"" + mod.name + "\" is listed twice");
             if (n.has("fixture")) {
@@ -52,6 +85,8 @@ public:
                 if (mod.fixture->find_first_of("/\\:") != std::string::npos || *mod.fixture == "." ||
                     *mod.fixture == "..")
                     n.at("fixture").fail("expected a fixture name, not a path");
+                if (auto problem = folder_name_problem(*mod.fixture); !problem.empty())
+                    n.at("fixture").fail("expected a fixture name the file system can take: " + problem);
             }
             if (n.has("enabled"))
                 mod.enabled = n.at("enabled").boolean();
@@ -87,7 +122,7 @@ public:
 
     void read_class(const Node& n)
     {
-        n.expect_keys({"name", "path", "load", "functions"});
+        n.expect_keys({"name", "path", "load", "functions", "properties"});
         ClassSpec c;
         std::tie(c.name, c.path) = m_symbols.name_and_path(n);
         if (c.name.find(':') != std::string::npos)
@@ -119,6 +154,19 @@ public:
                 m_symbols.add_function(key, fn.params, f.has("load"));
                 c.functions.push_back(std::move(fn));
             }
+        }
+        if (n.has("properties")) {
+            Node list = n.at("properties");
+            c.properties = read_members(list, "property");
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (list.at(i).has("offset"))
+                    list.at(i).at("offset").fail("an object's properties are placed by the engine, after the "
+                                                 "object's own members: give no offset");
+                if (c.properties[i].kind == Kind::String)
+                    list.at(i).at("type").fail("string properties of objects are not modelled by the stand-in");
+                c.properties[i].offset = -1; // the stand-in places them after the object's own members
+            }
+            m_symbols.add_class_properties(c.name, c.properties);
         }
         m_symbols.add_class(c.name, c.path);
         m_out.classes.push_back(std::move(c));
@@ -166,13 +214,16 @@ public:
 
     void read_object(const Node& n)
     {
-        n.expect_keys({"name", "path", "class", "load"});
+        n.expect_keys({"name", "path", "class", "load", "values"});
         ObjectSpec o;
         o.path = n.at("path").str();
         o.name = n.has("name") ? n.at("name").str() : short_name(o.path);
         o.cls = m_symbols.class_ref(n.at("class"));
         o.load = read_load(n);
         schedule_load(n, o.name, o.load);
+        if (n.has("values"))
+            o.values =
+                read_values(n.at("values"), m_symbols.class_properties(o.cls), "class \"" + o.cls + "\"", m_symbols);
         m_symbols.add_object(o.name, o.cls);
         m_out.objects.push_back(std::move(o));
     }

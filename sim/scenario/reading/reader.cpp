@@ -71,6 +71,7 @@ Scenario read_scenario(std::string_view text, const std::string& label)
     Scenario scenario;
     scenario.file = label;
     try {
+        TextBudget budget;
         Reader(scenario).read(Node(document, ""));
     } catch (const PathError& e) {
         throw ReadError(label + ": at " + place(e.path) + ": " + e.message);

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // A fresh, absolute folder of its own below `base` (the system's temp folder if empty).
 void make_scenario_folder(std::optional<ModsFolder>& folder, const fs::path& base)
 {
-    fs::path below = fs::absolute(base.empty() ? fs::temp_directory_path() : base);
+    fs::path below = fs::absolute(base.empty() ? sim::temp_base() : base);
     try {
         folder.emplace(below, "ue4ss-sim-");
     } catch (const fs::filesystem_error& e) {
