@@ -176,6 +176,10 @@ bool Internal::FCallbackIterationDataCommonImpl::IsReadOnly() const
 {
     return bReadOnly;
 }
+GlobalCallbackId Internal::FCallbackIterationDataCommonImpl::GetCallbackId() const
+{
+    return CallbackId;
+}
 
 // NOLINTBEGIN(performance-unnecessary-value-param): the callbacks by value, as the host declares them
 GlobalCallbackId RegisterEngineTickPreCallback(EngineTickCallbackWithData Callback, FCallbackOptions Options)

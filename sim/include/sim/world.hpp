@@ -62,9 +62,10 @@ public:
     }
     UFunction* add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params,
                             FunctionBody body = {});
-    UScriptStruct* create_struct(StringViewType path, const std::vector<PropertySpec>& members)
+    UScriptStruct* create_struct(StringViewType path, const std::vector<PropertySpec>& members,
+                                 UScriptStruct* super = nullptr)
     {
-        return created(m_objects.create_struct(path, members));
+        return created(m_objects.create_struct(path, members, super));
     }
     void add_class_properties(UClass* cls, const std::vector<PropertySpec>& properties)
     {
@@ -151,9 +152,9 @@ public:
     // Whether a tick callback or a hook callable is running right now.
     bool in_callback() const { return m_gate.in_callback(); }
     // Whether a callback asked to be removed through this iteration data.
-    static bool removed_self(const RC::Unreal::Hook::Internal::FCallbackIterationDataCommonImpl& data)
+    static bool removed_self(const RC::Unreal::Hook::TCallbackIterationData<void>& data)
     {
-        return data.bRemoveSelf;
+        return data.Impl.bRemoveSelf;
     }
     UFunction* find_function_of_class(const UClass* cls, StringViewType name, bool in_chain) const
     {
