@@ -57,7 +57,7 @@ const UE4SSProgram& Mod::get_program() const
 }
 
 CppMod::CppMod(UE4SSProgram& program, StringType&& mod_name, StringType&& mod_path)
-    : Mod(program, std::move(mod_name), std::filesystem::path(std::move(mod_path)))
+    : Mod(program, std::move(mod_name), std::filesystem::path(mod_path))
 {
 }
 CppMod::~CppMod() = default;
