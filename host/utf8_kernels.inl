@@ -5,16 +5,16 @@
 // MeasureUnit, EncodeOne, Kind, Plan, MakeString, ConvertScalar,
 // BadConversion, kTwoTable, kThreeTable, MLOAF_UNROLL and MLOAF_ALWAYS_INLINE.
 //
-// Text is read in 16-byte vectors of 8 code units. After the few units that
-// bring the text to a 16-byte boundary, the measuring pass looks at blocks of
-// 64 units (1,024 while the text starts with ASCII): the smallest and largest
-// unit of a block give its kind, a block of the kind of the one before extends
-// its run (checked 128 units at a time), and only a block of mixed kinds is
-// measured in one pass (with AVX2 32 bytes at a time). The writing pass
-// converts each run with its kind's code, without testing the units again;
-// with SSSE3 a mixed run converts 8 units (16 with AVX2) at once, whatever
-// their widths, through the shuffle tables. Texts under two blocks skip the
-// blocks.
+// Text is read in vectors of 8 code units (16 with AVX2). After the few units
+// that bring the text to a 16-byte boundary, the measuring pass looks at
+// blocks of 64 units (1,024 while the text starts with ASCII): the smallest
+// and largest unit of a block give its kind, one width (ASCII, two-byte,
+// three-byte, pairs) or mixed (Latin, BMP, anything), and a block of the kind
+// of the one before extends its run, checked 128 units at a time (and for the
+// mixed kinds counted in the same pass). The writing pass converts each run
+// with its kind's code, without testing the units again; with SSSE3 a mixed
+// run converts 8 units (16 with AVX2) at once, whatever their widths, through
+// the shuffle tables. Texts under two blocks skip the blocks.
 
 using V = __m128i;
 

@@ -84,6 +84,12 @@ FProperty* UObject::GetPropertyByNameInChain(const TCHAR* Name)
     return Name ? GetPropertyByNameInChain(FName(Name, FNAME_Find)) : nullptr;
 }
 
+void UObject::ProcessEvent(UFunction* Function, void* Parms)
+{
+    if (Function)
+        sim::World::get().process_event(this, Function, Parms);
+}
+
 void* UObject::GetValuePtrByPropertyName(const TCHAR* PropertyName)
 {
     FProperty* property = GetPropertyByName(PropertyName);

@@ -5,6 +5,7 @@
 #include <Unreal/Hooks/GlobalCallbackId.hpp>
 
 namespace sim {
+class ProcessEventTable;
 class TickTable;
 class World;
 } // namespace sim
@@ -31,6 +32,7 @@ public:
     auto GetCallbackId() const -> GlobalCallbackId;
 
 private:
+    friend class sim::ProcessEventTable;
     friend class sim::TickTable;
     friend class sim::World;
     GlobalCallbackId CallbackId = ERROR_ID;
@@ -69,6 +71,7 @@ public:
     auto IsReadOnly() const -> bool { return Impl.IsReadOnly(); }
 
 private:
+    friend class sim::ProcessEventTable;
     friend class sim::TickTable;
     friend class sim::World;
     Internal::FCallbackIterationDataCommonImpl Impl;
