@@ -247,15 +247,17 @@ ProcessEventCallbackWithData ProcessEventWithData(const ProcessEventCallback& Ca
 }
 } // namespace
 
+// NOLINTBEGIN(performance-unnecessary-value-param): the callbacks by value, as the host declares them
 void RegisterProcessEventPreCallback(ProcessEventCallback Callback)
 {
-    RegisterProcessEventPreCallback(ProcessEventWithData(std::move(Callback)), FCallbackOptions{});
+    RegisterProcessEventPreCallback(ProcessEventWithData(Callback), FCallbackOptions{});
 }
 
 void RegisterProcessEventPostCallback(ProcessEventCallback Callback)
 {
-    RegisterProcessEventPostCallback(ProcessEventWithData(std::move(Callback)), FCallbackOptions{});
+    RegisterProcessEventPostCallback(ProcessEventWithData(Callback), FCallbackOptions{});
 }
+// NOLINTEND(performance-unnecessary-value-param)
 
 bool UnregisterCallback(GlobalCallbackId Id)
 {
