@@ -420,7 +420,7 @@ inline std::size_t ExtendCounting(const RC::CharType* text, std::size_t i, std::
             CheckBlockSurrogates(p + kBlock, s);
         }
 #endif
-        s.bytes += std::min(Widest, 3) * 2 * kBlock - Fewer(fewer);
+        s.bytes += static_cast<std::size_t>(std::min(Widest, 3)) * 2 * kBlock - Fewer(fewer);
         i += 2 * kBlock;
     }
     return i;
@@ -1372,7 +1372,8 @@ inline void Encode(const RC::CharType* text, const Plan& plan, char* out)
         case Kind::Pairs:
             i = EncodePairs(text, i, run.end, o);
             break;
-        case Kind::Latin:
+        // Without SSE4.1 the narrower groups take the general path too.
+        case Kind::Latin: // NOLINT(bugprone-branch-clone)
 #if MLOAF_UTF8_SSE41
             i = EncodeMixed<2>(text, i, run.end, o, end);
 #else
@@ -1467,7 +1468,7 @@ template <bool UntilNul>
 [[gnu::noinline]] std::string ConvertShort(const RC::CharType* text, std::size_t limit)
 {
     // Room for 3 bytes a unit and what a group writes past them.
-    alignas(16) char packed[3 * 2 * kBlock + 32];
+    alignas(16) char packed[std::size_t{3} * 2 * kBlock + 32];
     std::size_t ascii = 0;
     for (; limit - ascii >= 16; ascii += 16) {
         V a = LoadU(text + ascii), b = LoadU(text + ascii + 8);
