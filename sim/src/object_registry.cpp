@@ -394,18 +394,18 @@ void ObjectRegistry::add_class_properties(UClass* cls, const std::vector<Propert
     lay_out(*cls, properties, start);
 }
 
-UObject* ObjectRegistry::create_object(UClass* cls, StringViewType path, bool loaded)
+UObject* ObjectRegistry::create_object(UClass* cls, StringViewType path, bool loaded, UObject* outer)
 {
     std::size_t size = sizeof(UObject);
     for (const UStruct* c = cls; c; c = c->GetSuperStruct())
         size = std::max(size, static_cast<std::size_t>(c->GetPropertiesSize()));
     if (size == sizeof(UObject))
-        return adopt(std::unique_ptr<UObject>(new UObject()), path, loaded, cls);
+        return adopt(std::unique_ptr<UObject>(new UObject()), path, loaded, cls, outer);
     // The properties follow the object's own members, zeroed (a name of None, a null object).
     void* storage = ::operator new(size);
     std::memset(storage, 0, size);
     std::unique_ptr<UObject, ObjectDelete> object(new (storage) UObject());
-    return adopt(std::move(object), path, loaded, cls, nullptr, size);
+    return adopt(std::move(object), path, loaded, cls, outer, size);
 }
 
 UDataTable* ObjectRegistry::create_table(StringViewType path, UScriptStruct* row_struct, bool loaded)
