@@ -5,16 +5,16 @@
 // MeasureUnit, EncodeOne, Kind, Plan, MakeString, ConvertScalar,
 // BadConversion, kTwoTable, kThreeTable, MLOAF_UNROLL and MLOAF_ALWAYS_INLINE.
 //
-// Text is read in 16-byte vectors of 8 code units. After the few units that
-// bring the text to a 16-byte boundary, the measuring pass looks at blocks of
-// 64 units (1,024 while the text starts with ASCII): the smallest and largest
-// unit of a block give its kind, a block of the kind of the one before extends
-// its run (checked 128 units at a time), and only a block of mixed kinds is
-// measured in one pass (with AVX2 32 bytes at a time). The writing pass
-// converts each run with its kind's code, without testing the units again;
-// with SSSE3 a mixed run converts 8 units (16 with AVX2) at once, whatever
-// their widths, through the shuffle tables. Texts under two blocks skip the
-// blocks.
+// Text is read in vectors of 8 code units (16 with AVX2). After the few units
+// that bring the text to a 16-byte boundary, the measuring pass looks at
+// blocks of 64 units (1,024 while the text starts with ASCII): the smallest
+// and largest unit of a block give its kind, one width (ASCII, two-byte,
+// three-byte, pairs) or mixed (Latin, BMP, anything), and a block of the kind
+// of the one before extends its run, checked 128 units at a time (and for the
+// mixed kinds counted in the same pass). The writing pass converts each run
+// with its kind's code, without testing the units again; with SSSE3 a mixed
+// run converts 8 units (16 with AVX2) at once, whatever their widths, through
+// the shuffle tables. Texts under two blocks skip the blocks.
 
 using V = __m128i;
 
@@ -420,7 +420,7 @@ inline std::size_t ExtendCounting(const RC::CharType* text, std::size_t i, std::
             CheckBlockSurrogates(p + kBlock, s);
         }
 #endif
-        s.bytes += std::min(Widest, 3) * 2 * kBlock - Fewer(fewer);
+        s.bytes += static_cast<std::size_t>(std::min(Widest, 3)) * 2 * kBlock - Fewer(fewer);
         i += 2 * kBlock;
     }
     return i;
@@ -566,16 +566,30 @@ void Measure(const RC::CharType* text, std::size_t limit, Plan& plan)
             return finish();
     plan.add(Kind::Mixed, i);
     Kind previous = Kind::Mixed;
+    // Whether `previous` is the kind of the units before i, which the next
+    // blocks may extend.
+    bool extend = true;
     if (!s.pending) {
         while (limit - i >= kAsciiChunk && AllAscii<UntilNul, kAsciiChunk / 8>(text + i))
             i += kAsciiChunk;
-        s.bytes += i - head;
-        plan.add(Kind::Ascii, i);
-        previous = Kind::Ascii;
+        // Then two blocks at a time; a text that does not start with ASCII
+        // goes to its blocks' kinds after one look.
+        if (i == head)
+            while (limit - i >= 2 * kBlock && AllAscii<UntilNul, 2 * kBlock / 8>(text + i))
+                i += 2 * kBlock;
+        if (i > head) {
+            s.bytes += i - head;
+            plan.add(Kind::Ascii, i);
+            previous = Kind::Ascii;
+        } else {
+            extend = false;
+        }
     }
     while (limit - i >= kBlock) {
         // Blocks of the kind of the one before extend its run.
-        if (previous < Kind::Latin) {
+        if (!extend) {
+            extend = true;
+        } else if (previous < Kind::Latin) {
             std::size_t start = i;
             switch (previous) {
             case Kind::Ascii:
@@ -773,26 +787,26 @@ inline std::size_t EncodePairs(const RC::CharType* text, std::size_t i, std::siz
 // instructions, where it would otherwise make each again from an immediate
 // at every use (with AVX2) or hold them all in registers.
 struct Consts {
-    V ff80, f800, ff00, d800, fc00, x3f00, x80e0, x4000, x3f, x80, x3ff, x40, x30, x0f, xf0, x80c0;
+    V ff80, f800, ff00, d800, fc00, x3f00, x80e0, x4000, x3f, x80, x3ff, x40, x30, x0f, xf0, x80c0, x80f0, x8080;
 };
 
 #if MLOAF_UTF8_AVX2
 struct Consts2 {
-    W ff80, f800, ff00, d800, fc00, x3f00, x80e0, x4000, x3f, x80, x3ff, x40, x30, x0f, xf0, x80c0;
+    W ff80, f800, ff00, d800, fc00, x3f00, x80e0, x4000, x3f, x80, x3ff, x40, x30, x0f, xf0, x80c0, x80f0, x8080;
 };
 #endif
 
-// Each of kConstValues repeated in 16 units (a Consts2, or two Consts).
+// Each constant repeated in 16 units: a Consts2.
 struct alignas(32) ConstTable {
-    Unit units[16][16];
+    Unit units[18][16];
 };
 
 constexpr ConstTable MakeConstTable()
 {
-    constexpr Unit values[16] = {0xFF80, 0xF800, 0xFF00, 0xD800, 0xFC00, 0x3F00, 0x80E0, 0x4000,
-                                 0x3F,   0x80,   0x3FF,  0x40,   0x30,   0xF,    0xF0,   0x80C0};
+    constexpr Unit values[18] = {0xFF80, 0xF800, 0xFF00, 0xD800, 0xFC00, 0x3F00, 0x80E0, 0x4000, 0x3F,
+                                 0x80,   0x3FF,  0x40,   0x30,   0xF,    0xF0,   0x80C0, 0x80F0, 0x8080};
     ConstTable t{};
-    for (int k = 0; k < 16; ++k)
+    for (int k = 0; k < 18; ++k)
         for (int lane = 0; lane < 16; ++lane)
             t.units[k][lane] = values[k];
     return t;
@@ -802,13 +816,13 @@ constexpr ConstTable kConstTable = MakeConstTable();
 
 // Of ConstTable's rows, as vectors of 8 units.
 struct alignas(16) NarrowTable {
-    Unit units[16][8];
+    Unit units[18][8];
 };
 
 constexpr NarrowTable MakeNarrowTable()
 {
     NarrowTable t{};
-    for (int k = 0; k < 16; ++k)
+    for (int k = 0; k < 18; ++k)
         for (int lane = 0; lane < 8; ++lane)
             t.units[k][lane] = kConstTable.units[k][lane];
     return t;
@@ -1001,13 +1015,10 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
         i += 16;
         return;
     }
-    W lead =
-        _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(u, 12), _mm256_and_si256(_mm256_slli_epi16(u, 2), k.x3f00)),
-                        _mm256_or_si256(k.x80e0, _mm256_and_si256(below800, k.x4000)));
-    W last = _mm256_blendv_epi8(_mm256_or_si256(_mm256_and_si256(u, k.x3f), k.x80), u, below80);
     unsigned n = 16;
+    W high = _mm256_setzero_si256(), surrogate = high, v = high, before = high;
     if (surrogates) {
-        W high = _mm256_cmpeq_epi16(_mm256_and_si256(u, k.fc00), k.d800);
+        high = _mm256_cmpeq_epi16(_mm256_and_si256(u, k.fc00), k.d800);
         unsigned highs = static_cast<unsigned>(_mm256_movemask_epi8(high));
         if (surrogates == 0xFFFFFFFFu && highs == 0x33333333u) {
             _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(Low(u)));
@@ -1017,9 +1028,41 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
             return;
         }
         // As in EncodeGroup; the unit before each, across the halves.
-        W surrogate = _mm256_cmpeq_epi16(top5, k.d800);
-        W v = _mm256_add_epi16(_mm256_and_si256(u, k.x3ff), k.x40);
-        W before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 14);
+        surrogate = _mm256_cmpeq_epi16(top5, k.d800);
+        v = _mm256_add_epi16(_mm256_and_si256(u, k.x3ff), k.x40);
+        before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 14);
+        // A high surrogate last is left with its pair to the next group;
+        // here it counts as one byte.
+        if (highs & 0x80000000u)
+            n = 15;
+        if (((widths | surrogates) & 0xAAAAAAAAu) == 0xAAAAAAAAu) {
+            // No unit takes three bytes: each makes two (ASCII one), a
+            // surrogate two of its pair's four, compressed as in the
+            // two-byte groups.
+            W high_two = _mm256_or_si256(
+                _mm256_or_si256(_mm256_srli_epi16(v, 8), _mm256_and_si256(_mm256_slli_epi16(v, 6), k.x3f00)), k.x80f0);
+            W low_two = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(before, 4), k.x30),
+                                                        _mm256_and_si256(_mm256_srli_epi16(u, 6), k.x0f)),
+                                        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(u, 8), k.x3f00), k.x8080));
+            W form = _mm256_blendv_epi8(_mm256_blendv_epi8(Two2(u, k), low_two, surrogate), high_two, high);
+            form = _mm256_blendv_epi8(form, u, below80);
+            unsigned ascii = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, below80)));
+            unsigned a = ascii & 0xFF, b = ((ascii >> 16) & 0xFF) | (n == 15 ? 0x80 : 0);
+            W bytes = _mm256_shuffle_epi8(form, Patterns(kTwoTable, a, b));
+            _mm_storeu_si128(reinterpret_cast<V*>(o), Low(bytes));
+            o += kTwoTable.length[a];
+            _mm_storeu_si128(reinterpret_cast<V*>(o), High(bytes));
+            o += kTwoTable.length[b];
+            o -= 16 - n;
+            i += n;
+            return;
+        }
+    }
+    W lead =
+        _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(u, 12), _mm256_and_si256(_mm256_slli_epi16(u, 2), k.x3f00)),
+                        _mm256_or_si256(k.x80e0, _mm256_and_si256(below800, k.x4000)));
+    W last = _mm256_blendv_epi8(_mm256_or_si256(_mm256_and_si256(u, k.x3f), k.x80), u, below80);
+    if (surrogates) {
         W low_first = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(before, 4), k.x30),
                                                       _mm256_and_si256(_mm256_srli_epi16(u, 6), k.x0f)),
                                       k.x80);
@@ -1027,10 +1070,8 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
         lead = _mm256_blendv_epi8(lead, _mm256_slli_epi16(first, 8), surrogate);
         last = _mm256_blendv_epi8(last, _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(v, 2), k.x3f), k.x80), high);
         widths |= surrogates & 0xAAAAAAAAu;
-        if (highs & 0x80000000u) {
+        if (n == 15)
             widths |= 0xC0000000u;
-            n = 15;
-        }
     }
     // In each half: units 0..3 in the first, 4..7 in the second.
     unsigned a = widths & 0xFF, b = (widths >> 8) & 0xFF, c = (widths >> 16) & 0xFF, d = widths >> 24;
@@ -1073,6 +1114,43 @@ inline void CopyShort(char* to, const char* from, std::size_t n)
         for (std::size_t k = 0; k < n; ++k)
             to[k] = from[k];
     }
+}
+
+// Copies n <= 16 units (n >= 1), with overlapping vectors.
+inline void CopyUnits(RC::CharType* to, const RC::CharType* from, std::size_t n)
+{
+    if (n >= 8) {
+        V a = LoadU(from), b = LoadU(from + n - 8);
+        _mm_storeu_si128(reinterpret_cast<V*>(to), a);
+        _mm_storeu_si128(reinterpret_cast<V*>(to + n - 8), b);
+    } else if (n >= 4) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 4, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 4, &b, 8);
+    } else {
+        for (std::size_t k = 0; k < n; ++k)
+            to[k] = from[k];
+    }
+}
+
+// Copies n bytes, n at most a few hundred.
+inline void CopyBytes(char* to, const char* from, std::size_t n)
+{
+    if (n < 32) {
+        CopyShort(to, from, n);
+        return;
+    }
+    std::size_t k = 0;
+    for (; k + 32 <= n; k += 32) {
+        V a = _mm_loadu_si128(reinterpret_cast<const V*>(from + k));
+        V b = _mm_loadu_si128(reinterpret_cast<const V*>(from + k + 16));
+        _mm_storeu_si128(reinterpret_cast<V*>(to + k), a);
+        _mm_storeu_si128(reinterpret_cast<V*>(to + k + 16), b);
+    }
+    if (k < n)
+        CopyShort(to + n - 32, from + n - 32, 32);
 }
 
 // One group at text[i] near the end of the result or of the run (at least 4
@@ -1154,6 +1232,31 @@ template <int Widest>
         std::size_t groups = std::min((end - i) / 16, static_cast<std::size_t>((out_end - p - reach) / most + 1));
         for (; groups > 0; --groups)
             EncodeGroup16<Widest>(text, i, p, k);
+    }
+    // The rest of the run into a buffer, then copied: fewer than 16 units,
+    // or, near the end of the result, fewer than `reach` bytes. Its last
+    // units (with the low half of a pair the run ends inside) through a
+    // buffer of 16 units, zero-filled.
+    if (i < end) {
+        alignas(32) char bytes[3 * reach + 64];
+        char* b = bytes;
+        while (i + 16 <= end)
+            EncodeGroup16<Widest>(text, i, b, k);
+        std::size_t n = end - i;
+        if (n > 0) {
+            if ((At(text, end - 1) & 0xFC00) == 0xD800)
+                ++n;
+            alignas(32) RC::CharType units[16] = {};
+            CopyUnits(units, text + i, n);
+            std::size_t done = 0;
+            while (done < n)
+                EncodeGroup16<Widest>(units, done, b, k);
+            // The zeros past n, one byte each.
+            b -= done - n;
+            i += n;
+        }
+        CopyBytes(p, bytes, static_cast<std::size_t>(b - bytes));
+        p += b - bytes;
     }
     o = p;
     return i;
@@ -1269,7 +1372,8 @@ inline void Encode(const RC::CharType* text, const Plan& plan, char* out)
         case Kind::Pairs:
             i = EncodePairs(text, i, run.end, o);
             break;
-        case Kind::Latin:
+        // Without SSE4.1 the narrower groups take the general path too.
+        case Kind::Latin: // NOLINT(bugprone-branch-clone)
 #if MLOAF_UTF8_SSE41
             i = EncodeMixed<2>(text, i, run.end, o, end);
 #else
@@ -1364,7 +1468,7 @@ template <bool UntilNul>
 [[gnu::noinline]] std::string ConvertShort(const RC::CharType* text, std::size_t limit)
 {
     // Room for 3 bytes a unit and what a group writes past them.
-    alignas(16) char packed[3 * 2 * kBlock + 32];
+    alignas(16) char packed[std::size_t{3} * 2 * kBlock + 32];
     std::size_t ascii = 0;
     for (; limit - ascii >= 16; ascii += 16) {
         V a = LoadU(text + ascii), b = LoadU(text + ascii + 8);

@@ -78,4 +78,27 @@ if ((failed)); then
   echo "$what: $failed of $total do not compile on their own"
   exit 1
 fi
+
+# A name lives only in the header where the host declares it: each probe
+# includes a header that does not declare the name, and must not compile.
+absent=0
+if [[ $what == headers ]]; then
+  probes=(
+    "Unreal/CoreUObject/UObject/UnrealType.hpp|RC::Unreal::FStrProperty* probe = nullptr;"
+    "Unreal/UObjectGlobals.hpp|auto probe = sizeof(RC::Unreal::UObject);"
+    "DynamicOutput/OutputDevice.hpp|auto probe = &RC::Output::has_internal_error;"
+  )
+  for probe in "${probes[@]}"; do
+    header=${probe%%|*}
+    if printf '#include <%s>\n%s\n' "$header" "${probe#*|}" |
+        "$cxx" "${flags[@]}" -I sim/include -x c++ - >/dev/null 2>&1; then
+      echo "FAILED: <$header> declares what it should not: ${probe#*|}"
+      exit 1
+    fi
+    absent=$((absent + 1))
+  done
+fi
+if [[ $what == headers ]]; then
+  echo "$what: $absent names absent from headers the host does not declare them in"
+fi
 echo "$what: $total of $total compile on their own"

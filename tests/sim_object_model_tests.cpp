@@ -2,11 +2,19 @@
 // their hooks, the engine tick, names, strings and data tables.
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
+#include <Unreal/Engine/UDataTable.hpp>
+
+#include "sim/session.hpp"
 
 #include "sim/world.hpp"
 
@@ -363,6 +371,126 @@ TEST_F(ObjectModel, AnFStringIsSixteenBytesOfDataCountWithTerminatorAndCapacity)
     auto units = sim::make_fstring(RC::StringViewType(with_nul, 4));
     EXPECT_EQ(units.GetCharArray().Num(), 5);
     EXPECT_EQ(FString(units).GetCharArray().Num(), 5);
+}
+
+// As the host's field iterator: the structure's own fields first, then the
+// super structure's; deprecated properties only when asked for.
+TEST_F(ObjectModel, AFieldRangeGivesTheOwnFieldsThenTheSupersAndDeprecatedOnesOnlyWhenAsked)
+{
+    auto* base = world.create_struct(STR("/Game/Data/S_Base.S_Base"),
+                                     {{STR("BaseCount"), Kind::Int32}, {STR("BaseLabel"), Kind::String}});
+    auto* derived = world.create_struct(STR("/Game/Data/S_Derived.S_Derived"),
+                                        {{STR("Own"), Kind::Name}, {STR("OwnOld"), Kind::Int32}}, base);
+    derived->FindProperty(FName(STR("OwnOld")))->GetPropertyFlags() = CPF_Deprecated;
+    EXPECT_EQ(derived->FindProperty(FName(STR("Own")))->GetOffset_Internal(), base->GetPropertiesSize());
+    auto names = [](const auto& range) {
+        std::vector<RC::StringType> out;
+        for (const FField* field : range)
+            out.push_back(field->GetName());
+        return out;
+    };
+    using Names = std::vector<RC::StringType>;
+    using F = EFieldIterationFlags;
+    const Names all{STR("Own"), STR("OwnOld"), STR("BaseCount"), STR("BaseLabel")};
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived)), all);
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived, F::IncludeSuper | F::IncludeDeprecated)), all);
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived, F::None)), (Names{STR("Own")}));
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived, F::IncludeSuper)),
+              (Names{STR("Own"), STR("BaseCount"), STR("BaseLabel")}));
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived, F::IncludeDeprecated)), (Names{STR("Own"), STR("OwnOld")}));
+    // The older three-flag form.
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived, EFieldIteratorFlags::ExcludeSuper)),
+              (Names{STR("Own"), STR("OwnOld")}));
+    EXPECT_EQ(names(TFieldRange<FProperty>(derived, EFieldIteratorFlags::IncludeSuper,
+                                           EFieldIteratorFlags::ExcludeDeprecated)),
+              (Names{STR("Own"), STR("BaseCount"), STR("BaseLabel")}));
+    // Only the fields of the kind asked for.
+    EXPECT_EQ(names(TFieldRange<FStrProperty>(derived)), (Names{STR("BaseLabel")}));
+    EXPECT_EQ(names(TFieldRange<FIntProperty>(derived, F::IncludeSuper)), (Names{STR("BaseCount")}));
+}
+
+// The table's rows as the host gives them: a map in the order the rows were
+// added, by name and typed, added as copies, removed, and logged when missing.
+TEST_F(ObjectModel, DataTableRowsAreMappedInOrderCopiedWhenAddedAndLoggedWhenMissing)
+{
+    sim::DefaultDevices devices;
+    auto* row_struct = world.create_struct(STR("/Game/Data/S_Entry.S_Entry"),
+                                           {{STR("Label"), Kind::String}, {STR("Index"), Kind::Int32}});
+    auto* table = world.create_table(STR("/Game/Data/DT_Entries.DT_Entries"), row_struct);
+    for (const auto* name : {STR("Slime"), STR("Bat"), STR("Wisp")})
+        world.add_row(table, name);
+    struct Row {
+        FString Label;
+        std::int32_t Index;
+    };
+    static_assert(offsetof(Row, Index) == 16);
+    auto row = [&](const RC::CharType* name) { return reinterpret_cast<Row*>(table->FindRowUnchecked(FName(name))); };
+    row(STR("Bat"))->Index = 2;
+    auto names = [&] {
+        std::vector<RC::StringType> out;
+        for (const FName& name : table->GetRowNames())
+            out.push_back(name.ToString());
+        return out;
+    };
+    using Names = std::vector<RC::StringType>;
+    EXPECT_EQ(names(), (Names{STR("Slime"), STR("Bat"), STR("Wisp")}));
+    const auto& map = std::as_const(*table).GetRowMap();
+    ASSERT_EQ(map.Num(), 3);
+    EXPECT_EQ(map.begin()->Value, table->FindRowUnchecked(FName(STR("Slime"))));
+
+    // Typed: found, or null with a warning naming the context (none when asked not to).
+    struct EntryRow : FTableRowBase {};
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(table->FindRow<EntryRow>(FName(STR("Bat")), STR("test"))),
+              reinterpret_cast<std::uint8_t*>(row(STR("Bat"))));
+    EXPECT_EQ(table->FindRow<EntryRow>(FName(STR("Ghost")), STR("test")), nullptr);
+    EXPECT_EQ(table->FindRow<EntryRow>(FName(STR("Ghost")), STR("quiet"), false), nullptr);
+    EXPECT_EQ(table->FindRow<EntryRow>(FName(), STR("none")), nullptr);
+    using Entry = sim::CaptureDevice::Entry;
+    EXPECT_EQ(devices.capture().entries(),
+              (std::vector<Entry>{{STR("UDataTable::FindRow : 'test' requested row 'Ghost' not in DataTable "
+                                       "'/Game/Data/DT_Entries.DT_Entries'.\n"),
+                                   RC::LogLevel::Warning},
+                                  {STR("UDataTable::FindRow : 'none' requested invalid row 'None' from DataTable "
+                                       "'/Game/Data/DT_Entries.DT_Entries'.\n"),
+                                   RC::LogLevel::Warning}}));
+    TArray<Row*> all;
+    table->GetAllRows<Row>(STR("test"), all);
+    ASSERT_EQ(all.Num(), 3);
+    EXPECT_EQ(all[1], row(STR("Bat")));
+    std::vector<std::int32_t> indexes;
+    table->ForeachRow<Row>(STR("test"), [&](const FName&, const Row& r) { indexes.push_back(r.Index); });
+    EXPECT_EQ(indexes, (std::vector<std::int32_t>{0, 2, 0}));
+
+    // AddRow copies (the string too) and replaces a row of that name; the source may go.
+    {
+        auto source = std::make_unique<Row>(Row{sim::make_fstring(STR("Shade")), 9});
+        table->AddRow(FName(STR("Bat")), reinterpret_cast<const std::uint8_t*>(source.get()), row_struct);
+        table->AddRow(FName(STR("Ghost")), reinterpret_cast<const std::uint8_t*>(source.get()), row_struct);
+        // Another structure, or the name None, adds nothing.
+        auto* other = world.create_struct(STR("/Game/Data/S_Other.S_Other"), {{STR("Index"), Kind::Int32}});
+        table->AddRow(FName(STR("Other")), reinterpret_cast<const std::uint8_t*>(source.get()), other);
+        table->AddRow(FName(), reinterpret_cast<const std::uint8_t*>(source.get()), row_struct);
+    }
+    EXPECT_EQ(names(), (Names{STR("Slime"), STR("Wisp"), STR("Bat"), STR("Ghost")}));
+    EXPECT_EQ(sim::view_of(row(STR("Ghost"))->Label), STR("Shade"));
+    EXPECT_EQ(row(STR("Bat"))->Index, 9);
+    EXPECT_NE(*row(STR("Bat"))->Label, *row(STR("Ghost"))->Label);
+
+    table->RemoveRow(FName(STR("Slime")));
+    table->RemoveRow(FName(STR("Slime")));
+    EXPECT_EQ(names(), (Names{STR("Wisp"), STR("Bat"), STR("Ghost")}));
+    table->EmptyTable();
+    EXPECT_TRUE(table->GetRowNames().IsEmpty());
+    EXPECT_EQ(table->FindRowUnchecked(FName(STR("Bat"))), nullptr);
+
+    // A table without a row structure has no rows to give, and says so.
+    devices.capture().clear();
+    auto* bare = world.create_table(STR("/Game/Data/DT_Bare.DT_Bare"), nullptr);
+    EXPECT_EQ(bare->FindRow<EntryRow>(FName(STR("Bat")), STR("bare")), nullptr);
+    EXPECT_EQ(devices.capture().entries(),
+              (std::vector<Entry>{{STR("UDataTable::FindRow : DataTable '/Game/Data/DT_Bare.DT_Bare' has no RowStruct "
+                                       "specified (bare).\n"),
+                                   RC::LogLevel::Error}}));
 }
 
 TEST_F(ObjectModel, DataTableRowsAreFoundByNameAndLaidOutByTheirRowStructure)

@@ -2,6 +2,7 @@
 // RC:: aliases of the Unreal types, as the host's header gives them to mods
 // (for the types the stand-in declares).
 #include <Unreal/Core/Containers/Array.hpp>
+#include <Unreal/Core/Containers/Map.hpp>
 #include <Unreal/CoreUObject/UObject/Class.hpp>
 #include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
 #include <Unreal/CoreUObject/UObject/UnrealType.hpp>
@@ -34,6 +35,8 @@ using FNameProperty = Unreal::FNameProperty;
 using FStrProperty = Unreal::FStrProperty;
 template <typename T>
 using TArray = Unreal::TArray<T>;
+template <typename T1, typename T2, typename T3, typename T4>
+using TMap = Unreal::TMap<T1, T2, T3, T4>;
 using UFunction = Unreal::UFunction;
 using UnrealScriptFunction = Unreal::UnrealScriptFunction;
 using FFrame = Unreal::FFrame;

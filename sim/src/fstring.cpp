@@ -1,6 +1,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include <Unreal/FString.hpp>
 
@@ -43,17 +44,14 @@ std::size_t UnitsUpToNul(const TCHAR* text)
 
 void FString::release()
 {
-    delete[] Data.AllocatorInstance;
-    Data.AllocatorInstance = nullptr;
-    Data.ArrayNum = 0;
-    Data.ArrayMax = 0;
+    Data.Empty();
 }
 
 void FString::assign_units(const TCHAR* units, int32 count)
 {
     TCHAR* data = nullptr;
     if (count > 0) {
-        data = new TCHAR[static_cast<std::size_t>(count) + 1];
+        data = static_cast<TCHAR*>(FMemory::Malloc((static_cast<std::size_t>(count) + 1) * sizeof(TCHAR)));
         std::memcpy(data, units, static_cast<std::size_t>(count) * sizeof(TCHAR));
         data[count] = 0;
     }
@@ -80,8 +78,7 @@ FString::FString(const FString& Other)
 
 FString::FString(FString&& Other) noexcept
 {
-    Data = Other.Data;
-    Other.Data = TArray<TCHAR>{};
+    Data = std::move(Other.Data);
 }
 
 FString& FString::operator=(const FString& Other)
@@ -94,9 +91,7 @@ FString& FString::operator=(const FString& Other)
 FString& FString::operator=(FString&& Other) noexcept
 {
     if (this != &Other) {
-        release();
-        Data = Other.Data;
-        Other.Data = TArray<TCHAR>{};
+        Data = std::move(Other.Data);
     }
     return *this;
 }

@@ -69,7 +69,7 @@ void HookTable::set_body(UFunction* function, FunctionBody body)
     m_bodies[function] = std::move(body);
 }
 
-void HookTable::call(UFunction* function, UObject* self, ParamBlock& params, CallGate& gate)
+void HookTable::run(UFunction* function, UObject* self, void* locals, ParamBlock* params, CallGate& gate)
 {
     // Snapshot the registrations: a hook added during this call first runs on the
     // next call; one removed during it is not run.
@@ -88,7 +88,7 @@ void HookTable::call(UFunction* function, UObject* self, ParamBlock& params, Cal
                 return &x;
         return nullptr;
     };
-    FFrame frame = FrameAccess::make(function, self, params.data());
+    FFrame frame = FrameAccess::make(function, self, locals);
     UnrealScriptFunctionCallableContext context(self, frame, nullptr);
     for (const auto& [pre_id, post_id] : snapshot) {
         Entry* h = current(pre_id, true);
@@ -98,8 +98,8 @@ void HookTable::call(UFunction* function, UObject* self, ParamBlock& params, Cal
         CallGate::Running running(gate);
         callable(context, h->custom);
     }
-    if (auto body = m_bodies.find(function); body != m_bodies.end() && body->second)
-        body->second(self, params);
+    if (auto body = m_bodies.find(function); params && body != m_bodies.end() && body->second)
+        body->second(self, *params);
     for (const auto& [pre_id, post_id] : snapshot) {
         Entry* h = current(post_id, false);
         if (!h || !h->post.call || !gate.may_call(h->post.code, "hook post-callback"))

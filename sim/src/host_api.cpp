@@ -6,6 +6,7 @@
 #include <Unreal/Hooks/Hooks.hpp>
 #include <Unreal/UObjectGlobals.hpp>
 
+#include "adopt_callable.hpp"
 #include "os.hpp"
 #include "sim/utf16.hpp"
 #include "sim/world.hpp"
@@ -176,6 +177,10 @@ bool Internal::FCallbackIterationDataCommonImpl::IsReadOnly() const
 {
     return bReadOnly;
 }
+GlobalCallbackId Internal::FCallbackIterationDataCommonImpl::GetCallbackId() const
+{
+    return CallbackId;
+}
 
 // NOLINTBEGIN(performance-unnecessary-value-param): the callbacks by value, as the host declares them
 GlobalCallbackId RegisterEngineTickPreCallback(EngineTickCallbackWithData Callback, FCallbackOptions Options)
@@ -211,6 +216,48 @@ void RegisterEngineTickPostCallback(EngineTickCallback Callback)
 {
     RegisterEngineTickPostCallback(WithData(std::move(Callback)), FCallbackOptions{});
 }
+
+// NOLINTBEGIN(performance-unnecessary-value-param): the callables and options by value, as the host declares them
+GlobalCallbackId RegisterProcessEventPreCallback(ProcessEventCallbackWithData Callback, FCallbackOptions Options)
+{
+    if (refuse_during_exit("RegisterProcessEventPreCallback"))
+        return ERROR_ID;
+    return sim::World::get().register_process_event(Callback, std::move(Options), false);
+}
+
+GlobalCallbackId RegisterProcessEventPostCallback(ProcessEventCallbackWithData Callback, FCallbackOptions Options)
+{
+    if (refuse_during_exit("RegisterProcessEventPostCallback"))
+        return ERROR_ID;
+    return sim::World::get().register_process_event(Callback, std::move(Options), true);
+}
+// NOLINTEND(performance-unnecessary-value-param)
+
+namespace {
+// A plain function is rebuilt here (sim::adopt_callable): the wrapper then
+// holds no callable of the mod's library, which may be unloaded first.
+ProcessEventCallbackWithData ProcessEventWithData(const ProcessEventCallback& Callback)
+{
+    if (!Callback)
+        return {};
+    sim::Callable<void(UObject*, UFunction*, void*)> adopted;
+    sim::adopt_callable(Callback, adopted);
+    return [call = std::move(adopted.call)](TCallbackIterationData<void>&, UObject* Context, UFunction* Function,
+                                            void* Parms) { call(Context, Function, Parms); };
+}
+} // namespace
+
+// NOLINTBEGIN(performance-unnecessary-value-param): the callbacks by value, as the host declares them
+void RegisterProcessEventPreCallback(ProcessEventCallback Callback)
+{
+    RegisterProcessEventPreCallback(ProcessEventWithData(Callback), FCallbackOptions{});
+}
+
+void RegisterProcessEventPostCallback(ProcessEventCallback Callback)
+{
+    RegisterProcessEventPostCallback(ProcessEventWithData(Callback), FCallbackOptions{});
+}
+// NOLINTEND(performance-unnecessary-value-param)
 
 bool UnregisterCallback(GlobalCallbackId Id)
 {

@@ -215,11 +215,12 @@ bool ModLoader::load_mods()
             note("skipped mod folder " + utf8(name) + ": it has no dlls folder");
             continue;
         }
-        add_record(name, folder);
+        auto* mod = add_record(name, folder);
         bool enabled = std::filesystem::exists(folder / "enabled.txt", ec);
         if (!std::filesystem::exists(folder / "dlls" / kModLibraryFile, ec) &&
             !std::filesystem::exists(folder / "dlls" / FallbackLibrary(name), ec) && !enabled) {
             note("mod " + utf8(name) + ": no library in its dlls folder; recorded, not installable");
+            mod->m_installable = false;
         } else if (!load_library(name)) {
             ok = false;
         }
@@ -328,12 +329,14 @@ bool ModLoader::load_library(const RC::StringType& name)
         path = dlls / FallbackLibrary(name);
     if (!std::filesystem::exists(path, ec)) {
         error("mod " + utf8(name) + ": no library " + (dlls / kModLibraryFile).string());
+        mod->m_installable = false;
         return false;
     }
     void* library = os::load_library(path);
     if (!library) {
         error("could not load the library of mod " + utf8(name) + ": " + os::last_error());
         m_failed_loads.push_back(name);
+        mod->m_installable = false;
         return false;
     }
     auto start_mod = reinterpret_cast<StartMod>(os::find_symbol(library, "start_mod"));

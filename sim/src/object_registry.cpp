@@ -374,10 +374,13 @@ UFunction* ObjectRegistry::add_function(UClass* owner, StringViewType name, cons
     return function;
 }
 
-UScriptStruct* ObjectRegistry::create_struct(StringViewType path, const std::vector<PropertySpec>& members)
+UScriptStruct* ObjectRegistry::create_struct(StringViewType path, const std::vector<PropertySpec>& members,
+                                             UScriptStruct* super)
 {
+    // Laid out first: a layout refused leaves nothing made.
     auto made = std::unique_ptr<UScriptStruct>(new UScriptStruct());
-    lay_out(*made, members);
+    made->SuperStruct = super;
+    lay_out(*made, members, super ? super->PropertiesSize : 0);
     return adopt(std::move(made), path, true, native_class(STR("ScriptStruct")));
 }
 
@@ -410,23 +413,25 @@ UObject* ObjectRegistry::create_object(UClass* cls, StringViewType path, bool lo
 UDataTable* ObjectRegistry::create_table(StringViewType path, UScriptStruct* row_struct, bool loaded)
 {
     auto* t = adopt(std::unique_ptr<UDataTable>(new UDataTable()), path, loaded, native_class(STR("DataTable")));
-    t->RowStruct = row_struct;
+    t->RowStruct = TObjectPtr<UScriptStruct>(row_struct);
     return t;
 }
 
 std::uint8_t* ObjectRegistry::add_row(UDataTable* table, StringViewType row_name)
 {
     FName name(row_name);
-    if (table->FindRowUnchecked(name))
+    if (table->RowMap.Contains(name))
         throw std::invalid_argument("duplicate row " + to_display_utf8(row_name));
     UScriptStruct* row_struct = table->RowStruct;
-    auto size = static_cast<std::size_t>(row_struct ? row_struct->GetPropertiesSize() : 0);
-    auto data = std::make_unique<std::uint8_t[]>(std::max<std::size_t>(size, 1));
-    if (row_struct)
-        construct_members(*row_struct, data.get());
-    auto* raw = data.get();
-    table->Rows.push_back({name, std::move(data)});
-    return raw;
+    std::uint8_t* row = nullptr;
+    if (row_struct) {
+        row = new_row(*row_struct);
+    } else {
+        row = static_cast<std::uint8_t*>(RC::Unreal::FMemory::Malloc(1));
+        *row = 0;
+    }
+    table->RowMap.Add(name, row);
+    return row;
 }
 
 void ObjectRegistry::set_loaded(UObject* object, bool loaded)

@@ -1,3 +1,4 @@
+#include <DynamicOutput/Output.hpp>
 #include <Unreal/CoreUObject/UObject/Class.hpp>
 #include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
 #include <Unreal/CoreUObject/UObject/UnrealType.hpp>
@@ -83,6 +84,12 @@ FProperty* UObject::GetPropertyByNameInChain(const TCHAR* Name)
     return Name ? GetPropertyByNameInChain(FName(Name, FNAME_Find)) : nullptr;
 }
 
+void UObject::ProcessEvent(UFunction* Function, void* Parms)
+{
+    if (Function)
+        sim::World::get().process_event(this, Function, Parms);
+}
+
 void* UObject::GetValuePtrByPropertyName(const TCHAR* PropertyName)
 {
     FProperty* property = GetPropertyByName(PropertyName);
@@ -154,19 +161,77 @@ void UFunction::UnregisterAllHooks()
 
 UDataTable::~UDataTable()
 {
-    if (RowStruct)
-        for (auto& row : Rows)
-            sim::destroy_members(*RowStruct.Get(), row.Data.get());
+    EmptyTable();
 }
 
-uint8* UDataTable::FindRowUnchecked(FName RowName) const
+TArray<FName> UDataTable::GetRowNames() const
 {
-    if (!RowStruct)
+    TArray<FName> names;
+    names.Reserve(RowMap.Num());
+    for (const auto& pair : RowMap)
+        names.Add(pair.Key);
+    return names;
+}
+
+void UDataTable::AddRow(FName RowName, const FTableRowBase& RowData)
+{
+    AddRow(RowName, reinterpret_cast<const uint8*>(&RowData), RowStruct.Get());
+}
+
+void UDataTable::AddRow(FName RowName, const uint8* RowData, const UScriptStruct* RowType)
+{
+    if (!RowStruct || RowType != RowStruct.Get() || RowName.IsNone() || !RowData)
+        return;
+    RemoveRow(RowName);
+    uint8* row = sim::new_row(*RowStruct.Get());
+    for (FProperty* property : sim::properties_of(*RowStruct.Get()))
+        sim::write_property(*property, row, sim::read_property(*property, RowData));
+    RowMap.Add(RowName, row);
+}
+
+void UDataTable::RemoveRow(FName RowName)
+{
+    unsigned char** row = RowMap.Find(RowName);
+    if (!row)
+        return;
+    sim::delete_row(RowStruct.Get(), *row);
+    RowMap.Remove(RowName);
+}
+
+void UDataTable::EmptyTable()
+{
+    for (const auto& pair : RowMap)
+        sim::delete_row(RowStruct.Get(), pair.Value);
+    RowMap.Empty();
+}
+
+uint8* UDataTable::FindRowLogged(FName RowName, const TCHAR* ContextString, bool bWarnIfRowMissing) const
+{
+    if (!HasRowStructLogged(ContextString, STR("FindRow")))
         return nullptr;
-    for (const auto& row : Rows)
-        if (row.Name == RowName)
-            return row.Data.get();
-    return nullptr;
+    const StringType context = ContextString ? ContextString : STR("");
+    if (RowName.IsNone()) {
+        if (bWarnIfRowMissing)
+            Output::send<LogLevel::Warning>(STR("UDataTable::FindRow : '{}' requested invalid row 'None' from "
+                                                "DataTable '{}'.\n"),
+                                            context, GetPathName());
+        return nullptr;
+    }
+    uint8* row = FindRowUnchecked(RowName);
+    if (!row && bWarnIfRowMissing)
+        Output::send<LogLevel::Warning>(STR("UDataTable::FindRow : '{}' requested row '{}' not in DataTable '{}'.\n"),
+                                        context, RowName.ToString(), GetPathName());
+    return row;
+}
+
+bool UDataTable::HasRowStructLogged(const TCHAR* ContextString, const TCHAR* Operation) const
+{
+    if (RowStruct)
+        return true;
+    Output::send<LogLevel::Error>(STR("UDataTable::{} : DataTable '{}' has no RowStruct specified ({}).\n"),
+                                  StringType(Operation), GetPathName(),
+                                  StringType(ContextString ? ContextString : STR("")));
+    return false;
 }
 
 // Field classes: one static object per kind, each naming its super class.

@@ -9,8 +9,8 @@ namespace {
 ModId g_next_id = 1;
 }
 
-Mod::Mod(UE4SSProgram& program, StringType&& mod_name, StringType&& mod_path)
-    : m_program(program), m_mod_name(std::move(mod_name)), m_mod_path(mod_path), m_id(g_next_id++)
+Mod::Mod(UE4SSProgram& program, StringType&& mod_name, std::filesystem::path&& mod_path)
+    : m_program(program), m_mod_name(std::move(mod_name)), m_mod_path(std::move(mod_path)), m_id(g_next_id++)
 {
 }
 Mod::~Mod() = default;
@@ -31,6 +31,14 @@ bool Mod::is_installable() const
 {
     return m_installable;
 }
+void Mod::set_installable(bool installable)
+{
+    m_installable = installable;
+}
+void Mod::set_installed(bool installed)
+{
+    m_installed = installed;
+}
 bool Mod::is_installed() const
 {
     return m_installed;
@@ -49,10 +57,26 @@ const UE4SSProgram& Mod::get_program() const
 }
 
 CppMod::CppMod(UE4SSProgram& program, StringType&& mod_name, StringType&& mod_path)
-    : Mod(program, std::move(mod_name), std::move(mod_path))
+    : Mod(program, std::move(mod_name), std::filesystem::path(mod_path))
 {
 }
 CppMod::~CppMod() = default;
+
+void CppMod::start_mod()
+{
+    if (m_mod || !m_start_mod_func)
+        return;
+    m_mod = m_start_mod_func();
+    m_started = m_mod != nullptr;
+}
+
+void CppMod::uninstall()
+{
+    if (m_mod && m_uninstall_mod_func)
+        m_uninstall_mod_func(m_mod);
+    m_mod = nullptr;
+    m_started = false;
+}
 
 UE4SSProgram& UE4SSProgram::get_program()
 {

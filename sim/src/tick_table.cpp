@@ -53,14 +53,15 @@ void TickTable::run(UEngine* engine, float delta_seconds, bool post, CallGate& g
         auto callback = it->callback.call;
         std::shared_ptr<const Hook::FCallbackOptions> options = it->options;
         Hook::TCallbackIterationData<void> data(post ? STR("EngineTickPost") : STR("EngineTickPre"));
-        data.CallbackName = options->HookName;
-        data.OwnerModName = options->OwnerModName;
-        data.bReadOnly = options->bReadonly;
+        data.Impl.CallbackId = handle;
+        data.Impl.CallbackName = options->HookName;
+        data.Impl.OwnerModName = options->OwnerModName;
+        data.Impl.bReadOnly = options->bReadonly;
         {
             CallGate::Running running(gate);
             callback(data, engine, delta_seconds, false);
         }
-        if (data.bRemoveSelf || options->bOnce)
+        if (data.Impl.bRemoveSelf || options->bOnce)
             remove(handle);
     }
     m_handles = std::move(handles);

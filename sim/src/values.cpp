@@ -1,5 +1,6 @@
 #include "sim/values.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -60,7 +61,8 @@ std::int32_t align_of(PropertyKind kind)
 std::vector<FProperty*> properties_of(const UStruct& layout)
 {
     std::vector<FProperty*> out;
-    for (FProperty* p : TFieldRange<FProperty>(&layout, EFieldIterationFlags::None))
+    // Every member, deprecated ones too (the field range takes the structure as the host's does: non-const).
+    for (FProperty* p : TFieldRange<FProperty>(const_cast<UStruct*>(&layout), EFieldIterationFlags::IncludeDeprecated))
         out.push_back(p);
     return out;
 }
@@ -164,6 +166,22 @@ void destroy_members(const UStruct& layout, void* base)
     for (FProperty* p : properties_of(layout))
         if (kind_of(*p) == Kind::String)
             reinterpret_cast<FString*>(static_cast<std::uint8_t*>(base) + p->GetOffset_Internal())->~FString();
+}
+
+std::uint8_t* new_row(const UScriptStruct& layout)
+{
+    auto size = static_cast<std::size_t>(std::max<std::int32_t>(layout.GetStructureSize(), 1));
+    auto* row = static_cast<std::uint8_t*>(RC::Unreal::FMemory::Malloc(size));
+    std::memset(row, 0, size);
+    construct_members(layout, row);
+    return row;
+}
+
+void delete_row(const UScriptStruct* layout, std::uint8_t* row)
+{
+    if (layout && row)
+        destroy_members(*layout, row);
+    RC::Unreal::FMemory::Free(row);
 }
 
 } // namespace sim

@@ -34,6 +34,7 @@ void World::reset()
     m_hooks.clear();
     m_ticks.clear();
     m_keys.clear();
+    m_process_events.clear();
     m_lookups.clear();
     m_function_lookups.clear();
     m_gate.clear_violations();
@@ -127,6 +128,22 @@ void World::call(UFunction* function, UObject* self, ParamBlock& params)
     if (&params.function() != function)
         throw std::invalid_argument("parameter block of another function");
     m_hooks.call(function, self, params, m_gate);
+}
+
+void World::process_event(UObject* self, UFunction* function, ParamBlock& params)
+{
+    if (&params.function() != function)
+        throw std::invalid_argument("parameter block of another function");
+    if (!m_process_events.run(self, function, params.data(), false, m_gate))
+        m_hooks.call(function, self, params, m_gate);
+    m_process_events.run(self, function, params.data(), true, m_gate);
+}
+
+void World::process_event(UObject* self, UFunction* function, void* params)
+{
+    if (!m_process_events.run(self, function, params, false, m_gate))
+        m_hooks.call(function, self, params, m_gate);
+    m_process_events.run(self, function, params, true, m_gate);
 }
 
 UObject* World::find_object(StringViewType path)

@@ -20,7 +20,10 @@ endfunction()
 
 expect_refusal(${TESTS}/old_host_tree
   "the UE4SS host at ${TESTS}/old_host_tree is too old for this mod: it lacks CppUserModBase::on_cpp_mods_loaded (upstream since 11817290, 2025-12-18). Use upstream RE-UE4SS main at 535dc877 (2026-01-26) or later; release v3.0.1 is too old")
+# Without its Unreal submodule a tree too old says so, before the submodule is asked for.
+expect_refusal(${TESTS}/release_host_tree
+  "the UE4SS host at ${TESTS}/release_host_tree is too old for this mod: it lacks CppUserModBase::on_cpp_mods_loaded (upstream since 11817290, 2025-12-18); Mod::get_path (upstream since d63afd1f, 2025-11-25). Use upstream RE-UE4SS main at 535dc877 (2026-01-26) or later; release v3.0.1 is too old")
 expect_refusal(${TESTS}
   "${TESTS} is not a UE4SS host tree: it has no UE4SS/include/Mod/CppUserModBase.hpp (UE4SS_SOURCE_DIR must be a checkout of UE4SS-RE/RE-UE4SS with its CMake build)")
 file(REMOVE_RECURSE ${BINARY})
-message(STATUS "configure check: both trees refused")
+message(STATUS "configure check: every tree refused")

@@ -3,7 +3,8 @@
 // logged as a warning; the lantern keeps that brightness in its property
 // Brightness. The key L logs how many lanterns were lit so far; CONTROL+L
 // starts the count anew; B logs the brightest lantern of the level, F the
-// first one.
+// first one; X puts every lantern out (ProcessEvent of its Extinguish), but a
+// broken one (its property bBroken) stays lit.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,8 +27,9 @@ using namespace RC::Unreal;
 
 namespace {
 
-// The Blueprint function the mod hooks, by its full path.
+// The Blueprint functions the mod hooks, by their full paths.
 const StringType IgnitePath = STR("/Game/Props/BP_Lantern.BP_Lantern_C:Ignite");
+const StringType ExtinguishPath = STR("/Game/Props/BP_Lantern.BP_Lantern_C:Extinguish");
 
 // Ignite's parameters as the Blueprint declares them.
 struct IgniteParams {
@@ -53,6 +55,7 @@ public:
             Output::send<LogLevel::Normal>(STR("[LanternMod] lanterns lit: ") + to_text(m_lit) + STR("\n"));
         });
         register_keydown_event(Input::Key::B, [] { log_brightest(); });
+        register_keydown_event(Input::Key::X, [] { extinguish_all(); });
         register_keydown_event(Input::Key::F, [] {
             UObject* first = UObjectGlobals::FindFirstOf(STR("BP_Lantern_C"));
             Output::send<LogLevel::Normal>(STR("[LanternMod] first lantern: ") +
@@ -67,8 +70,11 @@ public:
     ~LanternMod() override
     {
         Hook::UnregisterCallback(m_search);
+        Hook::UnregisterCallback(m_guard);
         if (m_hooked)
             UObjectGlobals::UnregisterHook(IgnitePath, m_hook_ids);
+        if (m_extinguish_hooked)
+            UObjectGlobals::UnregisterHook(ExtinguishPath, m_extinguish_ids);
     }
 
     // The lantern's class may load after the engine is ready: look for Ignite
@@ -84,6 +90,23 @@ public:
                     data.RemoveSelf();
             },
             options);
+
+        // A broken lantern does not go out: its Extinguish is kept from running.
+        Hook::FCallbackOptions guard;
+        guard.OwnerModName = ModName;
+        guard.HookName = STR("keep broken lanterns lit");
+        m_guard = Hook::RegisterProcessEventPreCallback(
+            [](Hook::TCallbackIterationData<void>& data, UObject* lantern, UFunction* function, void*) {
+                if (function->GetName() != STR("Extinguish"))
+                    return;
+                auto* broken = lantern->GetValuePtrByPropertyName<bool>(STR("bBroken"));
+                if (broken && *broken) {
+                    data.PreventOriginalFunctionCall();
+                    Output::send<LogLevel::Normal>(STR("[LanternMod] ") + lantern->GetName() +
+                                                   STR(" is broken and stays lit\n"));
+                }
+            },
+            guard);
     }
 
 private:
@@ -107,6 +130,31 @@ private:
             Output::send<LogLevel::Normal>(STR("[LanternMod] no lantern in the level\n"));
     }
 
+    static auto extinguish_all() -> void
+    {
+        std::vector<UObject*> lanterns;
+        UObjectGlobals::FindAllOf(STR("BP_Lantern_C"), lanterns);
+        for (UObject* lantern : lanterns)
+            if (UFunction* extinguish = lantern->GetFunctionByNameInChain(STR("Extinguish")))
+                lantern->ProcessEvent(extinguish, nullptr);
+    }
+
+    auto hook_extinguish() -> void
+    {
+        auto* extinguish = UObjectGlobals::StaticFindObject<UFunction*>(nullptr, nullptr, ExtinguishPath);
+        if (!extinguish)
+            return;
+        m_extinguish_ids = UObjectGlobals::RegisterHook(
+            extinguish, [](UnrealScriptFunctionCallableContext&, void*) {},
+            [](UnrealScriptFunctionCallableContext& context, void*) {
+                if (auto* brightness = context.Context->GetValuePtrByPropertyName<int32_t>(STR("Brightness")))
+                    *brightness = 0;
+                Output::send<LogLevel::Normal>(STR("[LanternMod] ") + context.Context->GetName() + STR(" put out\n"));
+            },
+            nullptr);
+        m_extinguish_hooked = true;
+    }
+
     auto hook_ignite() -> bool
     {
         auto* ignite = UObjectGlobals::StaticFindObject<UFunction*>(nullptr, nullptr, IgnitePath);
@@ -128,11 +176,15 @@ private:
             },
             [](UnrealScriptFunctionCallableContext&, void*) {}, nullptr);
         m_hooked = true;
+        hook_extinguish();
         Output::send<LogLevel::Verbose>(STR("[LanternMod] hooked ") + IgnitePath + STR("\n"));
         return true;
     }
 
     Hook::GlobalCallbackId m_search = Hook::ERROR_ID;
+    Hook::GlobalCallbackId m_guard = Hook::ERROR_ID;
+    std::pair<int, int> m_extinguish_ids{};
+    bool m_extinguish_hooked = false;
     std::pair<int, int> m_hook_ids{};
     bool m_hooked = false;
     int32_t m_lit = 0;

@@ -5,18 +5,21 @@
 
 namespace RC {
 
-class RC_UE4SS_API CppMod : public Mod {
+// Not exported as a class (as the host's): a mod reaches it through Mod's members.
+class CppMod : public Mod {
 private:
     using start_type = CppUserModBase* (*)();
     using uninstall_type = void (*)(CppUserModBase*);
 
 public:
     CppMod(UE4SSProgram& program, StringType&& mod_name, StringType&& mod_path);
-    CppMod(const CppMod&) = delete;
+    CppMod(CppMod&) = delete;
     CppMod(CppMod&&) = delete;
-    CppMod& operator=(const CppMod&) = delete;
-    CppMod& operator=(CppMod&&) = delete;
     ~CppMod() override;
+
+    // Calls the library's start_mod (once) or its uninstall_mod with the mod object.
+    auto start_mod() -> void override;
+    auto uninstall() -> void override;
 
 private:
     friend class sim::ModLoader;

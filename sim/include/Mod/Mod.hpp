@@ -19,7 +19,7 @@ inline constexpr ModId InvalidModId = 0;
 
 class RC_UE4SS_API Mod {
 public:
-    Mod(UE4SSProgram& program, StringType&& mod_name, StringType&& mod_path);
+    Mod(UE4SSProgram& program, StringType&& mod_name, std::filesystem::path&& mod_path);
     Mod(const Mod&) = delete;
     Mod& operator=(const Mod&) = delete;
     virtual ~Mod();
@@ -36,12 +36,18 @@ public:
     auto get_program() -> UE4SSProgram&;
     auto get_program() const -> const UE4SSProgram&;
 
+    virtual auto start_mod() -> void = 0;
+    virtual auto uninstall() -> void = 0;
+    auto set_installable(bool installable) -> void;
+    auto set_installed(bool installed) -> void;
+
 protected:
     UE4SSProgram& m_program;
     StringType m_mod_name;
     std::filesystem::path m_mod_path;
     ModId m_id;
-    bool m_installable = false;
+    // True until the library fails to load or lacks an export.
+    bool m_installable = true;
     bool m_installed = false;
     bool m_started = false;
 

@@ -61,6 +61,7 @@ public:
     auto GetFName() -> FName { return NamePrivate; }
     auto GetFName() const -> FName { return NamePrivate; }
     auto GetName() -> StringType { return NamePrivate.ToString(); }
+    auto GetName() const -> StringType { return NamePrivate.ToString(); }
     auto GetClass() -> FFieldClassVariant { return FFieldClassVariant(ClassPrivate); }
     auto IsA(const FFieldClassVariant& Class) -> bool
     {

@@ -6,7 +6,7 @@ template <typename T>
 class TObjectPtr {
 public:
     TObjectPtr() = default;
-    TObjectPtr(T* Object) : Ptr(Object) {}
+    explicit TObjectPtr(T* Object) : Ptr(Object) {}
     operator T*() const { return Ptr; }
     auto operator->() const -> T* { return Ptr; }
     auto Get() const -> T* { return Ptr; }

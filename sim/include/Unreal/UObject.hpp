@@ -78,6 +78,11 @@ public:
     auto GetPropertyByName(const TCHAR* Name) -> FProperty*;
     auto GetPropertyByNameInChain(FName Name) -> FProperty*;
     auto GetPropertyByNameInChain(const TCHAR* Name) -> FProperty*;
+    // Runs the function on this object as the engine does: the ProcessEvent
+    // pre-callbacks, the function (its hooks and body) unless one of them
+    // prevented it, the post-callbacks. Parms: its parameter block, GetParmsSize() bytes.
+    auto ProcessEvent(UFunction* Function, void* Parms) -> void;
+
     // The address of this object's value of a property of its class (InChain:
     // or of a super class), or null without such a property.
     auto GetValuePtrByPropertyName(const TCHAR* PropertyName) -> void*;
@@ -107,5 +112,12 @@ private:
     friend class sim::ObjectRegistry;
     StringType m_path; // the stand-in keeps each object's path
 };
+
+// The object as a CastResultType, or null when it is null or no CastResultType.
+template <typename CastResultType>
+auto Cast(UObject* Object) -> CastResultType*
+{
+    return Object != nullptr && Object->IsA<CastResultType>() ? static_cast<CastResultType*>(Object) : nullptr;
+}
 
 } // namespace RC::Unreal

@@ -37,12 +37,22 @@ public:
     // The pre-callbacks, the body, the post-callbacks, each through the gate.
     // A hook added during the call first runs on the next one; one removed
     // during it is not run.
-    void call(UFunction* function, UObject* self, ParamBlock& params, CallGate& gate);
+    void call(UFunction* function, UObject* self, ParamBlock& params, CallGate& gate)
+    {
+        run(function, self, params.data(), &params, gate);
+    }
+    // A call with a block of the caller's (ProcessEvent from a mod): the hooks
+    // run on it; the scenario's body, which records ParamBlocks, does not.
+    void call(UFunction* function, UObject* self, void* locals, CallGate& gate)
+    {
+        run(function, self, locals, nullptr, gate);
+    }
 
     std::vector<HookInfo> hooks() const;
     std::size_t count(const UFunction* function) const;
 
 private:
+    void run(UFunction* function, UObject* self, void* locals, ParamBlock* params, CallGate& gate);
     struct Entry {
         std::int32_t pre_id;
         std::int32_t post_id;

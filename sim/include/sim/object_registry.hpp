@@ -41,7 +41,9 @@ public:
     // A Blueprint class; its super class is Object unless given.
     UClass* create_class(StringViewType path, bool loaded = true, UClass* super = nullptr);
     UFunction* add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params);
-    UScriptStruct* create_struct(StringViewType path, const std::vector<PropertySpec>& members);
+    // A structure; with a super structure its own members follow the super's.
+    UScriptStruct* create_struct(StringViewType path, const std::vector<PropertySpec>& members,
+                                 UScriptStruct* super = nullptr);
     // A class's properties: the objects of the class hold them after the
     // object's own members (and the super class's properties), zeroed at
     // creation; the properties' offsets are from the object's start, as the

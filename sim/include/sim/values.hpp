@@ -19,6 +19,7 @@ using RC::Unreal::FProperty;
 using RC::Unreal::UClass;
 using RC::Unreal::UFunction;
 using RC::Unreal::UObject;
+using RC::Unreal::UScriptStruct;
 using RC::Unreal::UStruct;
 
 // The property classes the stand-in models.
@@ -54,5 +55,10 @@ RC_UE4SS_API void write_property(const FProperty& property, void* base, const Va
 // Constructs (zeroes) or destroys every member of a layout in place.
 RC_UE4SS_API void construct_members(const UStruct& layout, void* base);
 RC_UE4SS_API void destroy_members(const UStruct& layout, void* base);
+// A table row of that structure: exactly its size (at least one byte), in the
+// engine's heap, zeroed and its members constructed. delete_row destroys the
+// members (when there is a structure) and frees it.
+RC_UE4SS_API std::uint8_t* new_row(const UScriptStruct& layout);
+RC_UE4SS_API void delete_row(const UScriptStruct* layout, std::uint8_t* row);
 
 } // namespace sim

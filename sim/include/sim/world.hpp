@@ -17,6 +17,7 @@
 #include "sim/key_table.hpp"
 #include "sim/object_registry.hpp"
 #include "sim/param_block.hpp"
+#include "sim/process_event_table.hpp"
 #include "sim/tick_table.hpp"
 #include "sim/values.hpp"
 
@@ -62,9 +63,10 @@ public:
     }
     UFunction* add_function(UClass* owner, StringViewType name, const std::vector<PropertySpec>& params,
                             FunctionBody body = {});
-    UScriptStruct* create_struct(StringViewType path, const std::vector<PropertySpec>& members)
+    UScriptStruct* create_struct(StringViewType path, const std::vector<PropertySpec>& members,
+                                 UScriptStruct* super = nullptr)
     {
-        return created(m_objects.create_struct(path, members));
+        return created(m_objects.create_struct(path, members, super));
     }
     void add_class_properties(UClass* cls, const std::vector<PropertySpec>& properties)
     {
@@ -147,13 +149,24 @@ public:
     {
         return m_ticks.add(callback, std::move(options), post);
     }
-    bool unregister_callback(std::uint64_t handle) { return m_ticks.remove(handle); }
+    bool unregister_callback(std::uint64_t handle) { return m_ticks.remove(handle) || m_process_events.remove(handle); }
+    std::uint64_t register_process_event(const RC::Unreal::Hook::ProcessEventCallbackWithData& callback,
+                                         RC::Unreal::Hook::FCallbackOptions options, bool post)
+    {
+        return m_process_events.add(callback, std::move(options), post);
+    }
+    std::vector<ProcessEventCallbackInfo> process_event_callbacks() const { return m_process_events.callbacks(); }
+    // UObject::ProcessEvent: the pre-callbacks, the function as a Blueprint call
+    // runs it (its hooks and body) unless a pre-callback prevented it, then the
+    // post-callbacks. `params` is the caller's block (GetParmsSize() bytes).
+    void process_event(UObject* self, UFunction* function, ParamBlock& params);
+    void process_event(UObject* self, UFunction* function, void* params);
     // Whether a tick callback or a hook callable is running right now.
     bool in_callback() const { return m_gate.in_callback(); }
     // Whether a callback asked to be removed through this iteration data.
-    static bool removed_self(const RC::Unreal::Hook::Internal::FCallbackIterationDataCommonImpl& data)
+    static bool removed_self(const RC::Unreal::Hook::TCallbackIterationData<void>& data)
     {
-        return data.bRemoveSelf;
+        return data.Impl.bRemoveSelf;
     }
     UFunction* find_function_of_class(const UClass* cls, StringViewType name, bool in_chain) const
     {
@@ -177,6 +190,7 @@ private:
     HookTable m_hooks;
     TickTable m_ticks;
     KeyTable m_keys;
+    ProcessEventTable m_process_events;
     CallGate m_gate;
     std::vector<StringType> m_lookups;
     std::vector<FunctionLookup> m_function_lookups;

@@ -355,7 +355,8 @@ private:
             auto call = std::make_unique<BoundCall>();
             call->function = static_cast<UFunction*>(object(c.cls + ":" + c.function));
             call->self = object(c.self);
-            call->what = b.context + "call of " + c.cls + ":" + c.function;
+            call->what = b.context + (c.process_event ? "ProcessEvent of " : "call of ") + c.cls + ":" + c.function;
+            call->process_event = c.process_event;
             call->args = params(call->function, c.args);
             call->after = params(call->function, c.after);
             call->body_saw = seen(call->function, c.body_saw);

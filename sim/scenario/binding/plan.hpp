@@ -79,6 +79,7 @@ struct BoundCall {
     UFunction* function = nullptr;
     UObject* self = nullptr;
     std::string what; // "at 3.500 s: call of Class:Function"
+    bool process_event = false;
     std::vector<BoundValue> args;
     std::vector<BoundValue> after;
     std::vector<BoundValue> body_saw;

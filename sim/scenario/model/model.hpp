@@ -262,6 +262,7 @@ struct CallSpec {
     Expectations expect;                // its log covers the lines of this call only
     std::vector<NamedLiteral> after;    // parameter values after the call
     std::vector<NamedLiteral> body_saw; // parameter values the function's body saw
+    bool process_event = false;         // through UObject::ProcessEvent (its callbacks around the call)
 };
 
 struct Event {

@@ -15,7 +15,7 @@ public:
     void read_event(const Node& n)
     {
         n.expect_keys({"at", "frame", "notify", "load", "unload", "destroy", "withClass", "make", "call", "startMod",
-                       "uninstallMod", "unloadMod", "press", "expect"});
+                       "uninstallMod", "unloadMod", "press", "processEvent", "expect"});
         Event e;
         e.where = n.where();
         if (n.has("at") && n.has("frame"))
@@ -32,14 +32,14 @@ public:
             n.fail("an event needs \"at\" (seconds) or \"frame\"");
         }
         e.time = m_st.clock.time_at(e.frame);
-        const char* actions[] = {"notify",   "load",         "unload",    "destroy", "make",  "call",
-                                 "startMod", "uninstallMod", "unloadMod", "press",   "expect"};
+        const char* actions[] = {"notify",   "load",         "unload",    "destroy", "make",         "call",
+                                 "startMod", "uninstallMod", "unloadMod", "press",   "processEvent", "expect"};
         int count = 0;
         for (const char* a : actions)
             count += n.has(a) ? 1 : 0;
         if (count != 1)
             n.fail("an event needs exactly one of: notify, load, unload, destroy, make, call, startMod, "
-                   "uninstallMod, unloadMod, press, expect");
+                   "uninstallMod, unloadMod, press, processEvent, expect");
         if (n.has("withClass") && !n.has("destroy"))
             n.at("withClass").fail("\"withClass\" belongs to a \"destroy\" event");
         if (n.has("notify")) {
@@ -72,9 +72,10 @@ public:
                 if (e.with_class && m_symbols.kind_of(e.target) != "object")
                     n.at("withClass").fail("only an object takes its class along");
             }
-        } else if (n.has("call")) {
+        } else if (n.has("call") || n.has("processEvent")) {
             e.type = Event::Type::Call;
-            e.call = read_call(n.at("call"));
+            e.call = read_call(n.at(n.has("call") ? "call" : "processEvent"));
+            e.call.process_event = n.has("processEvent");
         } else if (n.has("press")) {
             e.type = Event::Type::PressKey;
             read_press(n.at("press"), e);

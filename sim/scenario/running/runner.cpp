@@ -256,7 +256,12 @@ private:
         m_seen.clear();
         m_record.seen = &m_seen;
         Marks begin = m_run.recorded();
-        bool ok = step(c.what, [&] { World::get().call(c.function, c.self, params); });
+        bool ok = step(c.what, [&] {
+            if (c.process_event)
+                World::get().process_event(c.self, c.function, params);
+            else
+                World::get().call(c.function, c.self, params);
+        });
         m_record.seen = nullptr;
         if (!ok)
             return false;

@@ -9,7 +9,9 @@
 
 namespace RC::Unreal {
 class UEngine;
-}
+class UFunction;
+class UObject;
+} // namespace RC::Unreal
 
 namespace RC::Unreal::Hook {
 
@@ -33,6 +35,21 @@ RC_UE4SS_API auto RegisterEngineTickPostCallback(EngineTickCallbackWithData Call
 RegisterEngineTickPreCallback(EngineTickCallback Callback) -> void;
 [[deprecated("use the overload taking EngineTickCallbackWithData and FCallbackOptions")]] RC_UE4SS_API auto
 RegisterEngineTickPostCallback(EngineTickCallback Callback) -> void;
+
+using ProcessEventCallbackWithData = std::function<void(TCallbackIterationData<void>& IterationData, UObject* Context,
+                                                        UFunction* Function, void* Parms)>;
+using ProcessEventCallback = std::function<void(UObject* Context, UFunction* Function, void* Parms)>;
+
+// Called before (pre) or after (post) every UObject::ProcessEvent; a pre-callback
+// that calls PreventOriginalFunctionCall() keeps the function from running.
+RC_UE4SS_API auto RegisterProcessEventPreCallback(ProcessEventCallbackWithData Callback, FCallbackOptions Options)
+    -> GlobalCallbackId;
+RC_UE4SS_API auto RegisterProcessEventPostCallback(ProcessEventCallbackWithData Callback, FCallbackOptions Options)
+    -> GlobalCallbackId;
+[[deprecated("use the overload taking ProcessEventCallbackWithData and FCallbackOptions")]] RC_UE4SS_API auto
+RegisterProcessEventPreCallback(ProcessEventCallback Callback) -> void;
+[[deprecated("use the overload taking ProcessEventCallbackWithData and FCallbackOptions")]] RC_UE4SS_API auto
+RegisterProcessEventPostCallback(ProcessEventCallback Callback) -> void;
 
 // Removes a registered callback. Never from inside a callback (the real host
 // deadlocks there; the stand-in refuses and reports it): use RemoveSelf().

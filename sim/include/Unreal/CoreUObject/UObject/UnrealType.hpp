@@ -1,6 +1,7 @@
 #pragma once
 // Properties: the typed members of structures, rows and parameter blocks.
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include <Unreal/Common.hpp>
@@ -19,6 +20,7 @@ enum EPropertyFlags : uint64 {
     CPF_OutParm = 0x100,
     CPF_ReturnParm = 0x400,
     CPF_ReferenceParm = 0x8000000,
+    CPF_Deprecated = 0x20000000,
 };
 
 class RC_UE4SS_API FProperty : public FField {
@@ -34,6 +36,7 @@ public:
     auto GetOffset_Internal() -> int32& { return Offset_Internal; }
     auto GetOffset_Internal() const -> const int32& { return Offset_Internal; }
     auto GetPropertyFlags() -> EPropertyFlags& { return PropertyFlags; }
+    auto GetPropertyFlags() const -> const EPropertyFlags& { return PropertyFlags; }
     // The C++ type, e.g. "int32", "FString", "UObject*".
     virtual auto GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const -> FString;
 
@@ -57,6 +60,8 @@ protected:
 
 private:
     friend class sim::ObjectRegistry;
+    template <typename T>
+    friend class TFieldRange;
     int32 ArrayDim{1};
     int32 ElementSize{};
     EPropertyFlags PropertyFlags{CPF_None};
@@ -119,29 +124,92 @@ enum class EFieldIterationFlags : uint8 {
     Default = IncludeSuper | IncludeDeprecated,
 };
 
-// The fields of a structure that are T, in declaration order (super structures
-// first with IncludeSuper).
+constexpr auto operator|(EFieldIterationFlags A, EFieldIterationFlags B) -> EFieldIterationFlags
+{
+    return static_cast<EFieldIterationFlags>(static_cast<uint8>(A) | static_cast<uint8>(B));
+}
+constexpr auto operator&(EFieldIterationFlags A, EFieldIterationFlags B) -> EFieldIterationFlags
+{
+    return static_cast<EFieldIterationFlags>(static_cast<uint8>(A) & static_cast<uint8>(B));
+}
+
+// The older flags, one enum per choice.
+namespace EFieldIteratorFlags {
+enum SuperClassFlags { ExcludeSuper = 0, IncludeSuper };
+enum DeprecatedPropertyFlags { ExcludeDeprecated = 0, IncludeDeprecated };
+enum InterfaceClassFlags { ExcludeInterfaces = 0, IncludeInterfaces };
+} // namespace EFieldIteratorFlags
+
+// The fields of a structure that are T, in declaration order: the structure's
+// own first, then (with IncludeSuper) its super structure's, and so on up.
+// Deprecated properties only with IncludeDeprecated. Walks the structures as
+// it goes; it holds no list of its own.
 template <typename T>
 class TFieldRange {
 public:
-    explicit TFieldRange(const UStruct* Struct, EFieldIterationFlags Flags = EFieldIterationFlags::Default)
-    {
-        std::vector<const UStruct*> chain;
-        for (const UStruct* s = Struct; s; s = s->GetSuperStruct()) {
-            chain.insert(chain.begin(), s);
-            if ((static_cast<uint8>(Flags) & static_cast<uint8>(EFieldIterationFlags::IncludeSuper)) == 0)
-                break;
+    class Iterator {
+    public:
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+
+        auto operator*() const -> T* { return static_cast<T*>(Struct->Properties[Index].get()); }
+        auto operator++() -> Iterator&
+        {
+            ++Index;
+            Settle();
+            return *this;
         }
-        for (const UStruct* s : chain)
-            for (const auto& p : s->Properties)
-                if (T* field = CastField<T>(p.get()))
-                    Fields.push_back(field);
+        auto operator==(const Iterator& Other) const -> bool { return Struct == Other.Struct && Index == Other.Index; }
+
+    private:
+        friend class TFieldRange;
+        Iterator(const UStruct* InStruct, EFieldIterationFlags InFlags) : Struct(InStruct), Flags(InFlags) { Settle(); }
+        // Onto the next field that is a T and not skipped, from the current one.
+        auto Settle() -> void
+        {
+            const bool deprecated = (Flags & EFieldIterationFlags::IncludeDeprecated) != EFieldIterationFlags::None;
+            while (Struct) {
+                for (; Index < Struct->Properties.size(); ++Index) {
+                    FProperty* p = Struct->Properties[Index].get();
+                    if ((deprecated || (p->PropertyFlags & CPF_Deprecated) == 0) && CastField<T>(p))
+                        return;
+                }
+                Struct = (Flags & EFieldIterationFlags::IncludeSuper) != EFieldIterationFlags::None
+                             ? Struct->GetSuperStruct()
+                             : nullptr;
+                Index = 0;
+            }
+        }
+        const UStruct* Struct;
+        std::size_t Index = 0;
+        EFieldIterationFlags Flags;
+    };
+
+    explicit TFieldRange(UStruct* InStruct, EFieldIterationFlags InIterationFlags = EFieldIterationFlags::Default)
+        : Struct(InStruct), Flags(InIterationFlags)
+    {
     }
-    auto begin() const { return Fields.begin(); }
-    auto end() const { return Fields.end(); }
+    TFieldRange(
+        UStruct* InStruct, EFieldIteratorFlags::SuperClassFlags InSuperClassFlags,
+        EFieldIteratorFlags::DeprecatedPropertyFlags InDeprecatedFieldFlags = EFieldIteratorFlags::IncludeDeprecated,
+        EFieldIteratorFlags::InterfaceClassFlags InInterfaceFieldFlags = EFieldIteratorFlags::ExcludeInterfaces)
+        : TFieldRange(InStruct,
+                      (InSuperClassFlags == EFieldIteratorFlags::IncludeSuper ? EFieldIterationFlags::IncludeSuper
+                                                                              : EFieldIterationFlags::None) |
+                          (InDeprecatedFieldFlags == EFieldIteratorFlags::IncludeDeprecated
+                               ? EFieldIterationFlags::IncludeDeprecated
+                               : EFieldIterationFlags::None) |
+                          (InInterfaceFieldFlags == EFieldIteratorFlags::IncludeInterfaces
+                               ? EFieldIterationFlags::IncludeInterfaces
+                               : EFieldIterationFlags::None))
+    {
+    }
+    auto begin() const -> Iterator { return Iterator(Struct, Flags); }
+    auto end() const -> Iterator { return Iterator(nullptr, Flags); }
 
 private:
-    std::vector<T*> Fields;
+    UStruct* Struct;
+    EFieldIterationFlags Flags;
 };
 
 inline auto UStruct::ForEachProperty() -> TFieldRange<FProperty>

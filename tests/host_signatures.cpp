@@ -1,0 +1,120 @@
+// Declarations of the host's API that a mod may rely on, as the real host has
+// them: this file only compiles (its functions are never called). A stand-in
+// header that loses one breaks the build.
+#include <filesystem>
+#include <type_traits>
+#include <utility>
+
+#include <DynamicOutput/Output.hpp>
+#include <Mod/CppMod.hpp>
+#include <Mod/CppUserModBase.hpp>
+#include <UE4SSProgram.hpp>
+#include <Unreal/CoreUObject/UObject/Class.hpp>
+#include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
+#include <Unreal/CoreUObject/UObject/UnrealType.hpp>
+#include <Unreal/Engine/UDataTable.hpp>
+#include <Unreal/FField.hpp>
+#include <Unreal/Hooks/Hooks.hpp>
+#include <Unreal/TObjectPtr.hpp>
+#include <Unreal/UObject.hpp>
+
+namespace mloaf_signatures {
+using namespace RC;
+using namespace RC::Unreal;
+
+template <typename T>
+constexpr auto has_tab_name(int) -> decltype(std::declval<T>().tab_name, true)
+{
+    return true;
+}
+template <typename>
+constexpr bool has_tab_name(...)
+{
+    return false;
+}
+
+// Every shape of send; the plain one is the one non-template overload.
+[[maybe_unused]] void Send()
+{
+    Output::send(STR("plain"));
+    Output::send(STR("{} {}"), 1, StringType(STR("x")));
+    Output::send<LogLevel::Warning>(STR("as it is"));
+    Output::send<LogLevel::Warning>(STR("{}"), 2);
+    Output::send(STR("as it is"), LogLevel::Error);
+    Output::send(STR("{}"), LogLevel::Error, 3);
+    [[maybe_unused]] bool failed = Output::has_internal_error();
+    void (*plain)(File::StringViewType) = &Output::send;
+    (void)plain;
+}
+
+[[maybe_unused]] void Fields(const FField& field, const FProperty& property, UStruct* structure)
+{
+    static_assert(std::is_same_v<decltype(field.GetName()), StringType>);
+    [[maybe_unused]] auto flags = property.GetPropertyFlags();
+    using F = EFieldIterationFlags;
+    for ([[maybe_unused]] FProperty* p : TFieldRange<FProperty>(structure, F::IncludeSuper | F::IncludeDeprecated)) {
+    }
+    for ([[maybe_unused]] FStrProperty* p :
+         TFieldRange<FStrProperty>(structure, EFieldIteratorFlags::IncludeSuper, EFieldIteratorFlags::ExcludeDeprecated,
+                                   EFieldIteratorFlags::ExcludeInterfaces)) {
+    }
+}
+
+[[maybe_unused]] void Objects(const UObjectBase& object)
+{
+    static_assert(!std::is_convertible_v<UScriptStruct*, TObjectPtr<UScriptStruct>>);
+    static_assert(std::is_constructible_v<TObjectPtr<UScriptStruct>, UScriptStruct*>);
+    [[maybe_unused]] bool a = object.IsA(static_cast<UClass*>(nullptr));
+    [[maybe_unused]] bool b = object.IsA<UClass>();
+}
+
+struct Row : FTableRowBase {};
+
+[[maybe_unused]] void Tables(UDataTable& table, const UDataTable& seen)
+{
+    [[maybe_unused]] const TMap<FName, unsigned char*>& map = seen.GetRowMap();
+    [[maybe_unused]] TMap<FName, unsigned char*>& writable = table.GetRowMap();
+    [[maybe_unused]] TArray<FName> names = seen.GetRowNames();
+    [[maybe_unused]] Row* row = seen.FindRow<Row>(FName(), STR("context"));
+    TArray<Row*> rows;
+    seen.GetAllRows<Row>(STR("context"), rows);
+    seen.ForeachRow<Row>(STR("context"), [](const FName&, const Row&) {});
+    table.AddRow(FName(), Row{});
+    table.RemoveRow(FName());
+    table.EmptyTable();
+}
+
+[[maybe_unused]] void Hooks(Hook::TCallbackIterationData<void>& data)
+{
+    static_assert(
+        !std::is_base_of_v<Hook::Internal::FCallbackIterationDataCommonImpl, Hook::TCallbackIterationData<void>>);
+    data.RemoveSelf();
+    data.PreventOriginalFunctionCall();
+    [[maybe_unused]] bool read_only = data.IsReadOnly();
+    [[maybe_unused]] StringViewType owner = data.GetOwnerModName();
+    static_assert(std::is_same_v<
+                  decltype(std::declval<const Hook::Internal::FCallbackIterationDataCommonImpl&>().GetCallbackId()),
+                  Hook::GlobalCallbackId>);
+}
+
+struct OwnMod : Mod {
+    explicit OwnMod(UE4SSProgram& program) : Mod(program, StringType(), std::filesystem::path()) {}
+    void start_mod() override {}
+    void uninstall() override {}
+};
+
+struct Keys : CppUserModBase {
+    [[maybe_unused]] void Bind()
+    {
+        register_keydown_event(Input::Key::A, [] {});
+        Input::Handler::ModifierKeyArray modifiers{};
+        register_keydown_event(
+            Input::Key::B, modifiers, [] {}, 1);
+    }
+};
+
+static_assert(std::is_abstract_v<Mod>);
+static_assert(!std::is_constructible_v<CppMod, CppMod&>);
+static_assert(!std::is_default_constructible_v<GUI::GUITab>);
+static_assert(!has_tab_name<GUI::GUITab>(0));
+} // namespace mloaf_signatures
