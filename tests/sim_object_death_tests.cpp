@@ -140,9 +140,11 @@ TEST_F(ObjectDeath, TheHostRefusesAndReportsHookingOrAskingADestroyedObject)
     world.destroy(fn);
     EXPECT_EQ(UObjectGlobals::RegisterHook(fn, &CountingHook, nullptr, nullptr), (std::pair<int, int>{0, 0}));
     UObjectGlobals::UnregisterHook(fn, {1, 2});
-    ASSERT_EQ(world.violations().size(), 3u); // both ids of the unregistration
+    object->ProcessEvent(fn, nullptr);
+    ASSERT_EQ(world.violations().size(), 4u); // both ids of the unregistration
     EXPECT_EQ(world.violations()[0], "RegisterHook on a destroyed function");
     EXPECT_EQ(world.violations()[1], "UnregisterHook on a destroyed function");
+    EXPECT_EQ(world.violations()[3], "ProcessEvent on a destroyed object or function");
 }
 
 #if defined(__SANITIZE_ADDRESS__)
