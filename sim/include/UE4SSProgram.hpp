@@ -5,6 +5,7 @@
 
 #include <Common.hpp>
 #include <DynamicOutput/DynamicOutput.hpp>
+#include <File/Macros.hpp>
 #include <GUI/GUI.hpp>
 #include <GUI/GUITab.hpp>
 #include <Input/Handler.hpp>
@@ -43,6 +44,15 @@ public:
         -> LuaMod*;
     static auto find_lua_mod_by_name(std::string_view mod_name, IsInstalled = IsInstalled::No,
                                      IsStarted = IsStarted::No) -> LuaMod*;
+
+    // The folder of the host library (UE4SS.dll), the current folder, and the
+    // Mods folder the host loads.
+    auto get_module_directory() -> File::StringType;
+    auto get_working_directory() -> File::StringType;
+    auto get_mods_directory() -> File::StringType;
+    // Declared only: a call says it is not modelled by the stand-in.
+    auto get_game_executable_directory() -> File::StringType;
+    auto get_legacy_root_directory() -> File::StringType;
 
 private:
     UE4SSProgram() = default;

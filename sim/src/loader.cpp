@@ -480,6 +480,17 @@ void* ModLoader::symbol(const RC::StringType& name, const char* export_name) con
     return mod && mod->m_dl_handle ? os::find_symbol(mod->m_dl_handle, export_name) : nullptr;
 }
 
+RC::StringType ModLoader::mod_at(const void* address) const
+{
+    auto a = reinterpret_cast<std::uintptr_t>(address);
+    for (const auto& [library, range] : m_live)
+        if (a >= range.begin && a < range.end)
+            for (const auto& mod : m_mods)
+                if (library_of(*mod) == library)
+                    return RC::StringType(mod->get_name());
+    return {};
+}
+
 bool ModLoader::is_live_code(const void* address) const
 {
     auto a = reinterpret_cast<std::uintptr_t>(address);

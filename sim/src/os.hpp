@@ -25,6 +25,8 @@ CodeRange library_range(void* library);
 std::string last_error();
 // Folder of the running executable.
 std::filesystem::path executable_dir();
+// Folder of the host library (UE4SS.dll, libUE4SS.so) itself.
+std::filesystem::path host_library_dir();
 // Called after each library load: lets process_exiting() see the process exit
 // begin before the loaded libraries' own teardown.
 void watch_exit();

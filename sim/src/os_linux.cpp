@@ -65,6 +65,14 @@ std::filesystem::path executable_dir()
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
+std::filesystem::path host_library_dir()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<const void*>(&host_library_dir), &info) || !info.dli_fname)
+        return executable_dir();
+    return std::filesystem::absolute(info.dli_fname).parent_path();
+}
+
 namespace {
 bool g_exiting = false;
 void mark_exiting()

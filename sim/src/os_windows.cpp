@@ -46,6 +46,17 @@ std::filesystem::path executable_dir()
     return std::filesystem::path(std::wstring(buffer, n)).parent_path();
 }
 
+std::filesystem::path host_library_dir()
+{
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&host_library_dir), &self))
+        return executable_dir();
+    wchar_t buffer[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(self, buffer, static_cast<DWORD>(std::size(buffer)));
+    return std::filesystem::path(std::wstring(buffer, n)).parent_path();
+}
+
 void watch_exit()
 {
     // Windows knows by itself: libraries are detached at exit with the loader's

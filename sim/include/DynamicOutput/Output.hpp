@@ -45,13 +45,6 @@ public:
 namespace Internal {
 // Sets the internal-error flag and throws std::runtime_error with the host's text.
 [[noreturn]] RC_DYNOUT_API auto throw_no_default_devices() -> void;
-
-// The host's check of each default device entry: null, or (never in the loop) no devices at all.
-inline auto check_default_device(const std::unique_ptr<OutputDevice>& device) -> void
-{
-    if (DefaultTargets::get_default_devices_ref().empty() || !device)
-        throw_no_default_devices();
-}
 } // namespace Internal
 
 template <typename DeviceType>
@@ -83,7 +76,8 @@ template <typename... FmtArgs>
 auto send(File::StringViewType content, FmtArgs... fmt_args) -> void
 {
     for (const auto& device : DefaultTargets::get_default_devices_ref()) {
-        Internal::check_default_device(device);
+        if (DefaultTargets::get_default_devices_ref().empty() || !device)
+            Internal::throw_no_default_devices();
         if (device->has_optional_arg())
             device->receive_with_optional_arg(
                 fmt::vformat(fmt::detail::to_string_view(content), RC_STD_MAKE_FORMAT_ARGS(fmt_args...)), 0);
@@ -96,7 +90,8 @@ template <EnumType OptionalArg, typename... FmtArgs>
 auto send(File::StringViewType content, OptionalArg optional_arg, FmtArgs... fmt_args) -> void
 {
     for (const auto& device : DefaultTargets::get_default_devices_ref()) {
-        Internal::check_default_device(device);
+        if (DefaultTargets::get_default_devices_ref().empty() || !device)
+            Internal::throw_no_default_devices();
         if (device->has_optional_arg())
             device->receive_with_optional_arg(
                 fmt::vformat(fmt::detail::to_string_view(content), RC_STD_MAKE_FORMAT_ARGS(fmt_args...)),
@@ -112,7 +107,8 @@ template <EnumType OptionalArg>
 auto send(File::StringViewType content, OptionalArg optional_arg) -> void
 {
     for (const auto& device : DefaultTargets::get_default_devices_ref()) {
-        Internal::check_default_device(device);
+        if (DefaultTargets::get_default_devices_ref().empty() || !device)
+            Internal::throw_no_default_devices();
         if (device->has_optional_arg())
             device->receive_with_optional_arg(content, static_cast<int32_t>(optional_arg));
         else
@@ -124,7 +120,8 @@ template <int32_t optional_arg, typename... FmtArgs>
 auto send(File::StringViewType content, FmtArgs... fmt_args) -> void
 {
     for (const auto& device : DefaultTargets::get_default_devices_ref()) {
-        Internal::check_default_device(device);
+        if (DefaultTargets::get_default_devices_ref().empty() || !device)
+            Internal::throw_no_default_devices();
         if (device->has_optional_arg())
             device->receive_with_optional_arg(
                 fmt::vformat(fmt::detail::to_string_view(content), RC_STD_MAKE_FORMAT_ARGS(fmt_args...)), optional_arg);
@@ -137,7 +134,8 @@ template <int32_t optional_arg>
 auto send(File::StringViewType content) -> void
 {
     for (const auto& device : DefaultTargets::get_default_devices_ref()) {
-        Internal::check_default_device(device);
+        if (DefaultTargets::get_default_devices_ref().empty() || !device)
+            Internal::throw_no_default_devices();
         if (device->has_optional_arg())
             device->receive_with_optional_arg(content, optional_arg);
         else

@@ -101,6 +101,8 @@ public:
     const std::vector<std::string>& errors() const { return m_errors; }
     // True if the address lies in a library this loader has loaded and not unloaded.
     bool is_live_code(const void* address) const;
+    // The name of the mod whose loaded library holds the address, or empty.
+    RC::StringType mod_at(const void* address) const;
 
 private:
     struct Range {

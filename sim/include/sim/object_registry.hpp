@@ -86,6 +86,9 @@ public:
     UEngine* engine() const { return m_engine; }
     // The engine's own class objects (Object, Struct, Function, DataTable, ...).
     UClass* native_class(StringViewType name) const;
+    // One of the engine's other classes (Actor, World, ...), made when first
+    // asked for, as a subclass of the native class `super`.
+    UClass* engine_class(StringViewType name, StringViewType super);
 
 private:
     void destroy_objects();

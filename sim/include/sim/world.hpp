@@ -101,6 +101,7 @@ public:
     void tick(float delta_seconds) { m_ticks.tick(m_objects.engine(), delta_seconds, m_gate); }
     // The engine's own class objects (Object, Struct, Function, DataTable, ...).
     UClass* native_class(StringViewType name) const { return m_objects.native_class(name); }
+    UClass* engine_class(StringViewType name, StringViewType super) { return m_objects.engine_class(name, super); }
 
     // Every FindObject path asked, in order (cleared by clear_lookups).
     const std::vector<StringType>& lookups() const { return m_lookups; }
@@ -133,6 +134,9 @@ public:
     void set_code_check(CodeCheck check) { m_gate.set_check(std::move(check)); }
     const std::vector<std::string>& violations() const { return m_gate.violations(); }
     void report_violation(std::string text) { m_gate.report(std::move(text)); }
+    // Calls of host functions the stand-in only declares (sim/not_modelled.hpp).
+    void report_not_modelled(std::string text) { m_not_modelled.push_back(std::move(text)); }
+    const std::vector<std::string>& not_modelled_calls() const { return m_not_modelled; }
 
     // Entry points of the host API.
     UObject* find_object(StringViewType path);
@@ -192,6 +196,7 @@ private:
     KeyTable m_keys;
     ProcessEventTable m_process_events;
     CallGate m_gate;
+    std::vector<std::string> m_not_modelled;
     std::vector<StringType> m_lookups;
     std::vector<FunctionLookup> m_function_lookups;
     std::vector<RC::Unreal::FUObjectDeleteListener*> m_delete_listeners;

@@ -296,6 +296,16 @@ private:
             shown += "  ... " + std::to_string(violations.size() - 5) + " more\n";
         m_run.add("no call into code of an unloaded library", "/", violations.empty(),
                   std::to_string(violations.size()) + " refused:\n" + shown);
+        const auto& unmodelled = World::get().not_modelled_calls();
+        shown.clear();
+        for (std::size_t i = 0; i < unmodelled.size() && i < 5; ++i)
+            shown += "  " + unmodelled[i] + "\n";
+        if (unmodelled.size() > 5)
+            shown += "  ... " + std::to_string(unmodelled.size() - 5) + " more\n";
+        if (!unmodelled.empty())
+            m_run.add("every host function the mods called is modelled by the stand-in", "/", false,
+                      std::to_string(unmodelled.size()) + " call(s) of functions the stand-in only declares:\n" +
+                          shown);
     }
 
     const Scenario& m_scenario;

@@ -1,0 +1,117 @@
+// The engine's actor, component and world classes: their class objects, and
+// the calls the stand-in declares only.
+#include <Unreal/AActor.hpp>
+#include <Unreal/UActorComponent.hpp>
+#include <Unreal/World.hpp>
+
+#include "sim/not_modelled.hpp"
+#include "sim/world.hpp"
+
+namespace sim {
+
+// Here, not in object_registry.cpp: those are made only when a mod asks.
+UClass* ObjectRegistry::engine_class(StringViewType name, StringViewType super)
+{
+    if (UClass* cls = native_class(name))
+        return cls;
+    UClass* cls = create_class(STR("/Script/Engine.") + StringType(name), true, native_class(super));
+    m_native_classes[StringType(name)] = cls;
+    return cls;
+}
+
+} // namespace sim
+
+namespace RC::Unreal {
+
+UClass* AActor::StaticClass()
+{
+    return sim::World::get().engine_class(STR("Actor"), STR("Object"));
+}
+UClass* UActorComponent::StaticClass()
+{
+    return sim::World::get().engine_class(STR("ActorComponent"), STR("Object"));
+}
+UClass* USceneComponent::StaticClass()
+{
+    UActorComponent::StaticClass();
+    return sim::World::get().engine_class(STR("SceneComponent"), STR("ActorComponent"));
+}
+UClass* UWorld::StaticClass()
+{
+    return sim::World::get().engine_class(STR("World"), STR("Object"));
+}
+
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): the host's signatures
+UObject* AActor::GetLevel()
+{
+    SIM_NOT_MODELLED("AActor::GetLevel");
+    return nullptr;
+}
+UWorld* AActor::GetWorld()
+{
+    SIM_NOT_MODELLED("AActor::GetWorld");
+    return nullptr;
+}
+void AActor::K2_DestroyActor()
+{
+    SIM_NOT_MODELLED("AActor::K2_DestroyActor");
+}
+void AActor::SetActorEnableCollision(bool)
+{
+    SIM_NOT_MODELLED("AActor::SetActorEnableCollision");
+}
+void AActor::SetActorHiddenInGame(bool)
+{
+    SIM_NOT_MODELLED("AActor::SetActorHiddenInGame");
+}
+void AActor::SetActorTickEnabled(bool)
+{
+    SIM_NOT_MODELLED("AActor::SetActorTickEnabled");
+}
+void AActor::SetActorTickInterval(float)
+{
+    SIM_NOT_MODELLED("AActor::SetActorTickInterval");
+}
+bool AActor::GetActorEnableCollision()
+{
+    SIM_NOT_MODELLED("AActor::GetActorEnableCollision");
+    return false;
+}
+float AActor::GetActorTickInterval()
+{
+    SIM_NOT_MODELLED("AActor::GetActorTickInterval");
+    return 0;
+}
+float AActor::GetActorTimeDilation()
+{
+    SIM_NOT_MODELLED("AActor::GetActorTimeDilation");
+    return 0;
+}
+TArray<UObject*> AActor::GetComponentsByClass(UClass*)
+{
+    SIM_NOT_MODELLED("AActor::GetComponentsByClass");
+    return {};
+}
+TArray<UObject*> AActor::K2_GetComponentsByClass(UClass*)
+{
+    SIM_NOT_MODELLED("AActor::K2_GetComponentsByClass");
+    return {};
+}
+bool AActor::IsActorTickEnabled()
+{
+    SIM_NOT_MODELLED("AActor::IsActorTickEnabled");
+    return false;
+}
+AActor* UWorld::SpawnActor(UClass*, FVector const*, FRotator const*)
+{
+    SIM_NOT_MODELLED("UWorld::SpawnActor");
+    return nullptr;
+}
+AActor* UWorld::SpawnActor(UClass*, FTransform const*)
+{
+    SIM_NOT_MODELLED("UWorld::SpawnActor");
+    return nullptr;
+}
+// NOLINTEND(bugprone-easily-swappable-parameters)
+
+} // namespace RC::Unreal
