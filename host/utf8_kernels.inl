@@ -935,52 +935,25 @@ MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, c
         i += 8;
         return;
     }
+    V lead = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_and_si128(_mm_slli_epi16(u, 2), k.x3f00)),
+                          _mm_or_si128(k.x80e0, _mm_and_si128(below800, k.x4000)));
+    V last = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(u, k.x3f), k.x80), u, below80);
     unsigned n = 8;
-    V high = _mm_setzero_si128(), surrogate = high, v = high, before = high;
     if (surrogates) {
-        high = _mm_cmpeq_epi16(_mm_and_si128(u, k.fc00), k.d800);
-        unsigned highs = static_cast<unsigned>(_mm_movemask_epi8(high));
-        if (surrogates == 0xFFFF && highs == 0x3333) {
+        V high = _mm_cmpeq_epi16(_mm_and_si128(u, k.fc00), k.d800);
+        if (surrogates == 0xFFFF && _mm_movemask_epi8(high) == 0x3333) {
             _mm_storeu_si128(reinterpret_cast<V*>(o), Pairs(u));
             o += 16;
             i += 8;
             return;
         }
+        V surrogate = _mm_cmpeq_epi16(top5, k.d800);
         // Each surrogate makes two bytes of its pair's four: with v = (high &
         // 0x3FF) + 0x40 (the code point's bits from 10 on), the high one
         // 0xF0 | v >> 8 and 0x80 | (v >> 2 & 0x3F), the low one 0x80 | (v &
         // 3) << 4 | (low >> 6 & 0xF) and its usual last byte.
-        surrogate = _mm_cmpeq_epi16(top5, k.d800);
-        v = _mm_add_epi16(_mm_and_si128(u, k.x3ff), k.x40);
-        before = _mm_slli_si128(v, 2);
-        // A high surrogate last is left with its pair to the next group;
-        // here it counts as one byte.
-        if (highs & 0x8000)
-            n = 7;
-        if (((widths | surrogates) & 0xAAAA) == 0xAAAA) {
-            // No unit takes three bytes: each makes two (ASCII one), a
-            // surrogate two of its pair's four, compressed as in the
-            // two-byte groups.
-            V high_two =
-                _mm_or_si128(_mm_or_si128(_mm_srli_epi16(v, 8), _mm_and_si128(_mm_slli_epi16(v, 6), k.x3f00)), k.x80f0);
-            V low_two = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(before, 4), k.x30),
-                                                  _mm_and_si128(_mm_srli_epi16(u, 6), k.x0f)),
-                                     _mm_or_si128(_mm_and_si128(_mm_slli_epi16(u, 8), k.x3f00), k.x8080));
-            V form = _mm_blendv_epi8(_mm_blendv_epi8(Two(u, k), low_two, surrogate), high_two, high);
-            form = _mm_blendv_epi8(form, u, below80);
-            unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, below80)) & 0xFF) |
-                             (n == 7 ? 0x80 : 0);
-            _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(form, kTwoTable.shuffle[ascii]));
-            o += kTwoTable.length[ascii];
-            o -= 8 - n;
-            i += n;
-            return;
-        }
-    }
-    V lead = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_and_si128(_mm_slli_epi16(u, 2), k.x3f00)),
-                          _mm_or_si128(k.x80e0, _mm_and_si128(below800, k.x4000)));
-    V last = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(u, k.x3f), k.x80), u, below80);
-    if (surrogates) {
+        V v = _mm_add_epi16(_mm_and_si128(u, k.x3ff), k.x40);
+        V before = _mm_slli_si128(v, 2);
         V low_first = _mm_or_si128(
             _mm_or_si128(_mm_and_si128(_mm_slli_epi16(before, 4), k.x30), _mm_and_si128(_mm_srli_epi16(u, 6), k.x0f)),
             k.x80);
@@ -988,8 +961,12 @@ MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, c
         lead = _mm_blendv_epi8(lead, _mm_slli_epi16(first, 8), surrogate);
         last = _mm_blendv_epi8(last, _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 2), k.x3f), k.x80), high);
         widths |= surrogates & 0xAAAA;
-        if (n == 7)
+        // A high surrogate last is left with its pair to the next group;
+        // here it counts as one byte.
+        if (_mm_movemask_epi8(high) & 0x8000) {
             widths |= 0xC000;
+            n = 7;
+        }
     }
     unsigned a = widths & 0xFF, b = widths >> 8;
     _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_unpacklo_epi16(lead, last), kThreeTable.shuffle[a]));
