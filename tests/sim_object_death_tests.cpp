@@ -140,9 +140,11 @@ TEST_F(ObjectDeath, TheHostRefusesAndReportsHookingOrAskingADestroyedObject)
     world.destroy(fn);
     EXPECT_EQ(UObjectGlobals::RegisterHook(fn, &CountingHook, nullptr, nullptr), (std::pair<int, int>{0, 0}));
     UObjectGlobals::UnregisterHook(fn, {1, 2});
-    ASSERT_EQ(world.violations().size(), 3u); // both ids of the unregistration
+    object->ProcessEvent(fn, nullptr);
+    ASSERT_EQ(world.violations().size(), 4u); // both ids of the unregistration
     EXPECT_EQ(world.violations()[0], "RegisterHook on a destroyed function");
     EXPECT_EQ(world.violations()[1], "UnregisterHook on a destroyed function");
+    EXPECT_EQ(world.violations()[3], "ProcessEvent on a destroyed object or function");
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -159,3 +161,23 @@ TEST_F(ObjectDeath, AStalePointerIsCaughtWhereItIsUsed)
     EXPECT_DEATH({ [[maybe_unused]] auto name = object->GetName(); }, "use-after-poison");
 }
 #endif
+
+// Layouts the engine never makes are refused where they would be made.
+TEST(ObjectLayouts, MembersThatOverlapAndParameterBlocksOf64KiBOrMoreAreRefused)
+{
+    sim::World& world = sim::World::get();
+    world.reset();
+    auto* cls = world.create_class(STR("/Game/L.L_C"));
+    EXPECT_THROW(world.add_function(cls, STR("Overlap"), {{STR("A"), Kind::Int64, 0}, {STR("B"), Kind::Int32, 4}}),
+                 std::invalid_argument);
+    EXPECT_THROW(world.add_function(cls, STR("Huge"), {{STR("A"), Kind::Int64, 65528}}), std::invalid_argument);
+    EXPECT_NE(world.add_function(cls, STR("Largest"), {{STR("A"), Kind::Int32, 65528}}), nullptr)
+        << "65532 bytes, the largest block";
+    EXPECT_THROW(
+        world.create_struct(STR("/Game/S.S"), {{STR("Name"), Kind::String, 48}, {STR("Index"), Kind::Int32, 52}}),
+        std::invalid_argument);
+    EXPECT_EQ(sim::function_of(cls, STR("Overlap")), nullptr) << "nothing half-made is left";
+    EXPECT_EQ(UObjectGlobals::FindObject(nullptr, nullptr, STR("/Game/L.L_C:Overlap")), nullptr);
+    EXPECT_EQ(UObjectGlobals::FindObject(nullptr, nullptr, STR("/Game/S.S")), nullptr);
+    world.reset();
+}

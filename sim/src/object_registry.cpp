@@ -362,9 +362,10 @@ UFunction* ObjectRegistry::add_function(UClass* owner, StringViewType name, cons
         if ((end + align - 1) / align * align > 0xFFFF)
             throw std::invalid_argument("a parameter block of 64 KiB or more: " + to_display_utf8(name));
     }
-    auto* function =
-        adopt(std::unique_ptr<UFunction>(new UFunction()), path, true, native_class(STR("Function")), owner);
-    lay_out(*function, params);
+    // Laid out first: a layout refused leaves nothing made.
+    auto made = std::unique_ptr<UFunction>(new UFunction());
+    lay_out(*made, params);
+    auto* function = adopt(std::move(made), path, true, native_class(STR("Function")), owner);
     for (FProperty* p : properties_of(*function))
         p->GetPropertyFlags() = static_cast<EPropertyFlags>(CPF_Parm);
     function->ParmsSize = static_cast<std::uint16_t>(function->PropertiesSize);
@@ -376,10 +377,11 @@ UFunction* ObjectRegistry::add_function(UClass* owner, StringViewType name, cons
 UScriptStruct* ObjectRegistry::create_struct(StringViewType path, const std::vector<PropertySpec>& members,
                                              UScriptStruct* super)
 {
-    auto* s = adopt(std::unique_ptr<UScriptStruct>(new UScriptStruct()), path, true, native_class(STR("ScriptStruct")));
-    s->SuperStruct = super;
-    lay_out(*s, members, super ? super->PropertiesSize : 0);
-    return s;
+    // Laid out first: a layout refused leaves nothing made.
+    auto made = std::unique_ptr<UScriptStruct>(new UScriptStruct());
+    made->SuperStruct = super;
+    lay_out(*made, members, super ? super->PropertiesSize : 0);
+    return adopt(std::move(made), path, true, native_class(STR("ScriptStruct")));
 }
 
 void ObjectRegistry::add_class_properties(UClass* cls, const std::vector<PropertySpec>& properties)
@@ -394,18 +396,18 @@ void ObjectRegistry::add_class_properties(UClass* cls, const std::vector<Propert
     lay_out(*cls, properties, start);
 }
 
-UObject* ObjectRegistry::create_object(UClass* cls, StringViewType path, bool loaded)
+UObject* ObjectRegistry::create_object(UClass* cls, StringViewType path, bool loaded, UObject* outer)
 {
     std::size_t size = sizeof(UObject);
     for (const UStruct* c = cls; c; c = c->GetSuperStruct())
         size = std::max(size, static_cast<std::size_t>(c->GetPropertiesSize()));
     if (size == sizeof(UObject))
-        return adopt(std::unique_ptr<UObject>(new UObject()), path, loaded, cls);
+        return adopt(std::unique_ptr<UObject>(new UObject()), path, loaded, cls, outer);
     // The properties follow the object's own members, zeroed (a name of None, a null object).
     void* storage = ::operator new(size);
     std::memset(storage, 0, size);
     std::unique_ptr<UObject, ObjectDelete> object(new (storage) UObject());
-    return adopt(std::move(object), path, loaded, cls, nullptr, size);
+    return adopt(std::move(object), path, loaded, cls, outer, size);
 }
 
 UDataTable* ObjectRegistry::create_table(StringViewType path, UScriptStruct* row_struct, bool loaded)

@@ -142,6 +142,11 @@ void World::process_event(UObject* self, UFunction* function, ParamBlock& params
 
 void World::process_event(UObject* self, UFunction* function, void* params)
 {
+    // The real host reads both: one destroyed is a violation.
+    if ((self && !m_objects.is_live(self)) || (function && !m_objects.is_live(function))) {
+        report_violation("ProcessEvent on a destroyed object or function");
+        return;
+    }
     if (!m_process_events.run(self, function, params, false, m_gate))
         m_hooks.call(function, self, params, m_gate);
     m_process_events.run(self, function, params, true, m_gate);

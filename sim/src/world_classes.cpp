@@ -2,7 +2,12 @@
 // the calls the stand-in declares only.
 #include <Unreal/AActor.hpp>
 #include <Unreal/UActorComponent.hpp>
+#include <Unreal/UObjectGlobals.hpp>
 #include <Unreal/World.hpp>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "sim/not_modelled.hpp"
 #include "sim/world.hpp"
@@ -17,6 +22,33 @@ UClass* ObjectRegistry::engine_class(StringViewType name, StringViewType super)
     UClass* cls = create_class(STR("/Script/Engine.") + StringType(name), true, native_class(super));
     m_native_classes[StringType(name)] = cls;
     return cls;
+}
+
+UObject* ObjectRegistry::construct_object(const RC::Unreal::FStaticConstructObjectParameters& params)
+{
+    auto* cls = const_cast<UClass*>(params.Class);
+    if (!cls)
+        return nullptr;
+    // Outer.Name, or in the transient package without an outer.
+    StringType base = params.Outer ? params.Outer->GetPathName() : StringType(STR("/Engine/Transient"));
+    StringType name = params.Name.IsNone() ? StringType() : params.Name.ToString();
+    for (int n = 0; name.empty() || contains(base + STR(".") + name); ++n) {
+        if (!params.Name.IsNone())
+            throw std::invalid_argument("StaticConstructObject: an object named " + to_display_utf8(name) +
+                                        " is already in " + to_display_utf8(base));
+        std::string digits = std::to_string(n);
+        name = cls->GetName() + STR("_") + StringType(digits.begin(), digits.end());
+    }
+    UObject* object = create_object(cls, base + STR(".") + name, true, params.Outer);
+    if (params.Template && params.Template->GetClassPrivate() == cls && cls->GetPropertiesSize() > 0) {
+        // The properties are plain values (no strings): copied as they are.
+        auto begin = static_cast<std::size_t>((sizeof(UObject) + 7) / 8 * 8);
+        auto end = static_cast<std::size_t>(cls->GetPropertiesSize());
+        if (end > begin)
+            std::memcpy(reinterpret_cast<std::uint8_t*>(object) + begin,
+                        reinterpret_cast<const std::uint8_t*>(params.Template) + begin, end - begin);
+    }
+    return object;
 }
 
 } // namespace sim
@@ -113,5 +145,14 @@ AActor* UWorld::SpawnActor(UClass*, FTransform const*)
     return nullptr;
 }
 // NOLINTEND(bugprone-easily-swappable-parameters)
+
+} // namespace RC::Unreal
+
+namespace RC::Unreal {
+
+UObject* UObjectGlobals::StaticConstructObject(const FStaticConstructObjectParameters& Params)
+{
+    return sim::World::get().construct_object(Params);
+}
 
 } // namespace RC::Unreal

@@ -3,8 +3,9 @@
 // logged as a warning; the lantern keeps that brightness in its property
 // Brightness. The key L logs how many lanterns were lit so far; CONTROL+L
 // starts the count anew; B logs the brightest lantern of the level, F the
-// first one; X puts every lantern out (ProcessEvent of its Extinguish), but a
-// broken one (its property bBroken) stays lit.
+// first one, C counts them; X puts every lantern out (ProcessEvent of its
+// Extinguish), but a broken one (its property bBroken) stays lit; N makes a
+// spare lantern like the first one.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ namespace {
 // The Blueprint functions the mod hooks, by their full paths.
 const StringType IgnitePath = STR("/Game/Props/BP_Lantern.BP_Lantern_C:Ignite");
 const StringType ExtinguishPath = STR("/Game/Props/BP_Lantern.BP_Lantern_C:Extinguish");
+const StringType LanternClassPath = STR("/Game/Props/BP_Lantern.BP_Lantern_C");
 
 // Ignite's parameters as the Blueprint declares them.
 struct IgniteParams {
@@ -56,6 +58,13 @@ public:
         });
         register_keydown_event(Input::Key::B, [] { log_brightest(); });
         register_keydown_event(Input::Key::X, [] { extinguish_all(); });
+        register_keydown_event(Input::Key::N, [] { make_spare(); });
+        register_keydown_event(Input::Key::C, [] {
+            std::vector<UObject*> lanterns;
+            UObjectGlobals::FindAllOf(STR("BP_Lantern_C"), lanterns);
+            Output::send<LogLevel::Normal>(STR("[LanternMod] lanterns in the level: ") +
+                                           to_text(static_cast<int32_t>(lanterns.size())) + STR("\n"));
+        });
         register_keydown_event(Input::Key::F, [] {
             UObject* first = UObjectGlobals::FindFirstOf(STR("BP_Lantern_C"));
             Output::send<LogLevel::Normal>(STR("[LanternMod] first lantern: ") +
@@ -128,6 +137,22 @@ private:
                                            STR(" at ") + to_text(most) + STR("\n"));
         else
             Output::send<LogLevel::Normal>(STR("[LanternMod] no lantern in the level\n"));
+    }
+
+    static auto make_spare() -> void
+    {
+        auto* lantern_class = Cast<UClass>(UObjectGlobals::StaticFindObject(nullptr, nullptr, LanternClassPath));
+        if (!lantern_class) {
+            Output::send<LogLevel::Warning>(STR("[LanternMod] no lantern class to make a spare of\n"));
+            return;
+        }
+        FStaticConstructObjectParameters params(lantern_class, nullptr);
+        params.Template = UObjectGlobals::FindFirstOf(STR("BP_Lantern_C"));
+        UObject* spare = UObjectGlobals::StaticConstructObject(params);
+        auto* brightness = spare ? spare->GetValuePtrByPropertyName<int32_t>(STR("Brightness")) : nullptr;
+        Output::send<LogLevel::Normal>(STR("[LanternMod] made ") +
+                                       (spare ? spare->GetName() : StringType(STR("none"))) + STR(" at brightness ") +
+                                       to_text(brightness ? *brightness : 0) + STR("\n"));
     }
 
     static auto extinguish_all() -> void

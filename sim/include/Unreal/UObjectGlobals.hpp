@@ -9,6 +9,7 @@
 #include <Unreal/Common.hpp>
 #include <Unreal/NameTypes.hpp>
 #include <Unreal/UFunctionStructs.hpp>
+#include <Unreal/UnrealFlags.hpp>
 
 namespace RC::Unreal {
 
@@ -16,8 +17,51 @@ class UClass;
 class UFunction;
 class UObject;
 class ObjectSearcher;
+class UPackage;
+struct FObjectInstancingGraph;
+
+// What StaticConstructObject makes: an object of Class inside Outer, named Name
+// (None: "<class name>_<n>", unique in the outer), its properties copied from
+// Template when given (an object of the same class), else zeroed.
+struct RC_UE4SS_API FStaticConstructObjectParameters {
+    const UClass* Class;
+    UObject* Outer;
+    FName Name;
+    EObjectFlags SetFlags = RF_NoFlags;
+    EInternalObjectFlags InternalSetFlags = EInternalObjectFlags::None;
+    bool bCopyTransientsFromClassDefaults = false;
+    bool bAssumeTemplateIsArchetype = false;
+    UObject* Template = nullptr;
+    FObjectInstancingGraph* InstanceGraph = nullptr;
+    UPackage* ExternalPackage = nullptr;
+
+    FStaticConstructObjectParameters(const UClass* InClass, UObject* InOuter) : Class(InClass), Outer(InOuter) {}
+};
 
 namespace UObjectGlobals {
+
+// A new object, loaded at once; null without a class.
+RC_UE4SS_API auto StaticConstructObject(const FStaticConstructObjectParameters& Params) -> UObject*;
+template <typename ObjectType = UObject*>
+auto StaticConstructObject(const FStaticConstructObjectParameters& Params) -> ObjectType
+{
+    return static_cast<ObjectType>(StaticConstructObject(Params));
+}
+
+template <typename ObjectType>
+ObjectType* NewObject(UObject* Outer, const UClass* Class, FName Name = NAME_None, EObjectFlags Flags = RF_NoFlags,
+                      UObject* Template = nullptr, bool bCopyTransientsFromClassDefaults = false,
+                      FObjectInstancingGraph* InInstanceGraph = nullptr, UPackage* ExternalPackage = nullptr)
+{
+    FStaticConstructObjectParameters Params(Class, Outer);
+    Params.Name = Name;
+    Params.SetFlags = Flags;
+    Params.Template = Template;
+    Params.bCopyTransientsFromClassDefaults = bCopyTransientsFromClassDefaults;
+    Params.InstanceGraph = InInstanceGraph;
+    Params.ExternalPackage = ExternalPackage;
+    return StaticConstructObject<ObjectType*>(Params);
+}
 
 // The loaded object with that full path, or null.
 RC_UE4SS_API auto FindObject(UClass* Class, UObject* InOuter, const TCHAR* InName, bool bExactClass = false,

@@ -49,7 +49,9 @@ public:
     // creation; the properties' offsets are from the object's start, as the
     // engine's are. Strings are not modelled there. Before any object of the class.
     void add_class_properties(UClass* cls, const std::vector<PropertySpec>& properties);
-    UObject* create_object(UClass* cls, StringViewType path, bool loaded = true);
+    UObject* create_object(UClass* cls, StringViewType path, bool loaded = true, UObject* outer = nullptr);
+    // UObjectGlobals::StaticConstructObject.
+    UObject* construct_object(const RC::Unreal::FStaticConstructObjectParameters& params);
     UDataTable* create_table(StringViewType path, UScriptStruct* row_struct, bool loaded = true);
     // A new zeroed row; the table's row structure gives its size.
     std::uint8_t* add_row(UDataTable* table, StringViewType row_name);

@@ -72,6 +72,10 @@ public:
     {
         m_objects.add_class_properties(cls, properties);
     }
+    UObject* construct_object(const RC::Unreal::FStaticConstructObjectParameters& params)
+    {
+        return m_objects.construct_object(params);
+    }
     UObject* create_object(UClass* cls, StringViewType path, bool loaded = true)
     {
         return created(m_objects.create_object(cls, path, loaded));

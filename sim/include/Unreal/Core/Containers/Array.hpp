@@ -3,6 +3,7 @@
 // buffer is the engine's (FMemory): an array the host returns by value is freed
 // by the host library when the mod's copy goes.
 #include <cstddef>
+#include <initializer_list>
 #include <new>
 #include <utility>
 
@@ -11,12 +12,21 @@
 
 namespace RC::Unreal {
 
+// The index an array search returns when it finds nothing.
+inline constexpr int32 INDEX_NONE = -1;
+
 template <typename ElementType>
 class TArray {
 public:
     TArray() = default;
     TArray(const TArray& Other) { CopyFrom(Other); }
     TArray(TArray&& Other) noexcept { Steal(Other); }
+    TArray(std::initializer_list<ElementType> Items)
+    {
+        Reserve(static_cast<int32>(Items.size()));
+        for (const ElementType& item : Items)
+            Emplace(item);
+    }
     auto operator=(const TArray& Other) -> TArray&
     {
         if (this != &Other) {
@@ -59,12 +69,148 @@ public:
         new (AllocatorInstance + ArrayNum) ElementType(std::forward<ArgsType>(Args)...);
         return ArrayNum++;
     }
-    // Removes the element at Index; the later ones move down.
-    auto RemoveAt(int32 Index) -> void
+    // Appends the element unless an equal one is there; returns its index.
+    auto AddUnique(const ElementType& Item) -> int32
     {
-        for (int32 i = Index; i + 1 < ArrayNum; ++i)
-            AllocatorInstance[i] = std::move(AllocatorInstance[i + 1]);
-        AllocatorInstance[--ArrayNum].~ElementType();
+        int32 index = Find(Item);
+        return index != INDEX_NONE ? index : Add(Item);
+    }
+    // Appends Count default-constructed elements; returns the first one's index.
+    auto AddDefaulted(int32 Count = 1) -> int32
+    {
+        int32 first = ArrayNum;
+        Reserve(ArrayNum + Count);
+        for (int32 i = 0; i < Count; ++i)
+            new (AllocatorInstance + ArrayNum++) ElementType();
+        return first;
+    }
+    auto Append(const TArray& Other) -> void
+    {
+        Reserve(ArrayNum + Other.ArrayNum);
+        for (int32 i = 0, n = Other.ArrayNum; i < n; ++i)
+            Emplace(Other.AllocatorInstance[i]);
+    }
+    // Puts the element at Index; the later ones move up. Returns Index.
+    auto Insert(const ElementType& Item, int32 Index) -> int32
+    {
+        Emplace(Item);
+        for (int32 i = ArrayNum - 1; i > Index; --i)
+            std::swap(AllocatorInstance[i], AllocatorInstance[i - 1]);
+        return Index;
+    }
+    // Removes the element at Index (Count of them); the later ones move down.
+    auto RemoveAt(int32 Index, int32 Count = 1) -> void
+    {
+        for (int32 i = Index; i + Count < ArrayNum; ++i)
+            AllocatorInstance[i] = std::move(AllocatorInstance[i + Count]);
+        for (int32 i = 0; i < Count; ++i)
+            AllocatorInstance[--ArrayNum].~ElementType();
+    }
+    // Removes every element equal to Item; returns how many went.
+    auto Remove(const ElementType& Item) -> int32
+    {
+        int32 removed = 0;
+        for (int32 i = ArrayNum - 1; i >= 0; --i)
+            if (AllocatorInstance[i] == Item) {
+                RemoveAt(i);
+                ++removed;
+            }
+        return removed;
+    }
+    // Removes the first element equal to Item; returns 1 if there was one.
+    auto RemoveSingle(const ElementType& Item) -> int32
+    {
+        int32 index = Find(Item);
+        if (index == INDEX_NONE)
+            return 0;
+        RemoveAt(index);
+        return 1;
+    }
+    // The index of the first element equal to Item, or INDEX_NONE.
+    auto Find(const ElementType& Item) const -> int32
+    {
+        for (int32 i = 0; i < ArrayNum; ++i)
+            if (AllocatorInstance[i] == Item)
+                return i;
+        return INDEX_NONE;
+    }
+    auto Find(const ElementType& Item, int32& Index) const -> bool
+    {
+        Index = Find(Item);
+        return Index != INDEX_NONE;
+    }
+    template <typename KeyType>
+    auto IndexOfByKey(const KeyType& Key) const -> int32
+    {
+        for (int32 i = 0; i < ArrayNum; ++i)
+            if (AllocatorInstance[i] == Key)
+                return i;
+        return INDEX_NONE;
+    }
+    template <typename Predicate>
+    auto FindByPredicate(Predicate Pred) -> ElementType*
+    {
+        for (int32 i = 0; i < ArrayNum; ++i)
+            if (Pred(AllocatorInstance[i]))
+                return AllocatorInstance + i;
+        return nullptr;
+    }
+    template <typename Predicate>
+    auto ContainsByPredicate(Predicate Pred) const -> bool
+    {
+        for (int32 i = 0; i < ArrayNum; ++i)
+            if (Pred(AllocatorInstance[i]))
+                return true;
+        return false;
+    }
+    auto Contains(const ElementType& Item) const -> bool { return Find(Item) != INDEX_NONE; }
+    // The element IndexFromTheEnd places before the end (0: the last one).
+    auto Last(int32 IndexFromTheEnd = 0) -> ElementType& { return AllocatorInstance[ArrayNum - IndexFromTheEnd - 1]; }
+    auto Last(int32 IndexFromTheEnd = 0) const -> const ElementType&
+    {
+        return AllocatorInstance[ArrayNum - IndexFromTheEnd - 1];
+    }
+    auto Top() -> ElementType& { return Last(); }
+    // Removes and returns the last element.
+    auto Pop() -> ElementType
+    {
+        ElementType last = std::move(AllocatorInstance[ArrayNum - 1]);
+        RemoveAt(ArrayNum - 1);
+        return last;
+    }
+    auto Push(const ElementType& Item) -> void { Add(Item); }
+    // Grows with default-constructed elements, or shrinks, to NewNum elements.
+    auto SetNum(int32 NewNum) -> void
+    {
+        if (NewNum > ArrayNum)
+            AddDefaulted(NewNum - ArrayNum);
+        else if (NewNum < ArrayNum)
+            RemoveAt(NewNum, ArrayNum - NewNum);
+    }
+    // NewNum copies of Element, instead of what was there.
+    auto Init(const ElementType& Element, int32 NewNum) -> void
+    {
+        Reset();
+        Reserve(NewNum);
+        for (int32 i = 0; i < NewNum; ++i)
+            Emplace(Element);
+    }
+    // Destroys every element and keeps the buffer.
+    auto Reset() -> void
+    {
+        for (int32 i = 0; i < ArrayNum; ++i)
+            AllocatorInstance[i].~ElementType();
+        ArrayNum = 0;
+    }
+    auto GetSlack() const -> int32 { return ArrayMax - ArrayNum; }
+    auto operator==(const TArray& Other) const -> bool
+    {
+        if (ArrayNum != Other.ArrayNum)
+            return false;
+        for (int32 i = 0; i < ArrayNum; ++i)
+            if (!(AllocatorInstance[i] == Other.AllocatorInstance[i]))
+                return false;
+        return true;
     }
     auto Reserve(int32 Number) -> void
     {

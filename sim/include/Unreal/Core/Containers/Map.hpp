@@ -62,6 +62,34 @@ public:
         return 0;
     }
     auto Empty() -> void { Pairs.Empty(); }
+    // The key's value, added as a default value if the key is not there.
+    auto FindOrAdd(const KeyType& Key) -> ValueType&
+    {
+        if (ValueType* found = Find(Key))
+            return *found;
+        return Pairs[Pairs.Add(ElementType{Key, ValueType()})].Value;
+    }
+    // A copy of the key's value, or a default value.
+    auto FindRef(const KeyType& Key) const -> ValueType
+    {
+        const ValueType* found = Find(Key);
+        return found ? *found : ValueType();
+    }
+    // Every key, or every value, in the map's order, instead of what OutArray held.
+    auto GenerateKeyArray(TArray<KeyType>& OutArray) const -> int32
+    {
+        OutArray.Reset();
+        for (const auto& pair : Pairs)
+            OutArray.Add(pair.Key);
+        return OutArray.Num();
+    }
+    auto GenerateValueArray(TArray<ValueType>& OutArray) const -> int32
+    {
+        OutArray.Reset();
+        for (const auto& pair : Pairs)
+            OutArray.Add(pair.Value);
+        return OutArray.Num();
+    }
 
     auto begin() { return Pairs.begin(); }
     auto end() { return Pairs.end(); }
