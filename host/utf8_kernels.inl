@@ -335,21 +335,38 @@ inline void CheckSurrogates(V u, Scan& s)
 inline void CheckBlockSurrogates(const RC::CharType* p, Scan& s)
 {
 #if MLOAF_UTF8_AVX2
-    // Two bits a unit, 32 units at a time: each low surrogate follows a high
-    // one, and each high one is followed by a low one.
-    std::uint64_t carry = s.pending ? 3 : 0;
-    MLOAF_UNROLL(2)
-    for (std::size_t k = 0; k < kBlock; k += 32) {
-        W a = _mm256_and_si256(LoadU2(p + k), Set2(0xFC00)), b = _mm256_and_si256(LoadU2(p + k + 16), Set2(0xFC00));
-        auto mask = [](W x) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(x))); };
-        std::uint64_t high = mask(_mm256_cmpeq_epi16(a, Set2(0xD800))) | mask(_mm256_cmpeq_epi16(b, Set2(0xD800)))
-                                                                             << 32;
-        std::uint64_t low = mask(_mm256_cmpeq_epi16(a, Set2(0xDC00))) | mask(_mm256_cmpeq_epi16(b, Set2(0xDC00))) << 32;
-        if (low != ((high << 2) | carry))
-            BadConversion();
-        carry = high >> 62;
+    // Each unit is a low surrogate exactly when the one before it is a high
+    // one: the high ones' mask, moved up one unit (across the halves and from
+    // the vector before), equals the low ones' mask.
+    W before_high = s.pending ? _mm256_set_epi16(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+                              : _mm256_setzero_si256();
+    W bad = _mm256_setzero_si256();
+    MLOAF_UNROLL(4)
+    for (std::size_t k = 0; k < kBlock; k += 16) {
+        W top = _mm256_and_si256(LoadU2(p + k), Set2(0xFC00));
+        W high = _mm256_cmpeq_epi16(top, Set2(0xD800));
+        W moved = _mm256_alignr_epi8(high, _mm256_permute2x128_si256(before_high, high, 0x21), 14);
+        bad = _mm256_or_si256(bad, _mm256_xor_si256(_mm256_cmpeq_epi16(top, Set2(0xDC00)), moved));
+        before_high = high;
     }
-    s.pending = carry != 0;
+    if (!_mm256_testz_si256(bad, bad))
+        BadConversion();
+    s.pending = _mm256_movemask_epi8(before_high) < 0;
+#elif MLOAF_UTF8_SSE41
+    // As with AVX2, 8 units at a time.
+    V before_high = s.pending ? _mm_set_epi16(-1, 0, 0, 0, 0, 0, 0, 0) : _mm_setzero_si128();
+    V bad = _mm_setzero_si128();
+    MLOAF_UNROLL(8)
+    for (std::size_t k = 0; k < kBlock; k += 8) {
+        V top = _mm_and_si128(Load(p + k), Set(0xFC00));
+        V high = _mm_cmpeq_epi16(top, Set(0xD800));
+        bad =
+            _mm_or_si128(bad, _mm_xor_si128(_mm_cmpeq_epi16(top, Set(0xDC00)), _mm_alignr_epi8(high, before_high, 14)));
+        before_high = high;
+    }
+    if (!_mm_testz_si128(bad, bad))
+        BadConversion();
+    s.pending = (_mm_movemask_epi8(before_high) & 0x8000) != 0;
 #else
     MLOAF_UNROLL(8)
     for (std::size_t k = 0; k < kBlock; k += 8)
@@ -1220,7 +1237,7 @@ inline void EncodeGroupAtEnd(const RC::CharType* text, std::size_t& i, std::size
 // Out of line, as the next: their constants are made only where they are used.
 template <int Widest>
 [[gnu::noinline]] std::size_t EncodeMixedWide(const RC::CharType* text, std::size_t i, std::size_t end, char*& o,
-                                              const char* out_end)
+                                              const char* out_end, std::size_t text_end)
 {
     // Groups that surely fit, counted, so that the loop tests neither end:
     // each takes at most 16 units and writes at most `most` bytes, and its
@@ -1228,6 +1245,11 @@ template <int Widest>
     constexpr std::ptrdiff_t most = Widest == 2 ? 32 : 48, reach = Widest == 2 ? 32 : 52;
     const Consts2& k = MakeConsts2();
     char* p = o;
+    // Every unit up to the text's end makes at least one byte: a group that
+    // starts at least `reach` units before it stays inside the result.
+    if (text_end - i >= static_cast<std::size_t>(reach))
+        for (std::size_t groups = std::min((end - i) / 16, (text_end - i - reach) / 16 + 1); groups > 0; --groups)
+            EncodeGroup16<Widest>(text, i, p, k);
     while (i + 16 <= end && out_end - p >= reach) {
         std::size_t groups = std::min((end - i) / 16, static_cast<std::size_t>((out_end - p - reach) / most + 1));
         for (; groups > 0; --groups)
@@ -1276,23 +1298,27 @@ template <int Widest>
 }
 
 // text[i, end) of anything (Widest as for EncodeGroup); `out_end` is the end
-// of the whole result.
+// of the whole result, `text_end` of the units it is made of.
 template <int Widest = 4>
-inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::size_t end, char*& o, const char* out_end)
+inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::size_t end, char*& o, const char* out_end,
+                               std::size_t text_end)
 {
 #if MLOAF_UTF8_AVX2
     if (i + 16 <= end && out_end - o >= 32)
-        i = EncodeMixedWide<Widest>(text, i, end, o, out_end);
+        i = EncodeMixedWide<Widest>(text, i, end, o, out_end, text_end);
 #endif
     // As in EncodeMixedWide, for 8 units.
     constexpr std::ptrdiff_t most = Widest == 2 ? 16 : 24, reach = Widest == 2 ? 16 : 28;
     if (i + 8 <= end && out_end - o >= reach) {
         const Consts& c = MakeConsts();
-        do {
+        if (text_end - i >= static_cast<std::size_t>(reach))
+            for (std::size_t groups = std::min((end - i) / 8, (text_end - i - reach) / 8 + 1); groups > 0; --groups)
+                EncodeGroup<Widest>(text, i, o, c);
+        while (i + 8 <= end && out_end - o >= reach) {
             std::size_t groups = std::min((end - i) / 8, static_cast<std::size_t>((out_end - o - reach) / most + 1));
             for (; groups > 0; --groups)
                 EncodeGroup<Widest>(text, i, o, c);
-        } while (i + 8 <= end && out_end - o >= reach);
+        }
     }
     if (i + 4 <= end)
         i = EncodeMixedEnd<Widest>(text, i, end, o, out_end);
@@ -1302,7 +1328,8 @@ inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::siz
 }
 #else
 // text[i, end) of anything: 8 units of one kind at a time, else code point by code point.
-inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::size_t end, char*& o, const char* out_end)
+inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::size_t end, char*& o, const char* out_end,
+                               std::size_t /*text_end*/)
 {
     while (i + 8 <= end) {
         V u = LoadU(text + i);
@@ -1375,20 +1402,20 @@ inline void Encode(const RC::CharType* text, const Plan& plan, char* out)
         // Without SSE4.1 the narrower groups take the general path too.
         case Kind::Latin: // NOLINT(bugprone-branch-clone)
 #if MLOAF_UTF8_SSE41
-            i = EncodeMixed<2>(text, i, run.end, o, end);
+            i = EncodeMixed<2>(text, i, run.end, o, end, plan.units);
 #else
-            i = EncodeMixed(text, i, run.end, o, end);
+            i = EncodeMixed(text, i, run.end, o, end, plan.units);
 #endif
             break;
         case Kind::Bmp:
 #if MLOAF_UTF8_SSE41
-            i = EncodeMixed<3>(text, i, run.end, o, end);
+            i = EncodeMixed<3>(text, i, run.end, o, end, plan.units);
 #else
-            i = EncodeMixed(text, i, run.end, o, end);
+            i = EncodeMixed(text, i, run.end, o, end, plan.units);
 #endif
             break;
         case Kind::Mixed:
-            i = EncodeMixed(text, i, run.end, o, end);
+            i = EncodeMixed(text, i, run.end, o, end, plan.units);
             break;
         }
     }
@@ -1434,7 +1461,7 @@ template <bool UntilNul>
             const char* end = o + s.bytes;
             EncodeAscii<false>(text, ascii, o);
             o += ascii;
-            EncodeMixed(text, ascii, n, o, end);
+            EncodeMixed(text, ascii, n, o, end, n);
         });
     const Consts& c = MakeConsts();
     std::size_t k = ascii;
@@ -1456,7 +1483,7 @@ template <bool UntilNul>
         const char* end = o + s.bytes;
         EncodeAscii<false>(text, ascii, o);
         o += ascii;
-        EncodeMixed(text, ascii, n, o, end);
+        EncodeMixed(text, ascii, n, o, end, n);
     });
 #endif
 }
