@@ -6,10 +6,6 @@
 #include <Unreal/Core/Containers/Array.hpp>
 #include <Unreal/UObject.hpp>
 
-namespace sim {
-class ObjectRegistry;
-}
-
 namespace RC::Unreal {
 
 class UWorld;
@@ -34,9 +30,6 @@ public:
 
 protected:
     AActor() = default;
-
-private:
-    friend class sim::ObjectRegistry;
 };
 
 } // namespace RC::Unreal
