@@ -109,6 +109,32 @@ TEST(Reload, TheHostRefusesAndReportsCallsIntoAnUnloadedLibrary)
     EXPECT_EQ(loader.errors().size(), 3u);
 }
 
+TEST(Reload, CapturingLambdasOfAnUnloadedLibraryAreRefusedAndTheWorldResetsWithoutThem)
+{
+    ModSession session(false);
+    session.add_mod("Leaky", mloaf_test::BuiltFixture("leaky_mod"));
+    auto& world = session.world();
+    auto* library = world.create_class(STR("/Game/Leaky/Leaky_Library.Leaky_Library_C"));
+    world.add_function(library, STR("Leak"), {});
+    auto* captured = world.add_function(library, STR("LeakCaptured"), {});
+    auto* object = world.create_object(library, STR("/Game/Maps/Harbour.Harbour:PersistentLevel.Leaky_1"));
+    auto& loader = session.load();
+    session.notify(sim::Notification::UnrealInit);
+    ASSERT_EQ(world.hook_count(captured), 1u);
+    ASSERT_EQ(world.process_event_callbacks().size(), 1u);
+    ASSERT_TRUE(loader.unload(STR("Leaky")));
+
+    world.tick(0.1f);
+    sim::ParamBlock params(*captured);
+    world.process_event(object, captured, params);
+    // Two tick callbacks, the ProcessEvent callback, then the captured hook's
+    // pre- and post-callback (the plain hook is on another function).
+    EXPECT_EQ(world.violations().size(), 5u);
+    EXPECT_EQ(loader.errors().size(), 5u);
+    world.reset(); // destroys nothing of the unloaded library's
+    EXPECT_TRUE(world.process_event_callbacks().empty());
+}
+
 TEST(Reload, ProcessExitWithTheModLoadedCallsNothingInTheHost)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

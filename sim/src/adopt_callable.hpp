@@ -14,7 +14,31 @@ struct NoexceptOf<R(Args...)> {
     using type = R(Args...) noexcept;
 };
 
-// A callable that holds a plain function (noexcept or not) is rebuilt here.
+// The code that registers a callback: the host function the mod called notes
+// its return address for the callables it takes (the outermost one wins).
+inline const void* g_registering_code = nullptr;
+
+class RegisteringCode {
+public:
+    explicit RegisteringCode(const void* code) : m_outer(g_registering_code == nullptr)
+    {
+        if (m_outer)
+            g_registering_code = code;
+    }
+    RegisteringCode(const RegisteringCode&) = delete;
+    RegisteringCode& operator=(const RegisteringCode&) = delete;
+    ~RegisteringCode()
+    {
+        if (m_outer)
+            g_registering_code = nullptr;
+    }
+
+private:
+    bool m_outer;
+};
+
+// A callable that holds a plain function (noexcept or not) is rebuilt here;
+// another is kept as the registering code's.
 template <typename Signature>
 void adopt_callable(const std::function<Signature>& from, Callable<Signature>& to)
 {
@@ -27,7 +51,8 @@ void adopt_callable(const std::function<Signature>& from, Callable<Signature>& t
         to.code = reinterpret_cast<const void*>(plain);
     } else {
         to.call = from;
-        to.code = nullptr;
+        to.code = g_registering_code;
+        to.foreign = g_registering_code != nullptr;
     }
 }
 

@@ -92,9 +92,11 @@ void HookTable::run(UFunction* function, UObject* self, void* locals, ParamBlock
     UnrealScriptFunctionCallableContext context(self, frame, nullptr);
     for (const auto& [pre_id, post_id] : snapshot) {
         Entry* h = current(pre_id, true);
-        if (!h || !h->pre.call || !gate.may_call(h->pre.code, "hook pre-callback"))
+        if (!h || (!h->pre.call && !h->pre.foreign) || !gate.may_call(h->pre.code, "hook pre-callback"))
             continue;
         auto callable = h->pre.call;
+        if (!callable)
+            continue;
         CallGate::Running running(gate);
         callable(context, h->custom);
     }
@@ -102,9 +104,11 @@ void HookTable::run(UFunction* function, UObject* self, void* locals, ParamBlock
         body->second(self, *params);
     for (const auto& [pre_id, post_id] : snapshot) {
         Entry* h = current(post_id, false);
-        if (!h || !h->post.call || !gate.may_call(h->post.code, "hook post-callback"))
+        if (!h || (!h->post.call && !h->post.foreign) || !gate.may_call(h->post.code, "hook post-callback"))
             continue;
         auto callable = h->post.call;
+        if (!callable)
+            continue;
         CallGate::Running running(gate);
         callable(context, h->custom);
     }

@@ -110,6 +110,7 @@ std::pair<int, int> UObjectGlobals::RegisterHook(UFunction* Function, UnrealScri
                                                  UnrealScriptFunctionCallable PostCallback, void* CustomData)
 // NOLINTEND(performance-unnecessary-value-param)
 {
+    sim::RegisteringCode registering(__builtin_return_address(0));
     if (refuse_during_exit("RegisterHook"))
         return {0, 0};
     return sim::World::get().register_hook(Function, &PreCallback, &PostCallback, CustomData);
@@ -119,6 +120,7 @@ std::pair<int, int> UObjectGlobals::RegisterHook(const StringType& UFunctionName
                                                  UnrealScriptFunctionCallable PreCallback,
                                                  UnrealScriptFunctionCallable PostCallback, void* CustomData)
 {
+    sim::RegisteringCode registering(__builtin_return_address(0));
     auto* function = dynamic_cast<UFunction*>(sim::World::get().find_loaded(UFunctionName));
     return RegisterHook(function, std::move(PreCallback), std::move(PostCallback), CustomData);
 }
@@ -185,6 +187,7 @@ GlobalCallbackId Internal::FCallbackIterationDataCommonImpl::GetCallbackId() con
 // NOLINTBEGIN(performance-unnecessary-value-param): the callbacks by value, as the host declares them
 GlobalCallbackId RegisterEngineTickPreCallback(EngineTickCallbackWithData Callback, FCallbackOptions Options)
 {
+    sim::RegisteringCode registering(__builtin_return_address(0));
     if (refuse_during_exit("RegisterEngineTickPreCallback"))
         return ERROR_ID;
     return sim::World::get().register_tick(Callback, std::move(Options), false);
@@ -192,6 +195,7 @@ GlobalCallbackId RegisterEngineTickPreCallback(EngineTickCallbackWithData Callba
 
 GlobalCallbackId RegisterEngineTickPostCallback(EngineTickCallbackWithData Callback, FCallbackOptions Options)
 {
+    sim::RegisteringCode registering(__builtin_return_address(0));
     if (refuse_during_exit("RegisterEngineTickPostCallback"))
         return ERROR_ID;
     return sim::World::get().register_tick(Callback, std::move(Options), true);
@@ -209,17 +213,20 @@ EngineTickCallbackWithData WithData(EngineTickCallback Callback)
 
 void RegisterEngineTickPreCallback(EngineTickCallback Callback)
 {
+    sim::RegisteringCode registering(__builtin_return_address(0));
     RegisterEngineTickPreCallback(WithData(std::move(Callback)), FCallbackOptions{});
 }
 
 void RegisterEngineTickPostCallback(EngineTickCallback Callback)
 {
+    sim::RegisteringCode registering(__builtin_return_address(0));
     RegisterEngineTickPostCallback(WithData(std::move(Callback)), FCallbackOptions{});
 }
 
 // NOLINTBEGIN(performance-unnecessary-value-param): the callables and options by value, as the host declares them
 GlobalCallbackId RegisterProcessEventPreCallback(ProcessEventCallbackWithData Callback, FCallbackOptions Options)
 {
+    sim::RegisteringCode registering(__builtin_return_address(0));
     if (refuse_during_exit("RegisterProcessEventPreCallback"))
         return ERROR_ID;
     return sim::World::get().register_process_event(Callback, std::move(Options), false);
@@ -227,6 +234,7 @@ GlobalCallbackId RegisterProcessEventPreCallback(ProcessEventCallbackWithData Ca
 
 GlobalCallbackId RegisterProcessEventPostCallback(ProcessEventCallbackWithData Callback, FCallbackOptions Options)
 {
+    sim::RegisteringCode registering(__builtin_return_address(0));
     if (refuse_during_exit("RegisterProcessEventPostCallback"))
         return ERROR_ID;
     return sim::World::get().register_process_event(Callback, std::move(Options), true);
@@ -250,11 +258,13 @@ ProcessEventCallbackWithData ProcessEventWithData(const ProcessEventCallback& Ca
 // NOLINTBEGIN(performance-unnecessary-value-param): the callbacks by value, as the host declares them
 void RegisterProcessEventPreCallback(ProcessEventCallback Callback)
 {
+    sim::RegisteringCode registering(__builtin_return_address(0));
     RegisterProcessEventPreCallback(ProcessEventWithData(Callback), FCallbackOptions{});
 }
 
 void RegisterProcessEventPostCallback(ProcessEventCallback Callback)
 {
+    sim::RegisteringCode registering(__builtin_return_address(0));
     RegisterProcessEventPostCallback(ProcessEventWithData(Callback), FCallbackOptions{});
 }
 // NOLINTEND(performance-unnecessary-value-param)

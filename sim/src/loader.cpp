@@ -432,7 +432,13 @@ bool ModLoader::unload(const RC::StringType& name)
         return false;
     auto live = std::find_if(m_live.begin(), m_live.end(), [&](const auto& l) { return l.first == library; });
     if (live != m_live.end()) {
-        m_dead.push_back(live->second);
+        // The lambdas its code registered go while their code is there.
+        const Range range = live->second;
+        World::get().drop_callables([range](const void* code) {
+            auto a = reinterpret_cast<std::uintptr_t>(code);
+            return a >= range.begin && a < range.end;
+        });
+        m_dead.push_back(range);
         m_live.erase(live);
     }
     mod->m_dl_handle = nullptr;

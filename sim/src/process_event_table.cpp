@@ -50,6 +50,8 @@ bool ProcessEventTable::run(UObject* context, UFunction* function, void* parms, 
         if (it == m_callbacks.end() || !gate.may_call(it->callback.code, "ProcessEvent callback"))
             continue;
         auto callback = it->callback.call;
+        if (!callback)
+            continue;
         std::shared_ptr<const Hook::FCallbackOptions> options = it->options;
         Hook::TCallbackIterationData<void> data(post ? STR("ProcessEventPost") : STR("ProcessEventPre"));
         data.Impl.CallbackId = handle;

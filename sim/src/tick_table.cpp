@@ -51,6 +51,8 @@ void TickTable::run(UEngine* engine, float delta_seconds, bool post, CallGate& g
         if (!gate.may_call(it->callback.code, "engine tick callback"))
             continue;
         auto callback = it->callback.call;
+        if (!callback)
+            continue;
         std::shared_ptr<const Hook::FCallbackOptions> options = it->options;
         Hook::TCallbackIterationData<void> data(post ? STR("EngineTickPost") : STR("EngineTickPre"));
         data.Impl.CallbackId = handle;

@@ -16,11 +16,23 @@ using CodeCheck = std::function<bool(const void* code)>;
 // A callable as the stand-in keeps it: one that holds a plain function is
 // rebuilt in the stand-in's library, so that neither copying nor destroying it
 // runs code of the mod's library (which may be unloaded by then); `code` is
-// that function, checked before each call. Other callables are kept as they came.
+// that function, checked before each call. Other callables (lambdas) are kept
+// as they came, `foreign`: their code is that of the registering call, and they
+// are dropped before the library that made them is unloaded.
 template <typename Signature>
 struct Callable {
     std::function<Signature> call;
     const void* code = nullptr;
+    bool foreign = false;
+
+    // Destroys a foreign callable made in code that `in_library` holds (its
+    // library is about to go); its calls are refused from then on.
+    template <typename InLibrary>
+    void drop_if(const InLibrary& in_library)
+    {
+        if (foreign && call && in_library(code))
+            call = nullptr;
+    }
 };
 
 // The gate of every call into a hook or tick callback: refuses code that fails

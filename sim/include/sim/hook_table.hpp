@@ -26,6 +26,8 @@ class RC_UE4SS_API HookTable {
 public:
     // Removes every hook and body; ids go on counting.
     void clear();
+    // Destroys the foreign callables made in code `in_library` holds (sim::Callable::drop_if).
+    void drop_callables(const CodeCheck& in_library);
     // The ids of the pre- and post-callback (0 for one not given).
     std::pair<std::int32_t, std::int32_t> add(UFunction* function, const RC::Unreal::UnrealScriptFunctionCallable* pre,
                                               const RC::Unreal::UnrealScriptFunctionCallable* post, void* custom);

@@ -21,6 +21,8 @@ struct ProcessEventCallbackInfo {
 class RC_UE4SS_API ProcessEventTable {
 public:
     void clear();
+    // Destroys the foreign callables made in code `in_library` holds (sim::Callable::drop_if).
+    void drop_callables(const CodeCheck& in_library);
     // The callback's handle (apart from the tick callbacks' handles), or
     // Hook::ERROR_ID for an empty callable.
     std::uint64_t add(const RC::Unreal::Hook::ProcessEventCallbackWithData& callback,

@@ -25,6 +25,8 @@ class RC_UE4SS_API TickTable {
 public:
     // Removes every callback; handles go on counting.
     void clear();
+    // Destroys the foreign callables made in code `in_library` holds (sim::Callable::drop_if).
+    void drop_callables(const CodeCheck& in_library);
     // The callback's handle, or Hook::ERROR_ID for an empty callable.
     std::uint64_t add(const RC::Unreal::Hook::EngineTickCallbackWithData& callback,
                       RC::Unreal::Hook::FCallbackOptions options, bool post);

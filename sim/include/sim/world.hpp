@@ -107,6 +107,10 @@ public:
     UClass* native_class(StringViewType name) const { return m_objects.native_class(name); }
     UClass* engine_class(StringViewType name, StringViewType super) { return m_objects.engine_class(name, super); }
     UClass* engine_class_named(StringViewType name) { return m_objects.engine_class_named(name); }
+    // Before a library is unloaded: destroys the hook, tick and ProcessEvent
+    // callables that code of it made (lambdas), while their code is there;
+    // their calls are refused from then on.
+    void drop_callables(const CodeCheck& in_library);
 
     // Every FindObject path asked, in order (cleared by clear_lookups).
     const std::vector<StringType>& lookups() const { return m_lookups; }
