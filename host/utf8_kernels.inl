@@ -99,6 +99,24 @@ template <bool UntilNul, int Vectors>
 inline bool AllAscii(const RC::CharType* p)
 {
     static_assert(Vectors % 2 == 0);
+#if MLOAF_UTF8_AVX2
+    // 32 units a step, as below.
+    if constexpr (Vectors % 4 == 0) {
+        if constexpr (UntilNul) {
+            W least = _mm256_packus_epi16(LoadU2(p), LoadU2(p + 16));
+            MLOAF_UNROLL(32)
+            for (int k = 4; k < Vectors; k += 4)
+                least = _mm256_min_epi8(least, _mm256_packus_epi16(LoadU2(p + 8 * k), LoadU2(p + 8 * k + 16)));
+            return _mm256_movemask_epi8(_mm256_cmpgt_epi8(least, _mm256_setzero_si256())) == -1;
+        } else {
+            W any = _mm256_or_si256(LoadU2(p), LoadU2(p + 16));
+            MLOAF_UNROLL(32)
+            for (int k = 4; k < Vectors; k += 4)
+                any = _mm256_or_si256(any, _mm256_or_si256(LoadU2(p + 8 * k), LoadU2(p + 8 * k + 16)));
+            return _mm256_testz_si256(any, Set2(0xFF80)) != 0;
+        }
+    }
+#endif
     if constexpr (UntilNul) {
         // Packing saturates units from U+0080 to bytes from 0x80, and units
         // from U+8000 to 0, like U+0000: ASCII packs to bytes 1..0x7F.
