@@ -349,6 +349,23 @@ inline void CheckSurrogates(V u, Scan& s)
     s.pending = (high >> 7) != 0;
 }
 
+#if MLOAF_UTF8_SSE41
+// 16 units, none a high surrogate or the last one ([1]): the units before a
+// block, as CheckBlockSurrogates reads them.
+struct alignas(32) BeforeTable {
+    Unit units[2][16];
+};
+
+constexpr BeforeTable MakeBeforeTable()
+{
+    BeforeTable t{};
+    t.units[1][15] = 0xFFFF;
+    return t;
+}
+
+constexpr BeforeTable kBeforeTable = MakeBeforeTable();
+#endif
+
 // Checks the surrogates of an aligned block against the unit before it.
 inline void CheckBlockSurrogates(const RC::CharType* p, Scan& s)
 {
@@ -356,8 +373,7 @@ inline void CheckBlockSurrogates(const RC::CharType* p, Scan& s)
     // Each unit is a low surrogate exactly when the one before it is a high
     // one: the high ones' mask, moved up one unit (across the halves and from
     // the vector before), equals the low ones' mask.
-    W before_high = s.pending ? _mm256_set_epi16(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
-                              : _mm256_setzero_si256();
+    W before_high = _mm256_load_si256(reinterpret_cast<const W*>(kBeforeTable.units[s.pending ? 1 : 0]));
     W bad = _mm256_setzero_si256();
     MLOAF_UNROLL(4)
     for (std::size_t k = 0; k < kBlock; k += 16) {
@@ -372,7 +388,7 @@ inline void CheckBlockSurrogates(const RC::CharType* p, Scan& s)
     s.pending = _mm256_movemask_epi8(before_high) < 0;
 #elif MLOAF_UTF8_SSE41
     // As with AVX2, 8 units at a time.
-    V before_high = s.pending ? _mm_set_epi16(-1, 0, 0, 0, 0, 0, 0, 0) : _mm_setzero_si128();
+    V before_high = _mm_load_si128(reinterpret_cast<const V*>(kBeforeTable.units[s.pending ? 1 : 0] + 8));
     V bad = _mm_setzero_si128();
     MLOAF_UNROLL(8)
     for (std::size_t k = 0; k < kBlock; k += 8) {
