@@ -928,6 +928,24 @@ inline V Shuffle(V bytes, const std::uint8_t* pattern)
     return _mm_shuffle_epi8(bytes, _mm_load_si128(reinterpret_cast<const V*>(pattern)));
 }
 
+// Advances past a group of `Full` units, or of one fewer (`cut`: a high
+// surrogate last, left with its pair to the next group, whose one byte made
+// here is dropped). By a branch, rare and predicted, rather than a select:
+// the next group's load then need not wait for this group's units.
+template <std::size_t Full>
+MLOAF_ALWAYS_INLINE void Advance(bool cut, std::size_t& i, char*& o)
+{
+    if (cut) [[unlikely]] {
+#if defined(__GNUC__) || defined(__clang__)
+        asm(""); // keeps the branch
+#endif
+        o -= 1;
+        i += Full - 1;
+    } else {
+        i += Full;
+    }
+}
+
 // Of 8 units at text[i] (i + 8 within the run, i at the start of a code
 // point): converts all, or the first 7 when the last is a high surrogate;
 // advances i and o past them.
@@ -1007,8 +1025,7 @@ MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, c
     o += kThreeTable.length[a];
     _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_unpackhi_epi16(lead, last), kThreeTable.shuffle[b]));
     o += kThreeTable.length[b];
-    o -= 8 - n;
-    i += n;
+    Advance<8>(n == 7, i, o);
 }
 
 #if MLOAF_UTF8_AVX2
@@ -1104,8 +1121,7 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
             o += kTwoTable.length[a];
             _mm_storeu_si128(reinterpret_cast<V*>(o), High(bytes));
             o += kTwoTable.length[b];
-            o -= 16 - n;
-            i += n;
+            Advance<16>(n == 15, i, o);
             return;
         }
     }
@@ -1136,8 +1152,7 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
     o += kThreeTable.length[c];
     _mm_storeu_si128(reinterpret_cast<V*>(o), High(second));
     o += kThreeTable.length[d];
-    o -= 16 - n;
-    i += n;
+    Advance<16>(n == 15, i, o);
 }
 #endif
 
