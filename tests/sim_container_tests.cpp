@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Constructs/Views/EnumerateView.hpp>
 #include <Unreal/Core/Containers/Array.hpp>
 #include <Unreal/Core/Containers/Map.hpp>
 #include <Unreal/FString.hpp>
@@ -110,4 +111,13 @@ TEST(Containers, TMapKeepsItsPairsInTheOrderTheyWereAdded)
     EXPECT_EQ(map.Remove(1), 0);
     map.GenerateKeyArray(keys);
     EXPECT_EQ(Text(keys), "3,2");
+}
+
+TEST(Containers, EnumerateGivesEachElementWithItsIndex)
+{
+    TArray<int> a{5, 6, 7};
+    std::string seen;
+    for (auto [item, index] : a | RC::views::enumerate)
+        seen += std::to_string(index) + "=" + std::to_string(item) + " ";
+    EXPECT_EQ(seen, "0=5 1=6 2=7 ");
 }

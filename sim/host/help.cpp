@@ -50,16 +50,19 @@ docs/scenario.schema.json):
                    {"name": "ZukanIndex", "type": "int32", "offset": 52}]} ],
     "classes": [ {"path": "/Game/Mods/.../X_C", "load": "start" | "never" | 2.5,
                   "functions": [ {"name": "F", "params": [{"name": "P", "type": "object"}],
-                                  "load": ...} ]} ],    (a load of its own; default: with its class)
+                                  "load": ...} ],       (a load of its own; default: with its class)
+                  "properties": [{"name": "Brightness", "type": "int32"}]} ],  (held by its objects)
     "tables":  [ {"path": "/Game/...", "rowStruct": "ZukanRow", "load": ...,
                   "rows": [ {"name": "Row_01", "values": {"ZukanIndex": 12}} ]} ],
-    "objects": [ {"path": "/Game/...", "class": "Proxy_C", "load": ...} ],
+    "objects": [ {"path": "/Game/...", "class": "Proxy_C", "load": ..., "values": {"Brightness": 10}} ],
     "timeline": [ {"at": 3.0 | "frame": 180, one of:
         "notify": "on_cpp_mods_loaded",   "load": NAME,   "unload": NAME,
         "destroy": NAME ("withClass": true),   "make": NAME,   (object death, made anew)
         "startMod": MOD,  "uninstallMod": MOD,  "unloadMod": MOD,
+        "press": "F" | {"key": "F", "modifiers": ["CONTROL", "SHIFT", "ALT"]},   (a key press)
         "call": {"function": "Class:F" | "F", "self": NAME, "args": {"P": VALUE},
                  "expect": {"log": ..., "after": {"P": VALUE}, "bodySaw": {"P": VALUE}}},
+        "processEvent": {...as "call"...},   (through UObject::ProcessEvent and its callbacks)
         "expect": EXPECTATIONS } ],
     "expect": EXPECTATIONS                                            (checked at the end)
   }
@@ -70,6 +73,7 @@ docs/scenario.schema.json):
   EXPECTATIONS: {"log": [LINE ...] | {"exact": [...]} | {"subsequence": [...]},
                  "absent": [LINE ...],   (lines never received; level, lineFeed matched only if given)
                  "rows": [{"table": NAME, "row": "Row_01", "values": {...}}],
+                 "objects": [{"object": NAME, "values": {"Brightness": 90}}],
                  "exports": [{"mod": MOD, "export": "Get_Brio_Anim_CORE" | "Get_Brio_CORE",
                               "fields": {"bComponentsValid": true, ...}}],
                  "tickCallbacks": ["owner/name", ...], "hooks": {"Class:F": 1},

@@ -6,6 +6,10 @@
 #include <Unreal/Core/Containers/Array.hpp>
 #include <Unreal/UObject.hpp>
 
+namespace sim {
+class ObjectRegistry;
+}
+
 namespace RC::Unreal {
 
 class UWorld;
@@ -30,6 +34,9 @@ public:
 
 protected:
     AActor() = default;
+
+private:
+    friend class sim::ObjectRegistry;
 };
 
 } // namespace RC::Unreal

@@ -17,6 +17,14 @@ using uint64 = std::uint64_t;
 using TCHAR = RC::CharType;
 } // namespace RC::Unreal
 
+#ifndef FORCEINLINE
+#if defined(_MSC_VER)
+#define FORCEINLINE __forceinline
+#else
+#define FORCEINLINE inline __attribute__((always_inline))
+#endif
+#endif
+
 #ifndef TEXT
 #define TEXT(text) STR(text)
 #endif
