@@ -1355,14 +1355,13 @@ inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::siz
 #if MLOAF_UTF8_AVX2
     if (i + 16 <= end && out_end - o >= 32)
         i = EncodeMixedWide<Widest>(text, i, end, o, out_end, text_end);
+#else
+    (void)text_end;
 #endif
     // As in EncodeMixedWide, for 8 units.
     constexpr std::ptrdiff_t most = Widest == 2 ? 16 : 24, reach = Widest == 2 ? 16 : 28;
     if (i + 8 <= end && out_end - o >= reach) {
         const Consts& c = MakeConsts();
-        if (text_end - i >= static_cast<std::size_t>(reach))
-            for (std::size_t groups = std::min((end - i) / 8, (text_end - i - reach) / 8 + 1); groups > 0; --groups)
-                EncodeGroup<Widest>(text, i, o, c);
         while (i + 8 <= end && out_end - o >= reach) {
             std::size_t groups = std::min((end - i) / 8, static_cast<std::size_t>((out_end - o - reach) / most + 1));
             for (; groups > 0; --groups)
