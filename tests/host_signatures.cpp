@@ -13,7 +13,10 @@
 #include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
 #include <Unreal/CoreUObject/UObject/UnrealType.hpp>
 #include <Unreal/Engine/UDataTable.hpp>
+#include <Unreal/AActor.hpp>
 #include <Unreal/FField.hpp>
+#include <Unreal/FOutputDevice.hpp>
+#include <Unreal/GameplayStatics.hpp>
 #include <Unreal/Hooks/Hooks.hpp>
 #include <Unreal/TObjectPtr.hpp>
 #include <Unreal/UObject.hpp>
@@ -112,6 +115,29 @@ struct Keys : CppUserModBase {
             Input::Key::B, modifiers, [] {}, 1);
     }
 };
+
+// The actor's transform calls, the gameplay helpers and the output device, as
+// public mods call them.
+[[maybe_unused]] void Engine(AActor& actor, FOutputDevice& device, UClass* cls)
+{
+    FHitResult hit;
+    [[maybe_unused]] bool moved = actor.K2_SetActorLocation(FVector(1, 2, 3), false, hit, true);
+    moved = actor.K2_SetActorLocationAndRotation(FVector(), FRotator(0, 90, 0), true, hit, false);
+    moved = actor.K2_TeleportTo(actor.K2_GetActorLocation(), actor.K2_GetActorRotation());
+    [[maybe_unused]] FTransform transform = actor.GetTransform();
+    [[maybe_unused]] double x = transform.GetTranslation().GetX() + actor.GetActorForwardVector().X();
+    TArray<AActor*> actors;
+    std::vector<AActor*> list;
+    UGameplayStatics::GetAllActorsOfClass(&actor, cls, actors);
+    UGameplayStatics::GetAllActorsOfClass(&actor, cls, list);
+    [[maybe_unused]] AActor* spawned = UGameplayStatics::FinishSpawningActor(
+        UGameplayStatics::BeginDeferredActorSpawnFromClass(&actor, cls, transform), transform);
+    float distance = 0;
+    spawned = UGameplayStatics::FindNearestActor(FVector(), list, distance);
+    device.Log(STR("text"));
+    device.Logf(STR("%d"), 1);
+    device.Logf(ELogVerbosity::Warning, STR("%d"), 2);
+}
 
 static_assert(std::is_abstract_v<Mod>);
 static_assert(!std::is_constructible_v<CppMod, CppMod&>);

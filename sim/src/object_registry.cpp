@@ -5,7 +5,6 @@
 #include <new>
 #include <stdexcept>
 
-#include <Unreal/AActor.hpp>
 #include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
 
 #include "sim/devices.hpp"
@@ -402,20 +401,10 @@ UObject* ObjectRegistry::create_object(UClass* cls, StringViewType path, bool lo
     std::size_t size = sizeof(UObject);
     for (const UStruct* c = cls; c; c = c->GetSuperStruct())
         size = std::max(size, static_cast<std::size_t>(c->GetPropertiesSize()));
-    // An object of an actor class is an AActor (of the same size as a UObject).
-    static_assert(sizeof(RC::Unreal::AActor) == sizeof(UObject));
-    const UClass* actor = native_class(STR("Actor"));
-    const bool is_actor = actor && cls && cls->IsChildOf(actor);
-    if (size == sizeof(UObject)) {
-        if (is_actor)
-            return adopt(std::unique_ptr<UObject>(new RC::Unreal::AActor()), path, loaded, cls, outer);
-        return adopt(std::unique_ptr<UObject>(new UObject()), path, loaded, cls, outer);
-    }
     // The properties follow the object's own members, zeroed (a name of None, a null object).
     void* storage = ::operator new(size);
     std::memset(storage, 0, size);
-    std::unique_ptr<UObject, ObjectDelete> object(is_actor ? static_cast<UObject*>(new (storage) RC::Unreal::AActor())
-                                                           : new (storage) UObject());
+    std::unique_ptr<UObject, ObjectDelete> object(construct_typed(cls, storage));
     return adopt(std::move(object), path, loaded, cls, outer, size);
 }
 

@@ -4,13 +4,18 @@
 // says it is not modelled and returns an empty value.
 #include <Unreal/Common.hpp>
 #include <Unreal/Core/Containers/Array.hpp>
+#include <Unreal/FHitResult.hpp>
+#include <Unreal/Rotator.hpp>
+#include <Unreal/Transform.hpp>
 #include <Unreal/UObject.hpp>
 
-namespace sim {
-class ObjectRegistry;
-}
-
 namespace RC::Unreal {
+
+enum class ESpawnActorScaleMethod : uint8 {
+    OverrideRootScale,
+    MultiplyWithRoot,
+    SelectDefaultAtRuntime,
+};
 
 class UWorld;
 
@@ -21,22 +26,30 @@ public:
     auto GetLevel() -> UObject*;
     auto GetWorld() -> UWorld*;
     auto K2_DestroyActor() -> void;
+    auto K2_TeleportTo(FVector DestLocation, FRotator DestRotation) -> bool;
+    auto K2_SetActorLocation(FVector NewLocation, bool bSweep, FHitResult& SweepHitResult, bool bTeleport) -> bool;
+    auto K2_SetActorRotation(FRotator NewRotation, bool bTeleportPhysics) -> bool;
+    auto K2_SetActorLocationAndRotation(FVector NewLocation, FRotator NewRotation, bool bSweep,
+                                        FHitResult& SweepHitResult, bool bTeleport) -> bool;
+    auto SetActorScale3D(FVector NewScale3D) -> void;
     auto SetActorEnableCollision(bool bNewActorEnableCollision) -> void;
     auto SetActorHiddenInGame(bool bNewHidden) -> void;
     auto SetActorTickEnabled(bool bEnabled) -> void;
     auto SetActorTickInterval(float TickInterval) -> void;
+    auto K2_GetActorLocation() -> FVector;
+    auto K2_GetActorRotation() -> FRotator;
+    auto GetActorScale3D() -> FVector;
     auto GetActorEnableCollision() -> bool;
     auto GetActorTickInterval() -> float;
     auto GetActorTimeDilation() -> float;
     auto GetComponentsByClass(UClass* ComponentClass) -> TArray<UObject*>;
     auto K2_GetComponentsByClass(UClass* ComponentClass) -> TArray<UObject*>;
+    auto GetActorForwardVector() -> FVector;
+    FTransform GetTransform();
     auto IsActorTickEnabled() -> bool;
 
 protected:
     AActor() = default;
-
-private:
-    friend class sim::ObjectRegistry;
 };
 
 } // namespace RC::Unreal

@@ -91,6 +91,9 @@ public:
     // One of the engine's other classes (Actor, World, ...), made when first
     // asked for, as a subclass of the native class `super`.
     UClass* engine_class(StringViewType name, StringViewType super);
+    // Actor, ActorComponent, SceneComponent or World by short name (made if
+    // not yet), or null for another name.
+    UClass* engine_class_named(StringViewType name);
 
 private:
     void destroy_objects();
@@ -98,6 +101,9 @@ private:
     T* adopt(std::unique_ptr<T, D> object, StringViewType path, bool loaded, UClass* cls, UObject* outer = nullptr,
              std::size_t size = sizeof(T));
     void create_native_classes();
+    // Constructs in `storage` (zeroed, at least a UObject's size) an object of
+    // the C++ type of the nearest engine class in the class's chain.
+    UObject* construct_typed(const UClass* cls, void* storage) const;
     // Places the members at their offsets, or (without one) at the next aligned
     // offset from `start`; none may lie before `start`.
     void lay_out(UStruct& layout, const std::vector<PropertySpec>& members, std::int32_t start = 0);

@@ -106,6 +106,7 @@ public:
     // The engine's own class objects (Object, Struct, Function, DataTable, ...).
     UClass* native_class(StringViewType name) const { return m_objects.native_class(name); }
     UClass* engine_class(StringViewType name, StringViewType super) { return m_objects.engine_class(name, super); }
+    UClass* engine_class_named(StringViewType name) { return m_objects.engine_class_named(name); }
 
     // Every FindObject path asked, in order (cleared by clear_lookups).
     const std::vector<StringType>& lookups() const { return m_lookups; }

@@ -115,7 +115,8 @@ private:
     }
     void make_class(const ClassSpec& c, bool anew)
     {
-        UClass* cls = World::get().create_class(from_utf8(c.path), anew || loaded(c.load));
+        UClass* super = c.super.empty() ? nullptr : World::get().engine_class_named(from_utf8(c.super));
+        UClass* cls = World::get().create_class(from_utf8(c.path), anew || loaded(c.load), super);
         m_objects[c.name] = cls;
         if (!c.properties.empty())
             World::get().add_class_properties(cls, specs(c.properties));

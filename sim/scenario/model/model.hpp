@@ -107,6 +107,7 @@ struct FunctionSpec {
 struct ClassSpec {
     std::string name;
     std::string path;
+    std::string super; // an engine class ("Actor", ...); empty: Object
     std::vector<FunctionSpec> functions;
     std::vector<Member> properties; // every object of the class holds them (offsets placed by the stand-in)
     LoadTime load;

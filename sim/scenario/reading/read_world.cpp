@@ -122,9 +122,16 @@ public:
 
     void read_class(const Node& n)
     {
-        n.expect_keys({"name", "path", "load", "functions", "properties"});
+        n.expect_keys({"name", "path", "super", "load", "functions", "properties"});
         ClassSpec c;
         std::tie(c.name, c.path) = m_symbols.name_and_path(n);
+        if (n.has("super")) {
+            static const std::set<std::string> engine_classes = {"Actor", "ActorComponent", "SceneComponent", "World"};
+            c.super = n.at("super").nonempty_str();
+            if (engine_classes.count(c.super) == 0)
+                n.at("super").fail("a class's super is one of the engine's: Actor, ActorComponent, "
+                                   "SceneComponent or World");
+        }
         if (c.name.find(':') != std::string::npos)
             n.at(n.has("name") ? "name" : "path")
                 .fail("a class name holds no ':' (functions are named \"Class:Function\")");
