@@ -99,6 +99,24 @@ template <bool UntilNul, int Vectors>
 inline bool AllAscii(const RC::CharType* p)
 {
     static_assert(Vectors % 2 == 0);
+#if MLOAF_UTF8_AVX2
+    // 32 units a step, as below.
+    if constexpr (Vectors % 4 == 0) {
+        if constexpr (UntilNul) {
+            W least = _mm256_packus_epi16(LoadU2(p), LoadU2(p + 16));
+            MLOAF_UNROLL(32)
+            for (int k = 4; k < Vectors; k += 4)
+                least = _mm256_min_epi8(least, _mm256_packus_epi16(LoadU2(p + 8 * k), LoadU2(p + 8 * k + 16)));
+            return _mm256_movemask_epi8(_mm256_cmpgt_epi8(least, _mm256_setzero_si256())) == -1;
+        } else {
+            W any = _mm256_or_si256(LoadU2(p), LoadU2(p + 16));
+            MLOAF_UNROLL(32)
+            for (int k = 4; k < Vectors; k += 4)
+                any = _mm256_or_si256(any, _mm256_or_si256(LoadU2(p + 8 * k), LoadU2(p + 8 * k + 16)));
+            return _mm256_testz_si256(any, Set2(0xFF80)) != 0;
+        }
+    }
+#endif
     if constexpr (UntilNul) {
         // Packing saturates units from U+0080 to bytes from 0x80, and units
         // from U+8000 to 0, like U+0000: ASCII packs to bytes 1..0x7F.
@@ -331,6 +349,23 @@ inline void CheckSurrogates(V u, Scan& s)
     s.pending = (high >> 7) != 0;
 }
 
+#if MLOAF_UTF8_SSE41
+// 16 units, none a high surrogate or the last one ([1]): the units before a
+// block, as CheckBlockSurrogates reads them.
+struct alignas(32) BeforeTable {
+    Unit units[2][16];
+};
+
+constexpr BeforeTable MakeBeforeTable()
+{
+    BeforeTable t{};
+    t.units[1][15] = 0xFFFF;
+    return t;
+}
+
+constexpr BeforeTable kBeforeTable = MakeBeforeTable();
+#endif
+
 // Checks the surrogates of an aligned block against the unit before it.
 inline void CheckBlockSurrogates(const RC::CharType* p, Scan& s)
 {
@@ -338,8 +373,7 @@ inline void CheckBlockSurrogates(const RC::CharType* p, Scan& s)
     // Each unit is a low surrogate exactly when the one before it is a high
     // one: the high ones' mask, moved up one unit (across the halves and from
     // the vector before), equals the low ones' mask.
-    W before_high = s.pending ? _mm256_set_epi16(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
-                              : _mm256_setzero_si256();
+    W before_high = _mm256_load_si256(reinterpret_cast<const W*>(kBeforeTable.units[s.pending ? 1 : 0]));
     W bad = _mm256_setzero_si256();
     MLOAF_UNROLL(4)
     for (std::size_t k = 0; k < kBlock; k += 16) {
@@ -354,7 +388,7 @@ inline void CheckBlockSurrogates(const RC::CharType* p, Scan& s)
     s.pending = _mm256_movemask_epi8(before_high) < 0;
 #elif MLOAF_UTF8_SSE41
     // As with AVX2, 8 units at a time.
-    V before_high = s.pending ? _mm_set_epi16(-1, 0, 0, 0, 0, 0, 0, 0) : _mm_setzero_si128();
+    V before_high = _mm_load_si128(reinterpret_cast<const V*>(kBeforeTable.units[s.pending ? 1 : 0] + 8));
     V bad = _mm_setzero_si128();
     MLOAF_UNROLL(8)
     for (std::size_t k = 0; k < kBlock; k += 8) {
@@ -894,6 +928,24 @@ inline V Shuffle(V bytes, const std::uint8_t* pattern)
     return _mm_shuffle_epi8(bytes, _mm_load_si128(reinterpret_cast<const V*>(pattern)));
 }
 
+// Advances past a group of `Full` units, or of one fewer (`cut`: a high
+// surrogate last, left with its pair to the next group, whose one byte made
+// here is dropped). By a branch, rare and predicted, rather than a select:
+// the next group's load then need not wait for this group's units.
+template <std::size_t Full>
+MLOAF_ALWAYS_INLINE void Advance(bool cut, std::size_t& i, char*& o)
+{
+    if (cut) [[unlikely]] {
+#if defined(__GNUC__) || defined(__clang__)
+        asm(""); // keeps the branch
+#endif
+        o -= 1;
+        i += Full - 1;
+    } else {
+        i += Full;
+    }
+}
+
 // Of 8 units at text[i] (i + 8 within the run, i at the start of a code
 // point): converts all, or the first 7 when the last is a high surrogate;
 // advances i and o past them.
@@ -973,8 +1025,7 @@ MLOAF_ALWAYS_INLINE void EncodeGroup(const RC::CharType* text, std::size_t& i, c
     o += kThreeTable.length[a];
     _mm_storeu_si128(reinterpret_cast<V*>(o), Shuffle(_mm_unpackhi_epi16(lead, last), kThreeTable.shuffle[b]));
     o += kThreeTable.length[b];
-    o -= 8 - n;
-    i += n;
+    Advance<8>(n == 7, i, o);
 }
 
 #if MLOAF_UTF8_AVX2
@@ -1070,8 +1121,7 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
             o += kTwoTable.length[a];
             _mm_storeu_si128(reinterpret_cast<V*>(o), High(bytes));
             o += kTwoTable.length[b];
-            o -= 16 - n;
-            i += n;
+            Advance<16>(n == 15, i, o);
             return;
         }
     }
@@ -1102,8 +1152,7 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
     o += kThreeTable.length[c];
     _mm_storeu_si128(reinterpret_cast<V*>(o), High(second));
     o += kThreeTable.length[d];
-    o -= 16 - n;
-    i += n;
+    Advance<16>(n == 15, i, o);
 }
 #endif
 
@@ -1306,14 +1355,13 @@ inline std::size_t EncodeMixed(const RC::CharType* text, std::size_t i, std::siz
 #if MLOAF_UTF8_AVX2
     if (i + 16 <= end && out_end - o >= 32)
         i = EncodeMixedWide<Widest>(text, i, end, o, out_end, text_end);
+#else
+    (void)text_end;
 #endif
     // As in EncodeMixedWide, for 8 units.
     constexpr std::ptrdiff_t most = Widest == 2 ? 16 : 24, reach = Widest == 2 ? 16 : 28;
     if (i + 8 <= end && out_end - o >= reach) {
         const Consts& c = MakeConsts();
-        if (text_end - i >= static_cast<std::size_t>(reach))
-            for (std::size_t groups = std::min((end - i) / 8, (text_end - i - reach) / 8 + 1); groups > 0; --groups)
-                EncodeGroup<Widest>(text, i, o, c);
         while (i + 8 <= end && out_end - o >= reach) {
             std::size_t groups = std::min((end - i) / 8, static_cast<std::size_t>((out_end - o - reach) / most + 1));
             for (; groups > 0; --groups)

@@ -2,7 +2,9 @@
 // Takes a callable the way the stand-in keeps it (sim::Callable). Included only
 // by the stand-in's own sources, so that the rebuilt callable is this library's.
 #include <functional>
+#include <utility>
 
+#include "sim/callback_list.hpp"
 #include "sim/callbacks.hpp"
 
 namespace sim {
@@ -54,6 +56,19 @@ void adopt_callable(const std::function<Signature>& from, Callable<Signature>& t
         to.code = g_registering_code;
         to.foreign = g_registering_code != nullptr;
     }
+}
+
+template <typename Signature>
+std::uint64_t CallbackList<Signature>::add(const std::function<Signature>& callback,
+                                           RC::Unreal::Hook::FCallbackOptions options, bool post)
+{
+    if (!callback)
+        return RC::Unreal::Hook::ERROR_ID;
+    std::uint64_t handle = m_next_handle++;
+    Entry entry{handle, {}, std::make_shared<const RC::Unreal::Hook::FCallbackOptions>(std::move(options)), post};
+    adopt_callable(callback, entry.callback);
+    m_entries.push_back(std::move(entry));
+    return handle;
 }
 
 } // namespace sim

@@ -1,6 +1,6 @@
 #include "sim/process_event_table.hpp"
 
-#include <algorithm>
+#include <utility>
 
 #include "adopt_callable.hpp"
 
@@ -8,46 +8,21 @@ namespace sim {
 
 using namespace RC::Unreal;
 
-void ProcessEventTable::clear()
-{
-    m_callbacks.clear();
-}
-
 std::uint64_t ProcessEventTable::add(const Hook::ProcessEventCallbackWithData& callback, Hook::FCallbackOptions options,
                                      bool post)
 {
-    if (!callback)
-        return Hook::ERROR_ID;
-    std::uint64_t handle = m_next_handle++;
-    Entry entry{handle, {}, std::make_shared<const Hook::FCallbackOptions>(std::move(options)), post};
-    adopt_callable(callback, entry.callback);
-    m_callbacks.push_back(std::move(entry));
-    return handle;
-}
-
-bool ProcessEventTable::remove(std::uint64_t handle)
-{
-    auto found =
-        std::find_if(m_callbacks.begin(), m_callbacks.end(), [&](const Entry& e) { return e.handle == handle; });
-    if (found == m_callbacks.end())
-        return false;
-    m_callbacks.erase(found);
-    return true;
+    return m_callbacks.add(callback, std::move(options), post);
 }
 
 bool ProcessEventTable::run(UObject* context, UFunction* function, void* parms, bool post, CallGate& gate)
 {
     // Callbacks registered while these run first run on the next ProcessEvent.
     std::vector<std::uint64_t> handles;
-    for (int readonly = 0; readonly < 2; ++readonly)
-        for (const auto& e : m_callbacks)
-            if (e.post == post && e.options->bReadonly == (readonly == 1))
-                handles.push_back(e.handle);
+    m_callbacks.handles(post, handles);
     bool prevented = false;
     for (auto handle : handles) {
-        auto it =
-            std::find_if(m_callbacks.begin(), m_callbacks.end(), [&](const Entry& e) { return e.handle == handle; });
-        if (it == m_callbacks.end() || !gate.may_call(it->callback.code, "ProcessEvent callback"))
+        const auto* it = m_callbacks.find(handle);
+        if (!it || !gate.may_call(it->callback.code, "ProcessEvent callback"))
             continue;
         auto callback = it->callback.call;
         if (!callback)
@@ -65,7 +40,7 @@ bool ProcessEventTable::run(UObject* context, UFunction* function, void* parms, 
         if (!post && !options->bReadonly && data.Impl.bPreventOriginal)
             prevented = true;
         if (data.Impl.bRemoveSelf || options->bOnce)
-            remove(handle);
+            m_callbacks.remove(handle);
     }
     return prevented;
 }
@@ -73,7 +48,7 @@ bool ProcessEventTable::run(UObject* context, UFunction* function, void* parms, 
 std::vector<ProcessEventCallbackInfo> ProcessEventTable::callbacks() const
 {
     std::vector<ProcessEventCallbackInfo> out;
-    for (const auto& e : m_callbacks)
+    for (const auto& e : m_callbacks.entries())
         out.push_back({e.handle, e.options->OwnerModName, e.options->HookName, e.post});
     return out;
 }

@@ -1,6 +1,6 @@
 #include "sim/tick_table.hpp"
 
-#include <algorithm>
+#include <utility>
 
 #include "adopt_callable.hpp"
 
@@ -8,30 +8,10 @@ namespace sim {
 
 using namespace RC::Unreal;
 
-void TickTable::clear()
-{
-    m_ticks.clear();
-}
-
 std::uint64_t TickTable::add(const Hook::EngineTickCallbackWithData& callback, Hook::FCallbackOptions options,
                              bool post)
 {
-    if (!callback)
-        return Hook::ERROR_ID;
-    std::uint64_t handle = m_next_handle++;
-    Entry entry{handle, {}, std::make_shared<const Hook::FCallbackOptions>(std::move(options)), post};
-    adopt_callable(callback, entry.callback);
-    m_ticks.push_back(std::move(entry));
-    return handle;
-}
-
-bool TickTable::remove(std::uint64_t handle)
-{
-    auto found = std::find_if(m_ticks.begin(), m_ticks.end(), [&](const Entry& t) { return t.handle == handle; });
-    if (found == m_ticks.end())
-        return false;
-    m_ticks.erase(found);
-    return true;
+    return m_ticks.add(callback, std::move(options), post);
 }
 
 void TickTable::run(UEngine* engine, float delta_seconds, bool post, CallGate& gate)
@@ -40,13 +20,10 @@ void TickTable::run(UEngine* engine, float delta_seconds, bool post, CallGate& g
     // handle list is taken from a reused buffer (a nested tick gets its own).
     std::vector<std::uint64_t> handles = std::move(m_handles);
     handles.clear();
-    for (int readonly = 0; readonly < 2; ++readonly)
-        for (const auto& t : m_ticks)
-            if (t.post == post && t.options->bReadonly == (readonly == 1))
-                handles.push_back(t.handle);
+    m_ticks.handles(post, handles);
     for (auto handle : handles) {
-        auto it = std::find_if(m_ticks.begin(), m_ticks.end(), [&](const Entry& t) { return t.handle == handle; });
-        if (it == m_ticks.end())
+        const auto* it = m_ticks.find(handle);
+        if (!it)
             continue;
         if (!gate.may_call(it->callback.code, "engine tick callback"))
             continue;
@@ -64,7 +41,7 @@ void TickTable::run(UEngine* engine, float delta_seconds, bool post, CallGate& g
             callback(data, engine, delta_seconds, false);
         }
         if (data.Impl.bRemoveSelf || options->bOnce)
-            remove(handle);
+            m_ticks.remove(handle);
     }
     m_handles = std::move(handles);
 }
@@ -72,7 +49,7 @@ void TickTable::run(UEngine* engine, float delta_seconds, bool post, CallGate& g
 std::vector<TickCallbackInfo> TickTable::callbacks() const
 {
     std::vector<TickCallbackInfo> out;
-    for (const auto& t : m_ticks)
+    for (const auto& t : m_ticks.entries())
         out.push_back({t.handle, t.options->OwnerModName, t.options->HookName, t.post, t.callback.code});
     return out;
 }

@@ -2,11 +2,11 @@
 // The ProcessEvent callbacks the mods registered (Hook::RegisterProcessEvent*Callback),
 // and UObject::ProcessEvent, which runs them around the called function.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include <Unreal/Hooks/Hooks.hpp>
 
+#include "sim/callback_list.hpp"
 #include "sim/callbacks.hpp"
 
 namespace sim {
@@ -20,14 +20,14 @@ struct ProcessEventCallbackInfo {
 
 class RC_UE4SS_API ProcessEventTable {
 public:
-    void clear();
+    void clear() { m_callbacks.clear(); }
     // Destroys the foreign callables made in code `in_library` holds (sim::Callable::drop_if).
     void drop_callables(const CodeCheck& in_library);
     // The callback's handle (apart from the tick callbacks' handles), or
     // Hook::ERROR_ID for an empty callable.
     std::uint64_t add(const RC::Unreal::Hook::ProcessEventCallbackWithData& callback,
                       RC::Unreal::Hook::FCallbackOptions options, bool post);
-    bool remove(std::uint64_t handle);
+    bool remove(std::uint64_t handle) { return m_callbacks.remove(handle); }
     // The pre- or post-callbacks of one ProcessEvent, in registration order with
     // the read-only ones last, each through the gate. Returns whether a
     // (non-read-only) pre-callback prevented the original call.
@@ -35,16 +35,9 @@ public:
     std::vector<ProcessEventCallbackInfo> callbacks() const;
 
 private:
-    struct Entry {
-        std::uint64_t handle;
-        Callable<void(RC::Unreal::Hook::TCallbackIterationData<void>&, RC::Unreal::UObject*, RC::Unreal::UFunction*,
+    CallbackList<void(RC::Unreal::Hook::TCallbackIterationData<void>&, RC::Unreal::UObject*, RC::Unreal::UFunction*,
                       void*)>
-            callback;
-        std::shared_ptr<const RC::Unreal::Hook::FCallbackOptions> options;
-        bool post;
-    };
-    std::vector<Entry> m_callbacks;
-    std::uint64_t m_next_handle = std::uint64_t{1} << 40;
+        m_callbacks{std::uint64_t{1} << 40};
 };
 
 } // namespace sim

@@ -1,12 +1,12 @@
 #pragma once
 // The engine-tick callbacks the mods registered, and the tick that runs them.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include <Unreal/Hooks/Hooks.hpp>
 #include <Unreal/UEngine.hpp>
 
+#include "sim/callback_list.hpp"
 #include "sim/callbacks.hpp"
 
 namespace sim {
@@ -24,13 +24,13 @@ struct TickCallbackInfo {
 class RC_UE4SS_API TickTable {
 public:
     // Removes every callback; handles go on counting.
-    void clear();
+    void clear() { m_ticks.clear(); }
     // Destroys the foreign callables made in code `in_library` holds (sim::Callable::drop_if).
     void drop_callables(const CodeCheck& in_library);
     // The callback's handle, or Hook::ERROR_ID for an empty callable.
     std::uint64_t add(const RC::Unreal::Hook::EngineTickCallbackWithData& callback,
                       RC::Unreal::Hook::FCallbackOptions options, bool post);
-    bool remove(std::uint64_t handle);
+    bool remove(std::uint64_t handle) { return m_ticks.remove(handle); }
     // The pre-callbacks, then the post-callbacks, each kind in registration
     // order with the read-only ones last, each through the gate. A callback
     // registered during the tick first runs on the next one.
@@ -42,18 +42,10 @@ public:
     std::vector<TickCallbackInfo> callbacks() const;
 
 private:
-    struct Entry {
-        std::uint64_t handle;
-        Callable<void(RC::Unreal::Hook::TCallbackIterationData<void>&, RC::Unreal::UEngine*, float, bool)> callback;
-        // Shared, so that a tick reads the names without copying them.
-        std::shared_ptr<const RC::Unreal::Hook::FCallbackOptions> options;
-        bool post;
-    };
     void run(RC::Unreal::UEngine* engine, float delta_seconds, bool post, CallGate& gate);
 
-    std::vector<Entry> m_ticks;
+    CallbackList<void(RC::Unreal::Hook::TCallbackIterationData<void>&, RC::Unreal::UEngine*, float, bool)> m_ticks{1};
     std::vector<std::uint64_t> m_handles; // reused by run(): a frame allocates nothing
-    std::uint64_t m_next_handle = 1;
 };
 
 } // namespace sim
