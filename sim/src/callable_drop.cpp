@@ -18,14 +18,12 @@ void HookTable::drop_callables(const CodeCheck& in_library)
 
 void TickTable::drop_callables(const CodeCheck& in_library)
 {
-    for (auto& t : m_ticks)
-        t.callback.drop_if(in_library);
+    m_ticks.drop_callables(in_library);
 }
 
 void ProcessEventTable::drop_callables(const CodeCheck& in_library)
 {
-    for (auto& e : m_callbacks)
-        e.callback.drop_if(in_library);
+    m_callbacks.drop_callables(in_library);
 }
 
 void World::drop_callables(const CodeCheck& in_library)

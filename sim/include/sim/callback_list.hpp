@@ -57,6 +57,12 @@ public:
                     out.push_back(e.handle);
     }
     const std::vector<Entry>& entries() const { return m_entries; }
+    // Destroys the foreign callables made in code `in_library` holds (Callable::drop_if).
+    void drop_callables(const CodeCheck& in_library)
+    {
+        for (auto& e : m_entries)
+            e.callback.drop_if(in_library);
+    }
 
 private:
     std::vector<Entry> m_entries;
