@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
 #include <Unreal/Engine/UDataTable.hpp>
 
+#include "sim/param_block.hpp"
 #include "sim/session.hpp"
 
 #include "sim/world.hpp"
@@ -304,6 +306,35 @@ TEST_F(ObjectModel, TickCallbacksRunBeforeEachTickMayRemoveThemselvesAndMayRegis
     g_ticks.clear();
     world.tick(0.5f);
     EXPECT_EQ(TickWho(), (std::vector<std::string>{"keep", "late"}));
+}
+
+TEST_F(ObjectModel, RefusalsThatNameAPathShowANulAsAnEscapeAndTheRestOfThePath)
+{
+    const RC::StringType nul(1, RC::CharType(0));
+    auto* cls = world.create_class(STR("/Game/A") + nul + STR("B.C_C"));
+    auto* fn = world.add_function(cls, STR("F"), {{STR("Value"), Kind::Int32}});
+    world.create_object(cls, STR("/Game/Maps/L.L:PersistentLevel.Thing") + nul + STR("_1"));
+    sim::ParamBlock params(*fn);
+    struct Case {
+        const char* what;
+        std::function<void()> refused;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a parameter the function lacks", [&] { params.set(STR("Nope"), std::int32_t{1}); },
+         "no parameter Nope in /Game/A\\u0000B.C_C:F"},
+        {"an object path in use",
+         [&] { world.create_object(cls, STR("/Game/Maps/L.L:PersistentLevel.Thing") + nul + STR("_1")); },
+         "object path already in use: /Game/Maps/L.L:PersistentLevel.Thing\\u0000_1"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.refused();
+            ADD_FAILURE() << c.what << ": not refused";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.what;
+        }
+    }
 }
 
 TEST_F(ObjectModel, AnFNameIsEightBytesOverTheNameTable)

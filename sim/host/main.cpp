@@ -179,7 +179,7 @@ int record(const std::vector<fs::path>& files, const std::vector<sc::ScenarioRes
             for (const auto& n : outcome.notes)
                 notes += (notes.empty() ? "" : "; ") + n;
             std::printf("ue4ss-sim: recorded: %s: %s\n", sc::path_text(files[i]).c_str(),
-                        notes.empty() ? "no log expectation was checked" : notes.c_str());
+                        notes.empty() ? "no log expectation was checked" : sim::nul_escaped(notes).c_str());
         } catch (const std::exception& e) {
             std::fflush(stdout);
             watch_stdout();

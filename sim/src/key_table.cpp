@@ -41,7 +41,7 @@ std::size_t KeyTable::press(Key key, ModifierKeys modifiers, CallGate& gate)
         const Entry& e = m_events[i];
         if (!e.owner) {
             gate.report("refused a key-down callback of a deleted mod object: " + key_text(key, modifiers) +
-                        ", registered by " + display_utf8_of(RC::StringViewType(e.owner_name)));
+                        ", registered by " + nul_escaped(RC::StringViewType(e.owner_name)));
             continue;
         }
         if (!gate.may_call(e.callback.code, "key-down callback"))

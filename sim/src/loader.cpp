@@ -8,6 +8,7 @@
 
 #include "os.hpp"
 #include "sim/devices.hpp"
+#include "sim/utf16.hpp"
 #include "sim/world.hpp"
 
 namespace sim {
@@ -16,9 +17,10 @@ ModLoader* g_active = nullptr;
 using StartMod = RC::CppUserModBase* (*)();
 using UninstallMod = void (*)(RC::CppUserModBase*);
 
+// A name as the host's notes and errors show it.
 std::string utf8(const RC::StringType& text)
 {
-    return to_display_utf8(text);
+    return nul_escaped(text);
 }
 
 std::string to_hex(const void* address)

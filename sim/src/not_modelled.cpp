@@ -14,9 +14,8 @@ void not_modelled(const char* function, const void* caller)
     RC::StringType mod;
     if (const ModLoader* loader = ModLoader::active())
         mod = loader->mod_at(caller);
-    std::string text =
-        std::string("not modelled by the stand-in: ") + function + ", called by " +
-        (mod.empty() ? std::string("code of no loaded mod") : "mod " + display_utf8_of(RC::StringViewType(mod)));
+    std::string text = std::string("not modelled by the stand-in: ") + function + ", called by " +
+                       (mod.empty() ? std::string("code of no loaded mod") : "mod " + nul_escaped(mod));
     std::fprintf(stderr, "ue4ss-sim: %s\n", text.c_str());
     std::fflush(stderr);
     World::get().report_not_modelled(std::move(text));

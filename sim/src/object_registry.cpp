@@ -8,6 +8,7 @@
 #include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
 
 #include "sim/devices.hpp"
+#include "sim/utf16.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SIM_ASAN 1
@@ -149,7 +150,7 @@ T* ObjectRegistry::adopt(std::unique_ptr<T, D> object, StringViewType path, bool
 {
     StringType key(path);
     if (m_by_path.count(key))
-        throw std::invalid_argument("object path already in use: " + to_display_utf8(path));
+        throw std::invalid_argument("object path already in use: " + nul_escaped(path));
     T* raw = object.get();
     raw->m_path = key;
     raw->ClassPrivate = cls;
@@ -193,7 +194,7 @@ std::vector<UObject*> ObjectRegistry::doomed(UObject* object, bool with_class) c
     };
     if (native(object))
         throw std::invalid_argument("the engine's own objects are not destroyed: " +
-                                    to_display_utf8(object->GetPathName()));
+                                    nul_escaped(object->GetPathName()));
     std::vector<UObject*> out;
     auto add = [&](UObject* o) {
         if (std::find(out.begin(), out.end(), o) == out.end())
@@ -282,19 +283,19 @@ void ObjectRegistry::lay_out(UStruct& layout, const std::vector<PropertySpec>& m
     std::int32_t align = 1;
     for (const auto& m : members) {
         if (find_property(layout, m.name))
-            throw std::invalid_argument("duplicate member " + to_display_utf8(m.name));
+            throw std::invalid_argument("duplicate member " + nul_escaped(m.name));
         std::int32_t a = align_of(m.kind);
         std::int32_t offset = m.offset >= 0 ? m.offset : (end + a - 1) / a * a;
         if (offset < start)
-            throw std::invalid_argument("member " + to_display_utf8(m.name) + " lies before offset " +
+            throw std::invalid_argument("member " + nul_escaped(m.name) + " lies before offset " +
                                         std::to_string(start));
         if (offset % a != 0)
-            throw std::invalid_argument("misaligned member " + to_display_utf8(m.name));
+            throw std::invalid_argument("misaligned member " + nul_escaped(m.name));
         for (const auto& other : layout.Properties)
             if (offset < other->GetOffset_Internal() + other->GetSize() &&
                 other->GetOffset_Internal() < offset + size_of(m.kind))
-                throw std::invalid_argument("member " + to_display_utf8(m.name) + " overlaps " +
-                                            to_display_utf8(other->GetName()));
+                throw std::invalid_argument("member " + nul_escaped(m.name) + " overlaps " +
+                                            nul_escaped(other->GetName()));
         layout.Properties.push_back(make_property(m.kind, FName(m.name), offset));
         end = std::max(end, offset + size_of(m.kind));
         align = std::max(align, a);
@@ -360,7 +361,7 @@ UFunction* ObjectRegistry::add_function(UClass* owner, StringViewType name, cons
             align = std::max(align, a);
         }
         if ((end + align - 1) / align * align > 0xFFFF)
-            throw std::invalid_argument("a parameter block of 64 KiB or more: " + to_display_utf8(name));
+            throw std::invalid_argument("a parameter block of 64 KiB or more: " + nul_escaped(name));
     }
     // Laid out first: a layout refused leaves nothing made.
     auto made = std::unique_ptr<UFunction>(new UFunction());
@@ -388,7 +389,7 @@ void ObjectRegistry::add_class_properties(UClass* cls, const std::vector<Propert
 {
     for (const auto& p : properties)
         if (p.kind == PropertyKind::String)
-            throw std::invalid_argument("property " + to_display_utf8(p.name) +
+            throw std::invalid_argument("property " + nul_escaped(p.name) +
                                         ": string properties of objects are not modelled by the stand-in");
     auto start = static_cast<std::int32_t>((sizeof(UObject) + 7) / 8 * 8);
     if (const UStruct* super = cls->GetSuperStruct())
@@ -419,7 +420,7 @@ std::uint8_t* ObjectRegistry::add_row(UDataTable* table, StringViewType row_name
 {
     FName name(row_name);
     if (table->RowMap.Contains(name))
-        throw std::invalid_argument("duplicate row " + to_display_utf8(row_name));
+        throw std::invalid_argument("duplicate row " + nul_escaped(row_name));
     UScriptStruct* row_struct = table->RowStruct;
     std::uint8_t* row = nullptr;
     if (row_struct) {

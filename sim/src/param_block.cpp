@@ -6,6 +6,7 @@
 
 #include "frame_access.hpp"
 #include "sim/devices.hpp"
+#include "sim/utf16.hpp"
 
 namespace sim {
 
@@ -48,11 +49,10 @@ const FProperty& ParamBlock::property(StringViewType name) const
 {
     auto* p = find_property(m_function, name);
     if (!p)
-        throw std::out_of_range("no parameter " + to_display_utf8(name) + " in " +
-                                to_display_utf8(m_function.GetPathName()));
+        throw std::out_of_range("no parameter " + nul_escaped(name) + " in " + nul_escaped(m_function.GetPathName()));
     if (!fits(*p))
-        throw std::out_of_range("parameter " + to_display_utf8(name) + " lies past the parameter block of " +
-                                to_display_utf8(m_function.GetPathName()));
+        throw std::out_of_range("parameter " + nul_escaped(name) + " lies past the parameter block of " +
+                                nul_escaped(m_function.GetPathName()));
     return *p;
 }
 

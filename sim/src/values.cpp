@@ -8,6 +8,7 @@
 #include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
 
 #include "sim/devices.hpp"
+#include "sim/utf16.hpp"
 
 namespace sim {
 
@@ -108,7 +109,7 @@ void write_property(const FProperty& property, void* base, const Value& value)
     // NOLINTNEXTLINE(bugprone-sizeof-expression): a pointer value is copied as its own bytes
     auto store = [at](auto v) { std::memcpy(at, &v, sizeof v); };
     auto wrong = [&]() {
-        throw std::invalid_argument("value does not fit property " + to_display_utf8(property.GetFName().ToString()));
+        throw std::invalid_argument("value does not fit property " + nul_escaped(property.GetFName().ToString()));
     };
     switch (kind_of(property)) {
     case Kind::Int32:

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sim/not_modelled.hpp"
+#include "sim/utf16.hpp"
 #include "sim/world.hpp"
 
 namespace sim {
@@ -34,8 +35,8 @@ UObject* ObjectRegistry::construct_object(const RC::Unreal::FStaticConstructObje
     StringType name = params.Name.IsNone() ? StringType() : params.Name.ToString();
     for (int n = 0; name.empty() || contains(base + STR(".") + name); ++n) {
         if (!params.Name.IsNone())
-            throw std::invalid_argument("StaticConstructObject: an object named " + to_display_utf8(name) +
-                                        " is already in " + to_display_utf8(base));
+            throw std::invalid_argument("StaticConstructObject: an object named " + nul_escaped(name) +
+                                        " is already in " + nul_escaped(base));
         std::string digits = std::to_string(n);
         name = cls->GetName() + STR("_") + StringType(digits.begin(), digits.end());
     }

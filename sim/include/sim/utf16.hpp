@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace sim {
 
@@ -113,6 +114,19 @@ inline std::string nul_escaped(std::string_view text)
             out += c;
     }
     return out;
+}
+
+// A name or text of the host's wide characters as messages show it: UTF-8,
+// a NUL as the escape \u0000 (a narrow or C-string copy would end there).
+template <typename Unit, typename = std::enable_if_t<sizeof(Unit) == 2>>
+std::string nul_escaped(std::basic_string_view<Unit> text)
+{
+    return nul_escaped(std::string_view(display_utf8_of(text)));
+}
+template <typename Unit, typename = std::enable_if_t<sizeof(Unit) == 2>>
+std::string nul_escaped(const std::basic_string<Unit>& text)
+{
+    return nul_escaped(std::basic_string_view<Unit>(text));
 }
 
 // A path as messages show it: UTF-8, any unpaired surrogate as U+FFFD.

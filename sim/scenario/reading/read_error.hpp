@@ -15,16 +15,7 @@ namespace sim::scenario {
 // is a C string.
 class ReadError : public std::runtime_error {
 public:
-    explicit ReadError(const std::string& message) : std::runtime_error(escaped(message)) {}
-
-private:
-    static std::string escaped(const std::string& message)
-    {
-        std::string out;
-        for (char c : message)
-            out += c == '\0' ? std::string("\\u0000") : std::string(1, c);
-        return out;
-    }
+    explicit ReadError(const std::string& message);
 };
 
 // Longest run the reader accepts, in frames.

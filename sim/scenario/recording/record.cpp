@@ -10,6 +10,7 @@
 #include "scenario/model/text.hpp"
 #include "scenario/reading/json_node.hpp"
 #include "scenario/reading/reader.hpp"
+#include "sim/utf16.hpp"
 
 namespace sim::scenario {
 namespace {
@@ -375,7 +376,9 @@ RecordOutcome record_file(const std::filesystem::path& file, const std::vector<R
 {
     namespace fs = std::filesystem;
     const std::string name = path_text(file);
-    auto fail = [&](const std::string& why) { throw std::runtime_error(name + ": cannot record the log: " + why); };
+    auto fail = [&](const std::string& why) {
+        throw std::runtime_error(nul_escaped(name + ": cannot record the log: " + why));
+    };
     std::string text;
     {
         std::ifstream in(file, std::ios::binary);
