@@ -93,39 +93,6 @@ void FOutputDevice::Virtual_Serialize(const TCHAR*, ELogVerbosity::Type, const F
 {
     SIM_NOT_MODELLED("FOutputDevice::Serialize");
 }
-#define SIM_DEVICE_VIRTUAL(n)                                                                                          \
-    void FOutputDevice::Virtual_##n()                                                                                  \
-    {                                                                                                                  \
-        SIM_NOT_MODELLED("FOutputDevice::Virtual_" #n);                                                                \
-    }
-SIM_DEVICE_VIRTUAL(4)
-SIM_DEVICE_VIRTUAL(5)
-SIM_DEVICE_VIRTUAL(6)
-SIM_DEVICE_VIRTUAL(7)
-SIM_DEVICE_VIRTUAL(8)
-SIM_DEVICE_VIRTUAL(9)
-SIM_DEVICE_VIRTUAL(10)
-SIM_DEVICE_VIRTUAL(11)
-SIM_DEVICE_VIRTUAL(12)
-SIM_DEVICE_VIRTUAL(13)
-SIM_DEVICE_VIRTUAL(14)
-SIM_DEVICE_VIRTUAL(15)
-SIM_DEVICE_VIRTUAL(16)
-SIM_DEVICE_VIRTUAL(17)
-SIM_DEVICE_VIRTUAL(18)
-SIM_DEVICE_VIRTUAL(19)
-SIM_DEVICE_VIRTUAL(20)
-SIM_DEVICE_VIRTUAL(21)
-SIM_DEVICE_VIRTUAL(22)
-SIM_DEVICE_VIRTUAL(23)
-SIM_DEVICE_VIRTUAL(24)
-SIM_DEVICE_VIRTUAL(25)
-SIM_DEVICE_VIRTUAL(26)
-SIM_DEVICE_VIRTUAL(27)
-SIM_DEVICE_VIRTUAL(28)
-SIM_DEVICE_VIRTUAL(29)
-SIM_DEVICE_VIRTUAL(30)
-#undef SIM_DEVICE_VIRTUAL
 
 void FOutputDevice::Serialize(const TCHAR*, ELogVerbosity::Type, const FName&, const double)
 {

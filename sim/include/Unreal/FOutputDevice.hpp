@@ -1,8 +1,8 @@
 #pragma once
 // The engine's output device, which the engine hands to console commands.
 // Declared only: the stand-in has no engine devices, so each call says it is
-// not modelled. The virtuals keep the engine's table size; only the first
-// three have their real signatures.
+// not modelled. The stand-in makes no device of its own, so of the engine's
+// virtual table it declares only the destructor and the two serialising slots.
 #include <Unreal/Common.hpp>
 #include <Unreal/LogVerbosity.hpp>
 
@@ -20,33 +20,6 @@ public:
     virtual void Virtual_Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName& Category);
     virtual void Virtual_Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName& Category,
                                    const double Time);
-    virtual void Virtual_4();
-    virtual void Virtual_5();
-    virtual void Virtual_6();
-    virtual void Virtual_7();
-    virtual void Virtual_8();
-    virtual void Virtual_9();
-    virtual void Virtual_10();
-    virtual void Virtual_11();
-    virtual void Virtual_12();
-    virtual void Virtual_13();
-    virtual void Virtual_14();
-    virtual void Virtual_15();
-    virtual void Virtual_16();
-    virtual void Virtual_17();
-    virtual void Virtual_18();
-    virtual void Virtual_19();
-    virtual void Virtual_20();
-    virtual void Virtual_21();
-    virtual void Virtual_22();
-    virtual void Virtual_23();
-    virtual void Virtual_24();
-    virtual void Virtual_25();
-    virtual void Virtual_26();
-    virtual void Virtual_27();
-    virtual void Virtual_28();
-    virtual void Virtual_29();
-    virtual void Virtual_30();
 
     void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName& Category, const double Time);
     void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName& Category, const double Time) const;
