@@ -35,7 +35,7 @@ protected:
         core = AnimCoreView{get()};
         session.notify(sim::Notification::UnrealInit);
         world.tick(0.25f);
-        ASSERT_TRUE(world.tick_callbacks().empty()) << "both discoveries complete";
+        ASSERT_EQ(TickNames(), mloaf_test::DiscoveryTicks()) << "both discoveries complete, idle";
         ASSERT_EQ(assets.CallRegisterProxy(world, assets.proxy), nullptr);
         ASSERT_EQ(world.hook_count(assets.set_zuken_index), 1u);
         session.clear_log();
@@ -68,7 +68,7 @@ TEST_F(ObjectDeath, TheBridgeLibraryDestroyedAndMadeAnewIsFoundAndHookedAgainAnd
 {
     world.destroy(assets.bridge_library);
     EXPECT_TRUE(session.entries().empty()) << "dropping logs nothing";
-    EXPECT_EQ(TickNames(), (std::vector<StringType>{STR("MLoaf/MLoaf_EngineBPScan")}));
+    EXPECT_EQ(TickNames(), mloaf_test::DiscoveryTicks()) << "the bridge's looks again";
     world.tick(0.25f);
     EXPECT_EQ(session.entries(), (std::vector{Line(STR("MapleLoaf C++ Tools not yet initiated"))}));
 
@@ -78,7 +78,7 @@ TEST_F(ObjectDeath, TheBridgeLibraryDestroyedAndMadeAnewIsFoundAndHookedAgainAnd
     session.clear_log();
     world.tick(0.25f);
     EXPECT_EQ(session.entries(), (std::vector{Line(STR("MapleLoaf C++ Tools initiated!"))}));
-    EXPECT_TRUE(world.tick_callbacks().empty());
+    EXPECT_EQ(TickNames(), mloaf_test::DiscoveryTicks());
     EXPECT_EQ(world.hook_count(library.register_proxy), 1u);
     EXPECT_EQ(world.hook_count(library.destroyed_proxy), 1u);
 
@@ -97,7 +97,7 @@ TEST_F(ObjectDeath, TheAnimationLibraryDestroyedReadsNullInTheExportUntilItIsMad
     EXPECT_EQ(core.GetResponseFunction(), nullptr);
     EXPECT_EQ(core.GetResponseHookIds(), (std::pair<std::int32_t, std::int32_t>{0, 0}));
     EXPECT_EQ(core.bComponentsValid(), 0);
-    EXPECT_EQ(TickNames(), (std::vector<StringType>{STR("Brio_Anim_Core/Brio_Anim_EngineBPScan")}));
+    EXPECT_EQ(TickNames(), mloaf_test::DiscoveryTicks()) << "the animation core's looks again";
     world.tick(0.25f);
     EXPECT_TRUE(session.entries().empty()) << "the animation core waits silently";
 
