@@ -28,6 +28,8 @@ void ProcessEventTable::drop_callables(const CodeCheck& in_library)
 
 void World::drop_callables(const CodeCheck& in_library)
 {
+    // A collector still telling listeners of the library finishes first.
+    finish_collection();
     m_hooks.drop_callables(in_library);
     m_ticks.drop_callables(in_library);
     m_process_events.drop_callables(in_library);

@@ -5,6 +5,7 @@
 // the tick table and the gate of every callback.
 #include <cstddef>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,15 @@ public:
     // lookup, the hooks on a function and its body go with it, the delete
     // listeners are told of each, and its storage is poisoned.
     void destroy(UObject* object, bool with_class = false);
+    // Destroys as destroy() does, but the delete listeners are told on a
+    // thread of the stand-in's own, the collector's, which runs while the
+    // caller goes on (ticks, calls), as the engine's purge thread runs beside
+    // the game thread. The objects are gone from every lookup, with their
+    // hooks, before this returns; their storage is poisoned once the
+    // collector is done. finish_collection() waits for it; the next destroy,
+    // collection or reset does too.
+    void destroy_on_collector(UObject* object, bool with_class = false);
+    void finish_collection();
     bool is_live(const UObject* object) const { return m_objects.is_live(object); }
     // The host API's object array.
     RC::Unreal::FUObjectItem* object_item(std::int32_t index) { return m_objects.item(index); }
@@ -197,6 +207,10 @@ private:
         return object;
     }
     void notify_created(UObject* object);
+    // The game thread's part of a destruction: each doomed object unlinked and
+    // destructed, with its index; the listeners that may be told.
+    std::vector<std::pair<UObject*, std::int32_t>> take_apart(UObject* object, bool with_class);
+    std::vector<RC::Unreal::FUObjectDeleteListener*> callable_delete_listeners();
     // Whether a listener object and its code may be called (its library is loaded).
     bool may_call_listener(const void* listener, const char* what);
 
@@ -210,6 +224,8 @@ private:
     std::vector<FunctionLookup> m_function_lookups;
     std::vector<RC::Unreal::FUObjectDeleteListener*> m_delete_listeners;
     std::vector<RC::Unreal::FUObjectCreateListener*> m_create_listeners;
+    std::thread m_collector;
+    std::vector<std::pair<UObject*, std::int32_t>> m_collected; // buried once the collector is done
     ObjectRegistry m_objects; // last: its objects go first
 };
 
