@@ -4,7 +4,13 @@ namespace sim {
 
 void CallGate::refuse(const char* what)
 {
-    m_violations.push_back(std::string("refused a call into unloaded code: ") + what);
+    report(std::string("refused a call into unloaded code: ") + what);
+}
+
+int& CallGate::depth()
+{
+    thread_local int running = 0;
+    return running;
 }
 
 } // namespace sim

@@ -15,11 +15,16 @@ World::World() = default;
 World::~World()
 {
     finish_collection();
+    try {
+        m_events.finish();
+    } catch (...) {
+    }
 }
 
 void World::reset()
 {
     finish_collection();
+    m_events.finish();
     // The object array shuts down: each listener is told once, then forgotten.
     auto deletes = std::move(m_delete_listeners);
     auto creates = std::move(m_create_listeners);

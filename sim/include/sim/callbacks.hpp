@@ -2,6 +2,7 @@
 // What the hook and tick tables share: a callable as the stand-in keeps it,
 // and the gate every call into a mod's callback passes.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,16 +49,22 @@ public:
         refuse(what);
         return false;
     }
+    // Read while no other thread (event loop, collector) runs.
     const std::vector<std::string>& violations() const { return m_violations; }
-    void report(std::string text) { m_violations.push_back(std::move(text)); }
+    // From any thread.
+    void report(std::string text)
+    {
+        std::lock_guard lock(m_mutex);
+        m_violations.push_back(std::move(text));
+    }
     void clear_violations() { m_violations.clear(); }
-    // Whether a callback is running right now.
-    bool in_callback() const { return m_depth > 0; }
+    // Whether a callback is running right now, on this thread.
+    bool in_callback() const { return depth() > 0; }
 
-    // Marks a callback as running for its lifetime.
+    // Marks a callback as running on this thread for its lifetime.
     class Running {
     public:
-        explicit Running(CallGate& gate) : m_depth(gate.m_depth) { ++m_depth; }
+        explicit Running(CallGate&) : m_depth(depth()) { ++m_depth; }
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
         ~Running() { --m_depth; }
@@ -68,9 +75,11 @@ public:
 
 private:
     void refuse(const char* what);
+    // The depth of running callbacks on the calling thread.
+    static int& depth();
     CodeCheck m_check;
+    std::mutex m_mutex;
     std::vector<std::string> m_violations;
-    int m_depth = 0;
 };
 
 } // namespace sim

@@ -4,6 +4,7 @@
 // The world is the front of its parts: the object registry, the hook table,
 // the tick table and the gate of every callback.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -14,6 +15,7 @@
 #include <Unreal/UObjectGlobals.hpp>
 
 #include "sim/callbacks.hpp"
+#include "sim/event_loop.hpp"
 #include "sim/hook_table.hpp"
 #include "sim/key_table.hpp"
 #include "sim/object_registry.hpp"
@@ -142,11 +144,24 @@ public:
         m_keys.add(owner, owner_name, key, modifiers, callback);
     }
     void key_owner_gone(const void* owner) { m_keys.owner_gone(owner); }
-    // Runs the events of this key and modifier keys; returns how many ran.
+    // Runs the events of this key and modifier keys on the event-loop thread
+    // and waits for them; returns how many ran.
     std::size_t press_key(RC::Input::Key key, RC::Input::ModifierKeys modifiers = {})
     {
-        return m_keys.press(key, modifiers, m_gate);
+        std::size_t ran = 0;
+        m_events.post([this, key, modifiers, &ran] { ran = m_keys.press(key, modifiers, m_gate); });
+        m_events.finish();
+        return ran;
     }
+    // The host's event loop (sim/event_loop.hpp): a key press, or another job
+    // (on_update), runs there beside the caller until finish_events(), which
+    // then sends its lines to the devices.
+    void post_key_press(RC::Input::Key key, RC::Input::ModifierKeys modifiers = {})
+    {
+        m_events.post([this, key, modifiers] { m_keys.press(key, modifiers, m_gate); });
+    }
+    void post_event(std::function<void()> job) { m_events.post(std::move(job)); }
+    void finish_events() { m_events.finish(); }
     std::vector<KeyEventInfo> key_events() const { return m_keys.events(); }
 
     // Calls into code that fails this check are refused and reported.
@@ -224,6 +239,7 @@ private:
     std::vector<FunctionLookup> m_function_lookups;
     std::vector<RC::Unreal::FUObjectDeleteListener*> m_delete_listeners;
     std::vector<RC::Unreal::FUObjectCreateListener*> m_create_listeners;
+    EventLoop m_events;
     std::thread m_collector;
     std::vector<std::pair<UObject*, std::int32_t>> m_collected; // buried once the collector is done
     ObjectRegistry m_objects; // last: its objects go first
