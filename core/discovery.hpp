@@ -68,7 +68,7 @@ void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext& Context,
 // between passes costs only the interval's add, compare and store.
 template <typename PassBody, typename TakeDeaths>
 void OtherTick(State& state, float& elapsed, float delta, const char* where, const PassBody& pass,
-                                 const TakeDeaths& takeDeaths) noexcept
+               const TakeDeaths& takeDeaths) noexcept
 {
     if (state.Signalled())
         ContainExceptions(where, takeDeaths);

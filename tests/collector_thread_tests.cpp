@@ -19,7 +19,8 @@ using mloaf_test::ModSession;
 using Kind = sim::PropertyKind;
 
 namespace {
-const RC::StringType kAnimLibraryPath = STR("/Game/Mods/Brio_Anim/Brio_Anim_FunctionLibrary.Brio_Anim_FunctionLibrary_C");
+const RC::StringType kAnimLibraryPath =
+    STR("/Game/Mods/Brio_Anim/Brio_Anim_FunctionLibrary.Brio_Anim_FunctionLibrary_C");
 constexpr int kRounds = 100;
 
 std::size_t Count(const std::vector<RC::StringType>& texts, RC::StringViewType line)

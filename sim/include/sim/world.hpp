@@ -242,7 +242,7 @@ private:
     EventLoop m_events;
     std::thread m_collector;
     std::vector<std::pair<UObject*, std::int32_t>> m_collected; // buried once the collector is done
-    ObjectRegistry m_objects; // last: its objects go first
+    ObjectRegistry m_objects;                                   // last: its objects go first
 };
 
 } // namespace sim

@@ -284,8 +284,8 @@ struct Event {
     std::size_t frame = 0; // runs before that frame's tick; the frame count: after the last tick
     double time = 0;       // simulated seconds when it runs
     Notification notification = Notification::UnrealInit;
-    std::string target;      // object or mod name; PressKey: the key as written, "CONTROL+F"
-    bool with_class = false; // Destroy: an object takes its class along
+    std::string target;        // object or mod name; PressKey: the key as written, "CONTROL+F"
+    bool with_class = false;   // Destroy: an object takes its class along
     bool on_collector = false; // Destroy: the delete listeners are told on the collector's thread
     CallSpec call;
     std::uint8_t key = 0;        // PressKey: the host's key code

@@ -14,8 +14,8 @@ public:
 
     void read_event(const Node& n)
     {
-        n.expect_keys({"at", "frame", "notify", "load", "unload", "destroy", "withClass", "collector", "make", "call", "startMod",
-                       "uninstallMod", "unloadMod", "press", "processEvent", "expect"});
+        n.expect_keys({"at", "frame", "notify", "load", "unload", "destroy", "withClass", "collector", "make", "call",
+                       "startMod", "uninstallMod", "unloadMod", "press", "processEvent", "expect"});
         Event e;
         e.where = n.where();
         if (n.has("at") && n.has("frame"))

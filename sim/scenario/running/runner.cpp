@@ -208,10 +208,10 @@ private:
         auto& world = World::get();
         // The host's event loop runs key presses, on_update and on_program_start
         // beside the game thread; any other event waits for it first.
-        const bool on_event_loop = e.source->type == Event::Type::PressKey ||
-                                   (e.source->type == Event::Type::Notify &&
-                                    (e.notification == sim::Notification::Update ||
-                                     e.notification == sim::Notification::ProgramStart));
+        const bool on_event_loop =
+            e.source->type == Event::Type::PressKey ||
+            (e.source->type == Event::Type::Notify &&
+             (e.notification == sim::Notification::Update || e.notification == sim::Notification::ProgramStart));
         if (!on_event_loop && !step(context + "event loop", [&] { world.finish_events(); }))
             return false;
         switch (e.source->type) {
