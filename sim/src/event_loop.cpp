@@ -8,6 +8,15 @@ thread_local EventLoop* t_loop = nullptr;
 
 EventLoop::~EventLoop()
 {
+    try {
+        finish();
+    } catch (...) {
+        // A job's exception with nobody left to report it to.
+    }
+}
+
+void EventLoop::stop_thread()
+{
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -15,6 +24,7 @@ EventLoop::~EventLoop()
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    m_stop = false;
 }
 
 void EventLoop::post(std::function<void()> job)
@@ -36,38 +46,33 @@ void EventLoop::run()
     for (;;) {
         m_wake.wait(lock, [&] { return m_stop || !m_jobs.empty(); });
         if (m_jobs.empty())
-            return;
+            return; // stopped, every job run
         auto job = std::move(m_jobs.front());
         m_jobs.pop_front();
-        m_running_job = true;
         lock.unlock();
-        std::exception_ptr error;
         try {
             job();
         } catch (...) {
-            error = std::current_exception();
+            lock.lock();
+            if (!m_error)
+                m_error = std::current_exception();
+            continue;
         }
         lock.lock();
-        if (error && !m_error)
-            m_error = error;
-        m_running_job = false;
-        if (m_jobs.empty())
-            m_idle.notify_all();
     }
 }
 
 void EventLoop::finish()
 {
+    // The thread ends with its jobs: none outlives a finish (a thread still
+    // waiting when the process exits could not be joined from a library's
+    // destructor on Windows).
+    stop_thread();
     std::vector<Line> lines;
-    std::exception_ptr error;
-    {
-        std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [&] { return m_jobs.empty() && !m_running_job; });
-        lines.swap(m_lines);
-        error = m_error;
-        m_error = nullptr;
-        m_posted = false;
-    }
+    lines.swap(m_lines);
+    std::exception_ptr error = m_error;
+    m_error = nullptr;
+    m_posted = false;
     for (const Line& l : lines) {
         if (l.level)
             l.device->receive_with_optional_arg(l.text, *l.level);

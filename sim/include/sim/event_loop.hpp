@@ -24,10 +24,11 @@ public:
     EventLoop() = default;
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
-    // Waits for the jobs posted, then ends the thread.
+    // Waits for the jobs posted, as finish() does.
     ~EventLoop();
 
-    // Runs `job` on the loop's thread, after the jobs posted before it.
+    // Runs `job` on the loop's thread, after the jobs posted before it. The
+    // thread starts with the first job after a finish and ends at the next.
     void post(std::function<void()> job);
     // Waits until every job posted has run, then sends the lines they logged
     // to the devices that received them, in order. The first exception a job
@@ -48,13 +49,13 @@ private:
         std::optional<std::int32_t> level;
     };
     void run();
+    // Lets the thread run the jobs posted, then ends it.
+    void stop_thread();
 
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::condition_variable m_idle;
     std::deque<std::function<void()>> m_jobs;
-    bool m_running_job = false;
     bool m_stop = false;
     bool m_posted = false;
     std::vector<Line> m_lines;  // written by the loop's thread while a job runs
