@@ -52,7 +52,8 @@ public:
     // engine's are. Strings are not modelled there. Before any object of the class.
     void add_class_properties(UClass* cls, const std::vector<PropertySpec>& properties);
     UObject* create_object(UClass* cls, StringViewType path, bool loaded = true, UObject* outer = nullptr);
-    // UObjectGlobals::StaticConstructObject.
+    // UObjectGlobals::StaticConstructObject. With RF_ClassDefaultObject or
+    // RF_ArchetypeObject the object is one FindFirstOf/FindAllOf leave out.
     UObject* construct_object(const RC::Unreal::FStaticConstructObjectParameters& params);
     UDataTable* create_table(StringViewType path, UScriptStruct* row_struct, bool loaded = true);
     // A new zeroed row; the table's row structure gives its size.
