@@ -104,6 +104,12 @@ TEST_F(Names, NamesCompareWithoutCaseAndShowTheSpellingFirstAdded)
     EXPECT_EQ(FName(STR("none")), FName());
     // Only ASCII letters fold.
     EXPECT_NE(FName(STR("\u00e9tude")), FName(STR("\u00c9tude")));
+    // Replacing gives the entry the spelling asked for.
+    FName replaced(STR("CASEPROBE_Mixed"), FNAME_Replace_Not_Safe_For_Threading);
+    EXPECT_EQ(replaced, first);
+    EXPECT_EQ(first.ToString(), STR("CASEPROBE_Mixed"));
+    const FName restored(STR("CaseProbe_Mixed"), FNAME_Replace_Not_Safe_For_Threading);
+    EXPECT_EQ(first.ToString(), STR("CaseProbe_Mixed"));
     // Comparing with a text compares the shown text, exactly.
     EXPECT_TRUE(upper == STR("CaseProbe_Mixed_4"));
     EXPECT_FALSE(upper == STR("CASEPROBE_MIXED_4"));

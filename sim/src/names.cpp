@@ -23,13 +23,16 @@ NameTable& names()
 }
 
 // The text's index, added unless FNAME_Find asks only to look it up; false
-// for an unknown text then.
+// for an unknown text then. FNAME_Replace_Not_Safe_For_Threading gives a
+// known text the spelling asked for.
 bool IndexOf(StringViewType text, EFindName find, uint32& out)
 {
     auto& table = names();
     auto it = table.index.find(text);
     if (it != table.index.end()) {
         out = it->second;
+        if (find == FNAME_Replace_Not_Safe_For_Threading && out != 0)
+            table.texts[out] = StringType(text);
         return true;
     }
     if (find == FNAME_Find)
