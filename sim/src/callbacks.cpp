@@ -45,9 +45,10 @@ void IterationAccess::fill_defaults(FCallbackOptions& options, bool post)
 void IterationAccess::log_registration(RC::StringViewType detour, const FCallbackOptions& options, bool post,
                                        std::uint64_t handle)
 {
-    RC::Output::send<RC::LogLevel::Verbose>(STR("Registered {} {} callback '{}' of mod '{}' (id {})\n"), detour,
-                                            post ? STR("post") : STR("pre"), options.HookName, options.OwnerModName,
-                                            handle);
+    // Ids go on counting over a session's scenarios: the line leaves them out.
+    static_cast<void>(handle);
+    RC::Output::send<RC::LogLevel::Verbose>(STR("Registered {} {} callback '{}' of mod '{}'\n"), detour,
+                                            post ? STR("post") : STR("pre"), options.HookName, options.OwnerModName);
 }
 
 void IterationAccess::log_exception(const char* what)

@@ -239,8 +239,7 @@ bool ModLoader::load_mods()
             continue;
         }
         add_record(name, folder);
-        if (!load_library(name))
-            ok = false;
+        load_library(name); // a failure is the host's Warning; an enabled mod's is in not_loaded()
         if (enabled)
             enabled_txt.push_back(name);
     }
@@ -475,6 +474,7 @@ void ModLoader::stop(RC::CppMod& mod)
 {
     const RC::StringType name(mod.get_name());
     RC::Output::send(STR("Stopping C++ mod '{}' for uninstall\n"), name);
+    m_stopped.push_back(name);
     if (!mod.is_started())
         return;
     if (auto uninstall_mod = mod.m_uninstall_mod_func) {
@@ -536,7 +536,8 @@ void ModLoader::shutdown()
     // then are the libraries freed, so a mod's destructor may still call into
     // another mod's library.
     for (const auto& mod : m_mods)
-        if (mod->m_dl_handle && mod->is_installable())
+        if (mod->m_dl_handle && mod->is_installable() &&
+            (mod->is_started() || std::find(m_stopped.begin(), m_stopped.end(), mod->get_name()) == m_stopped.end()))
             stop(*mod);
     for (const auto& mod : m_mods)
         if (mod->m_dl_handle)

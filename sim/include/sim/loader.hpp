@@ -141,6 +141,7 @@ private:
     std::map<RC::StringType, std::string> m_why_not; // why a record is not installable
     std::map<RC::StringType, std::filesystem::path> m_library_paths;
     std::vector<NotLoaded> m_not_loaded;
+    std::vector<RC::StringType> m_stopped; // mods uninstalled once (shutdown does not repeat the line)
     std::size_t m_started_count = 0;
 };
 
