@@ -59,7 +59,7 @@ docs/scenario.schema.json):
     "timeline": [ {"at": 3.0 | "frame": 180, one of:
         "notify": "on_cpp_mods_loaded",   "load": NAME,   "unload": NAME,
         "destroy": NAME ("withClass": true),   "make": NAME,   (object death, made anew)
-        "startMod": MOD,  "uninstallMod": MOD,  "unloadMod": MOD,
+        "startMod": MOD,  "uninstallMod": MOD,  "unloadMod": MOD,  "reloadMods": true,
         "press": "F" | {"key": "F", "modifiers": ["CONTROL", "SHIFT", "ALT"]},   (a key press)
         "call": {"function": "Class:F" | "F", "self": NAME, "args": {"P": VALUE},
                  "expect": {"log": ..., "after": {"P": VALUE}, "bodySaw": {"P": VALUE}}},

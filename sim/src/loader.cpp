@@ -325,7 +325,8 @@ bool ModLoader::start(const RC::StringType& name)
     } catch (const std::exception& e) {
         // As the host: a Warning, and the other mods go on.
         RC::Output::send<RC::LogLevel::Warning>(STR("Failed to load dll <{}> for mod {}, because: {}\n"),
-                                                host_text(m_library_paths[name]), name, host_text(std::string(e.what())));
+                                                host_text(m_library_paths[name]), name,
+                                                host_text(std::string(e.what())));
         not_loaded(name, "its start_mod threw: " + std::string(e.what()));
         return false;
     } catch (...) {
@@ -360,8 +361,8 @@ bool ModLoader::load_library(const RC::StringType& name)
         RC::Output::send<RC::LogLevel::Warning>(
             STR("Failed to load C++ mod {}, dlls folder must contain either {} or {}\n"), name,
             host_text(std::filesystem::path(kModLibraryFile)), host_text(FallbackLibrary(name)));
-        m_why_not[name] = "its dlls folder holds no library: neither " + (dlls / kModLibraryFile).string() +
-                          " nor " + (dlls / FallbackLibrary(name)).string() + " exists";
+        m_why_not[name] = "its dlls folder holds no library: neither " + (dlls / kModLibraryFile).string() + " nor " +
+                          (dlls / FallbackLibrary(name)).string() + " exists";
         mod->m_installable = false;
         return false;
     }
@@ -369,8 +370,8 @@ bool ModLoader::load_library(const RC::StringType& name)
     void* library = os::load_library(path);
     if (!library) {
         std::string why = os::last_error();
-        RC::Output::send<RC::LogLevel::Warning>(STR("Failed to load dll <{}> for mod {}, error: {}\n"),
-                                                host_text(path), name, host_text(why));
+        RC::Output::send<RC::LogLevel::Warning>(STR("Failed to load dll <{}> for mod {}, error: {}\n"), host_text(path),
+                                                name, host_text(why));
         m_why_not[name] = "its library " + path.string() + " could not be loaded: " + why;
         m_failed_loads.push_back(name);
         mod->m_installable = false;
@@ -380,8 +381,8 @@ bool ModLoader::load_library(const RC::StringType& name)
     auto uninstall_mod = reinterpret_cast<UninstallMod>(os::find_symbol(library, "uninstall_mod"));
     if (!start_mod || !uninstall_mod) {
         // As the host: a Warning, and the library is freed again.
-        RC::Output::send<RC::LogLevel::Warning>(
-            STR("Failed to find exported mod lifecycle functions for mod {}\n"), name);
+        RC::Output::send<RC::LogLevel::Warning>(STR("Failed to find exported mod lifecycle functions for mod {}\n"),
+                                                name);
         m_why_not[name] = "its library " + path.string() + " lacks " +
                           (start_mod       ? "uninstall_mod"
                            : uninstall_mod ? "start_mod"
@@ -429,6 +430,10 @@ bool ModLoader::relocate(const RC::StringType& name, std::filesystem::path folde
 
 void ModLoader::notify(Notification notification)
 {
+    if (notification == Notification::UnrealInit)
+        m_unreal_ready = true;
+    if (notification == Notification::ProgramStart)
+        m_program_started = true;
     for (const auto& mod : m_mods) {
         auto* object = mod->m_mod;
         if (!mod->is_started() || !object)
@@ -542,6 +547,25 @@ void ModLoader::shutdown()
     for (const auto& mod : m_mods)
         if (mod->m_dl_handle)
             free_library(*mod);
+}
+
+void ModLoader::reinstall()
+{
+    RC::Output::send(STR("Re-installing all mods\n"));
+    shutdown();
+    m_mods.clear();
+    m_enabled.clear();
+    m_failed_loads.clear();
+    m_why_not.clear();
+    m_library_paths.clear();
+    m_stopped.clear();
+    load_mods();
+    notify(Notification::CppModsLoaded);
+    if (m_unreal_ready)
+        notify(Notification::UnrealInit);
+    if (m_program_started)
+        notify(Notification::ProgramStart);
+    RC::Output::send(STR("All mods re-installed\n"));
 }
 
 RC::CppMod* ModLoader::record(const RC::StringType& name) const

@@ -135,8 +135,7 @@ void World::process_event(UObject* self, UFunction* function, ParamBlock& params
 {
     if (&params.function() != function)
         throw std::invalid_argument("parameter block of another function");
-    m_process_events.call(self, function, params.data(), m_gate,
-                          [&] { m_hooks.call(function, self, params, m_gate); });
+    m_process_events.call(self, function, params.data(), m_gate, [&] { m_hooks.call(function, self, params, m_gate); });
 }
 
 void World::process_event(UObject* self, UFunction* function, void* params)

@@ -87,6 +87,11 @@ public:
     // As the host at shutdown: every installable mod is uninstalled first, in
     // record order (each with the host's line), then every library is freed.
     void shutdown();
+    // As the host's re-install of every mod: shutdown, the records made and
+    // the mods started anew, then on_cpp_mods_loaded, on_unreal_init (once the
+    // engine was ready: it was sent before) and on_program_start (likewise),
+    // between the host's lines "Re-installing all mods" and "All mods re-installed".
+    void reinstall();
 
     const std::filesystem::path& mods_dir() const { return m_mods_dir; }
     // The record named exactly `name`; with `installable`, only if its library
@@ -143,6 +148,8 @@ private:
     std::vector<NotLoaded> m_not_loaded;
     std::vector<RC::StringType> m_stopped; // mods uninstalled once (shutdown does not repeat the line)
     std::size_t m_started_count = 0;
+    bool m_unreal_ready = false;    // on_unreal_init was sent
+    bool m_program_started = false; // on_program_start was sent
 };
 
 } // namespace sim

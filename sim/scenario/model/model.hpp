@@ -277,6 +277,7 @@ struct Event {
         StartMod,
         UninstallMod,
         UnloadMod,
+        ReloadMods, // the host's re-install of every mod
         PressKey,
         Expect
     };

@@ -231,6 +231,8 @@ private:
             return step(context + "uninstalling mod " + e.source->target, [&] { m_loader->uninstall(e.mod); });
         case Event::Type::UnloadMod:
             return step(context + "unloading mod " + e.source->target, [&] { m_loader->unload(e.mod); });
+        case Event::Type::ReloadMods:
+            return step(context + "re-installing the mods", [&] { m_loader->reinstall(); });
         case Event::Type::PressKey:
             return step(context + "key " + e.source->target + " pressed", [&] {
                 RC::Input::ModifierKeys held;
@@ -294,7 +296,8 @@ private:
         for (; m_reported_not_loaded < all.size(); ++m_reported_not_loaded) {
             const auto& n = all[m_reported_not_loaded];
             if (!expects_not_loaded(n.name))
-                unexpected += "  mod " + nul_escaped(RC::StringViewType(n.name)) + " is enabled but does not load: " + n.why + "\n";
+                unexpected += "  mod " + nul_escaped(RC::StringViewType(n.name)) +
+                              " is enabled but does not load: " + n.why + "\n";
         }
         if (unexpected.empty())
             return true;
@@ -372,7 +375,7 @@ private:
     std::optional<ModsFolder> m_folder;
     fs::path m_saved_cwd; // the current folder before {drive} changed it
     std::unique_ptr<ModLoader> m_loader;
-    std::size_t m_reported_errors = 0; // loader errors already reported by an earlier step
+    std::size_t m_reported_errors = 0;     // loader errors already reported by an earlier step
     std::size_t m_reported_not_loaded = 0; // entries of the loader's not_loaded() already judged
     bool m_loading_failed = false;
 };
