@@ -478,7 +478,12 @@ bool ModLoader::uninstall(const RC::StringType& name)
 void ModLoader::stop(RC::CppMod& mod)
 {
     const RC::StringType name(mod.get_name());
-    RC::Output::send(STR("Stopping C++ mod '{}' for uninstall\n"), name);
+    try {
+        RC::Output::send(STR("Stopping C++ mod '{}' for uninstall\n"), name);
+    } catch (const std::exception& e) {
+        // A log that cannot be written does not keep the mod installed.
+        error("the host's line before uninstalling " + utf8(name) + " could not be logged: " + e.what());
+    }
     m_stopped.push_back(name);
     if (!mod.is_started())
         return;
