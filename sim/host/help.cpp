@@ -43,6 +43,8 @@ docs/scenario.schema.json):
     "mods": [ {"name": "MLoaf_AnimFramework"},
               {"name": "Trellis", "fixture": "Trellis", "enabled": true,
                "folderPath": "{folder:/}/"} ],        ({folder} {folder:/} {sep} {drive})
+    "expectNotLoaded": ["Broken"],       (enabled mods expected not to load; any other that does not
+                                          load fails the run, as does a run that loads no mod)
     "notifications": ["on_ui_init", "on_cpp_mods_loaded", "on_unreal_init", "on_program_start"],
                                            (sent at 0 s, in order; this is the default)
     "clock": {"delta": 0.0166667 | "fps": 60, "frames": 600 | "seconds": 10}  or  {"deltas": [...]},
