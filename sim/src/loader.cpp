@@ -313,9 +313,12 @@ bool ModLoader::start(const RC::StringType& name)
     }
     if (mod->is_started())
         return true;
-    if (!mod->m_dl_handle &&
-        (std::find(m_failed_loads.begin(), m_failed_loads.end(), name) != m_failed_loads.end() || !load_library(name)))
-        return false; // a library that failed to load is reported once
+    if (!mod->m_dl_handle && (std::find(m_failed_loads.begin(), m_failed_loads.end(), name) != m_failed_loads.end() ||
+                              !load_library(name))) {
+        // The host's Warning came with the load, once; the stand-in's note names why.
+        not_loaded(name, why_not_installable(name));
+        return false;
+    }
     if (!mod->m_start_mod_func || !mod->m_uninstall_mod_func) {
         not_loaded(name, why_not_installable(name));
         return false;
