@@ -67,7 +67,7 @@ protected:
 TEST_F(ObjectDeath, TheBridgeLibraryDestroyedAndMadeAnewIsFoundAndHookedAgainAndCallsReachNativeCode)
 {
     world.destroy(assets.bridge_library);
-    EXPECT_TRUE(session.entries().empty()) << "dropping logs nothing";
+    EXPECT_TRUE(session.entries().empty()) << "dropping logs nothing, and registers nothing";
     EXPECT_EQ(TickNames(), mloaf_test::DiscoveryTicks()) << "the bridge's looks again";
     world.tick(0.25f);
     EXPECT_EQ(session.entries(), (std::vector{Line(STR("MapleLoaf C++ Tools not yet initiated"))}));
@@ -99,7 +99,7 @@ TEST_F(ObjectDeath, TheAnimationLibraryDestroyedReadsNullInTheExportUntilItIsMad
     EXPECT_EQ(core.bComponentsValid(), 0);
     EXPECT_EQ(TickNames(), mloaf_test::DiscoveryTicks()) << "the animation core's looks again";
     world.tick(0.25f);
-    EXPECT_TRUE(session.entries().empty()) << "the animation core waits silently";
+    EXPECT_TRUE(session.entries().empty()) << "the animation core waits silently, and registers nothing";
 
     MakeAnimLibrary();
     world.tick(0.25f);

@@ -1,6 +1,8 @@
 #pragma once
 // What the hook and tick tables share: a callable as the stand-in keeps it,
 // and the gate every call into a mod's callback passes.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -59,24 +61,42 @@ public:
     }
     void clear_violations() { m_violations.clear(); }
     // Whether a callback is running right now, on this thread.
-    bool in_callback() const { return depth() > 0; }
+    bool in_callback() const { return running().depth > 0; }
+    // Whether the hook or tick callback registered with this id is running
+    // on this thread (also further out, when a callback's own call runs others).
+    bool is_running(std::uint64_t id) const
+    {
+        const auto& ids = running().ids;
+        return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
 
-    // Marks a callback as running on this thread for its lifetime.
+    // Marks a callback as running on this thread for its lifetime; `id` is a
+    // registered callback's id, 0 for others (hooks, keys).
     class Running {
     public:
-        explicit Running(CallGate&) : m_depth(depth()) { ++m_depth; }
+        explicit Running(CallGate&, std::uint64_t id = 0)
+        {
+            ++running().depth;
+            running().ids.push_back(id);
+        }
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
-        ~Running() { --m_depth; }
-
-    private:
-        int& m_depth;
+        ~Running()
+        {
+            --running().depth;
+            running().ids.pop_back();
+        }
     };
 
 private:
     void refuse(const char* what);
-    // The depth of running callbacks on the calling thread.
-    static int& depth();
+    // The callbacks running on the calling thread: the host's event loop
+    // and the collector run beside the game thread.
+    struct Stack {
+        int depth = 0;
+        std::vector<std::uint64_t> ids;
+    };
+    static Stack& running();
     CodeCheck m_check;
     std::mutex m_mutex;
     std::vector<std::string> m_violations;
