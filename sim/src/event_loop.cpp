@@ -29,14 +29,22 @@ void EventLoop::stop_thread()
 
 void EventLoop::post(std::function<void()> job)
 {
+    std::uint64_t number = 0;
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
+        number = ++m_posted_jobs;
         m_posted = true;
         if (!m_thread.joinable())
             m_thread = std::thread([this] { run(); });
     }
     m_wake.notify_all();
+    // The caller goes on once the loop has taken the job. From then on the
+    // two run side by side and nothing of the stand-in orders them: a relaxed
+    // count, no lock, so that a race between the job and the caller is one
+    // under ThreadSanitizer whichever of them runs first.
+    while (m_taken_jobs.load(std::memory_order_relaxed) < number)
+        std::this_thread::yield();
 }
 
 void EventLoop::run()
@@ -49,6 +57,7 @@ void EventLoop::run()
             return; // stopped, every job run
         auto job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        m_taken_jobs.fetch_add(1, std::memory_order_relaxed);
         lock.unlock();
         try {
             job();

@@ -4,6 +4,7 @@
 // them on a thread of its own. The lines logged there are held back and
 // reach the output devices, in order, when the caller waits for the loop
 // (finish), so that a scenario's log does not depend on thread timing.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,8 +28,9 @@ public:
     // Waits for the jobs posted, as finish() does.
     ~EventLoop();
 
-    // Runs `job` on the loop's thread, after the jobs posted before it. The
-    // thread starts with the first job after a finish and ends at the next.
+    // Runs `job` on the loop's thread, after the jobs posted before it, and
+    // returns once the loop has taken it. The thread starts with the first
+    // job after a finish and ends at the next.
     void post(std::function<void()> job);
     // Waits until every job posted has run, then sends the lines they logged
     // to the devices that received them, in order. The first exception a job
@@ -55,6 +57,8 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::uint64_t m_posted_jobs = 0;
+    std::atomic<std::uint64_t> m_taken_jobs{0};
     std::deque<std::function<void()>> m_jobs;
     bool m_stop = false;
     bool m_posted = false;
