@@ -63,6 +63,19 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
          "at /structs/0/members/0/offset: offset 2 is not a multiple of 4"},
         {R"({"classes": [{"path": "/A.X"}, {"path": "/B.X"}]})",
          "at /classes/1: the name \"X\" is already used by a class"},
+        // A path a function, a native class, an engine class or the engine object has.
+        {R"({"classes": [{"path": "/A.A_C", "functions": [{"name": "F"}]}], "tables": [{"path": "/A.A_C:F"}]})",
+         "at /tables/0/path: the object path \"/A.A_C:F\" is already used by the function \"A_C:F\""},
+        {R"({"classes": [{"path": "/A.X:F"}, {"path": "/A.X", "functions": [{"name": "F"}]}]})",
+         "at /classes/1/functions/0/name: the object path \"/A.X:F\" is already used, so the function \"X:F\" "
+         "cannot take it"},
+        {R"({"classes": [{"path": "/Script/CoreUObject.Object"}]})",
+         "at /classes/0/path: the object path \"/Script/CoreUObject.Object\" belongs to the engine's class Object"},
+        {R"({"structs": [{"path": "/Script/Engine.SceneComponent", "members": []}]})",
+         "at /structs/0/path: the object path \"/Script/Engine.SceneComponent\" belongs to the engine's class "
+         "SceneComponent"},
+        {R"({"classes": [{"name": "E", "path": "/Script/Engine.Default__GameEngine"}]})",
+         "at /classes/0/path: the object path \"/Script/Engine.Default__GameEngine\" belongs to the engine object"},
         {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"P": "Ghost"}}}])"),
          "at /timeline/0/call/args/P: no object named \"Ghost\" is defined"},
         {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"Q": 1}}}])"),

@@ -40,6 +40,10 @@ public:
     void add_name(const Node& at, const std::string& name, const std::string& kind);
     // The item's name (its own, or the last part of its path) and path; fails on a path already used.
     std::pair<std::string, std::string> name_and_path(const Node& n);
+    // Takes an object path for an item (`by`: the "Class:Function" of a
+    // function, empty for another item); fails on a path already used or one
+    // the world makes of its own.
+    void claim_path(const Node& at, const std::string& path, const std::string& by);
     bool has_name(const std::string& name) const { return m_names.count(name) != 0; }
 
     void add_struct(const std::string& name, std::vector<Member> members)
@@ -93,7 +97,7 @@ public:
 private:
     Scenario& m_out;
     std::map<std::string, std::string> m_names; // every declared name and its kind
-    std::set<std::string> m_paths;
+    std::map<std::string, std::string> m_paths; // path -> the function that has it, or empty
     std::map<std::string, Layout> m_structs;
     std::map<std::string, std::string> m_classes; // name -> path
     std::map<std::string, Layout> m_class_properties;

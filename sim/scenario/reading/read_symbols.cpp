@@ -1,6 +1,8 @@
 // The reader's symbol table: the names a scenario declares, checked where they are referred to.
 #include "scenario/reading/read_parts.hpp"
 
+#include "sim/engine_paths.hpp"
+
 namespace sim::scenario {
 
 std::string short_name(const std::string& path)
@@ -18,10 +20,22 @@ void Symbols::add_name(const Node& at, const std::string& name, const std::strin
 std::pair<std::string, std::string> Symbols::name_and_path(const Node& n)
 {
     std::string path = n.at("path").nonempty_str();
-    if (!m_paths.insert(path).second)
-        n.at("path").fail("the object path \"" + path + "\" is already used");
+    claim_path(n.at("path"), path, "");
     std::string name = n.has("name") ? n.at("name").nonempty_str() : short_name(path);
     return {name, path};
+}
+
+void Symbols::claim_path(const Node& at, const std::string& path, const std::string& by)
+{
+    // The world makes these of its own: a scenario object there would fail
+    // only when the world is made.
+    if (std::string engine = engine_path_taken(path); !engine.empty())
+        at.fail("the object path " + quote_text(path) + " belongs to " + engine + ", which the stand-in makes");
+    auto [it, added] = m_paths.emplace(path, by);
+    if (!added)
+        at.fail("the object path " + quote_text(path) + " is already used" +
+                (it->second.empty() ? std::string() : " by the function " + quote_text(it->second)) +
+                (by.empty() ? std::string() : ", so the function " + quote_text(by) + " cannot take it"));
 }
 
 const Layout* Symbols::find_struct(const std::string& name) const

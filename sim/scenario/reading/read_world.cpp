@@ -154,6 +154,7 @@ public:
                 if (f.has("params"))
                     fn.params = read_members(f.at("params"), "parameter");
                 std::string key = c.name + ":" + fn.name;
+                m_symbols.claim_path(f.at("name"), c.path + ":" + fn.name, key);
                 if (f.has("load")) {
                     fn.load = read_load(f);
                     schedule_load(f, key, *fn.load);
