@@ -307,6 +307,39 @@ TEST(ScenarioReader, LongInputInAMessageKeepsItsFirstAndLastCharactersAndSaysIts
     EXPECT_LT(control.size(), 400u);
 }
 
+TEST(ScenarioReader, NamesAndListsFromTheFileAreCutInEveryMessageThatQuotesThem)
+{
+    const std::string name(5000, 'n');
+    const std::string cut = "\"nnnnnnnnnnnnnnnn...nnnnnnnnnnnnnnnn\" (5000 characters)";
+    std::string properties;
+    for (int i = 0; i < 20000; ++i)
+        properties += std::string(i ? ", " : "") + R"({"name": "Property)" + std::to_string(i) +
+                      R"(", "type": "byte"})";
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"classes": [{"path": "/A.)" + name + R"("}, {"path": "/B.)" + name + R"("}]})",
+         "at /classes/1: the name " + cut + " is already used by a class"},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:)" + name + R"("}}])"),
+         "class \"L_C\" has no function " + cut},
+        {R"({"classes": [{"path": "/A.A", "functions": [{"name": ")" + name + R"("}, {"name": ")" + name + R"("}]}]})",
+         "the function " + cut + " is declared twice in this class"},
+        {With(R"("expect": {"rows": [{"table": ")" + name + R"(", "row": "R", "values": {}}]})"),
+         "no table named " + cut},
+        {R"({"classes": [{"path": "/A.A_C", "properties": [)" + properties +
+             R"(]}], "objects": [{"path": "/O.O", "class": "A_C", "values": {"Nope": 1}}]})",
+         "unknown member \"Nope\" of class \"A_C\"; expected one of: Property0, Property1, Property2, Property3, "
+         "Property4, Property5, Property6, Property7 and 19992 more"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = ErrorOf(c.text);
+        EXPECT_NE(message.find(c.message), std::string::npos) << message.substr(0, 600);
+        EXPECT_LT(message.size(), 400u) << message.substr(0, 600);
+    }
+}
+
 TEST(ScenarioReader, NonFiniteDeltasAreFramesThatAddNoTimeToTheClock)
 {
     auto s = sc::read_scenario(

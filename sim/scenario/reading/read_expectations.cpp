@@ -68,7 +68,7 @@ public:
             for (const auto& [key, _] : h.value().items()) {
                 Node v = h.at(key);
                 if (!m_symbols.find_function(key))
-                    v.fail("no function \"" + key + "\" is defined; write it as \"Class:Function\"");
+                    v.fail("no function " + quote_text(key) + " is defined; write it as \"Class:Function\"");
                 x.hooks.push_back({key, v.integer(0), v.where()});
             }
         }
@@ -190,9 +190,9 @@ private:
         r.table = t.nonempty_str();
         const std::string* row_struct = m_symbols.find_table(r.table);
         if (!row_struct)
-            t.fail("no table named \"" + r.table + "\" is defined in \"tables\"");
+            t.fail("no table named " + quote_text(r.table) + " is defined in \"tables\"");
         r.row = n.at("row").nonempty_str();
-        r.values = read_values(n.at("values"), *m_symbols.find_struct(*row_struct), "struct \"" + *row_struct + "\"",
+        r.values = read_values(n.at("values"), *m_symbols.find_struct(*row_struct), "struct " + quote_text(*row_struct),
                                m_symbols);
         return r;
     }
@@ -207,7 +207,7 @@ private:
         if (m_symbols.kind_of(o.object) != "object")
             obj.fail("no object named " + quote_text(o.object) + " is defined in \"objects\"");
         std::string cls = m_symbols.class_of(o.object);
-        o.values = read_values(n.at("values"), m_symbols.class_properties(cls), "class \"" + cls + "\"", m_symbols);
+        o.values = read_values(n.at("values"), m_symbols.class_properties(cls), "class " + quote_text(cls), m_symbols);
         return o;
     }
 
@@ -221,7 +221,7 @@ private:
         x.export_name = e.nonempty_str();
         const auto* layout = exported_layout(x.export_name);
         if (!layout)
-            e.fail("unknown export \"" + x.export_name + "\"; expected one of: " + exported_layout_names());
+            e.fail("unknown export " + quote_text(x.export_name) + "; expected one of: " + exported_layout_names());
         Node fields = n.at("fields");
         fields.expect_object();
         for (const auto& [key, _] : fields.value().items()) {
@@ -234,7 +234,7 @@ private:
                     field = &f;
             }
             if (!field)
-                v.fail("unknown field \"" + key + "\" of " + x.export_name + "; expected one of: " + list);
+                v.fail("unknown field " + quote_text(key) + " of " + x.export_name + "; expected one of: " + list);
             x.fields.push_back(read_field(v, *field));
         }
         return x;

@@ -14,7 +14,7 @@ std::string short_name(const std::string& path)
 void Symbols::add_name(const Node& at, const std::string& name, const std::string& kind)
 {
     if (!m_names.emplace(name, kind).second)
-        at.fail("the name \"" + name + "\" is already used by a " + m_names[name]);
+        at.fail("the name " + quote_text(name) + " is already used by a " + m_names[name]);
 }
 
 std::pair<std::string, std::string> Symbols::name_and_path(const Node& n)
@@ -127,7 +127,7 @@ std::string Symbols::class_ref(const Node& n) const
 {
     std::string name = n.nonempty_str();
     if (!m_classes.count(name))
-        n.fail("no class named \"" + name + "\" is defined in \"classes\"");
+        n.fail("no class named " + quote_text(name) + " is defined in \"classes\"");
     return name;
 }
 
@@ -138,7 +138,8 @@ std::string Symbols::object_ref(const Node& n) const
     std::string name = n.nonempty_str();
     if (m_names.count(name) || m_functions.count(name))
         return name;
-    n.fail("no object named \"" + name + "\" is defined (classes, structs, tables, objects, or Class:Function)");
+    n.fail("no object named " + quote_text(name) +
+           " is defined (classes, structs, tables, objects, or Class:Function)");
 }
 
 std::string Symbols::mod_ref(const Node& n)
@@ -147,7 +148,7 @@ std::string Symbols::mod_ref(const Node& n)
     if (!m_out.mods)
         m_out.unlisted_mod_refs.emplace_back(name, n.where());
     else if (!m_mod_names.count(name))
-        n.fail("no mod named \"" + name + "\" is listed in \"mods\"");
+        n.fail("no mod named " + quote_text(name) + " is listed in \"mods\"");
     return name;
 }
 

@@ -79,7 +79,7 @@ public:
             if (auto problem = folder_name_problem(mod.name); !problem.empty())
                 n.at("name").fail("expected a mod folder name the file system can take: " + problem);
             if (!names.insert(mod.name).second)
-                n.at("name").fail("mod \"" + mod.name + "\" is listed twice");
+                n.at("name").fail("mod " + quote_text(mod.name) + " is listed twice");
             if (n.has("fixture")) {
                 mod.fixture = n.at("fixture").nonempty_str();
                 if (mod.fixture->find_first_of("/\\:") != std::string::npos || *mod.fixture == "." ||
@@ -150,7 +150,7 @@ public:
                     f.at("name").fail("a function name holds no ':' (functions are named \"Class:Function\")");
                 for (const auto& other : c.functions)
                     if (other.name == fn.name)
-                        f.at("name").fail("the function \"" + fn.name + "\" is declared twice in this class");
+                        f.at("name").fail("the function " + quote_text(fn.name) + " is declared twice in this class");
                 if (f.has("params"))
                     fn.params = read_members(f.at("params"), "parameter");
                 std::string key = c.name + ":" + fn.name;
@@ -197,7 +197,7 @@ public:
         t.row_struct = rs.nonempty_str();
         const Layout* row_struct = m_symbols.find_struct(t.row_struct);
         if (!row_struct)
-            rs.fail("no struct named \"" + t.row_struct + "\" is defined in \"structs\"");
+            rs.fail("no struct named " + quote_text(t.row_struct) + " is defined in \"structs\"");
         t.load = read_load(n);
         schedule_load(n, t.name, t.load);
         if (n.has("rows")) {
@@ -210,9 +210,10 @@ public:
                 row.name = r.at("name").nonempty_str();
                 for (const auto& other : t.rows)
                     if (other.name == row.name)
-                        r.at("name").fail("the row \"" + row.name + "\" is declared twice");
+                        r.at("name").fail("the row " + quote_text(row.name) + " is declared twice");
                 if (r.has("values"))
-                    row.values = read_values(r.at("values"), *row_struct, "struct \"" + t.row_struct + "\"", m_symbols);
+                    row.values =
+                        read_values(r.at("values"), *row_struct, "struct " + quote_text(t.row_struct), m_symbols);
                 t.rows.push_back(std::move(row));
             }
         }
@@ -231,7 +232,7 @@ public:
         schedule_load(n, o.name, o.load);
         if (n.has("values"))
             o.values =
-                read_values(n.at("values"), m_symbols.class_properties(o.cls), "class \"" + o.cls + "\"", m_symbols);
+                read_values(n.at("values"), m_symbols.class_properties(o.cls), "class " + quote_text(o.cls), m_symbols);
         m_symbols.add_object(o.name, o.cls);
         m_out.objects.push_back(std::move(o));
     }
@@ -249,7 +250,7 @@ private:
                 return load;
             if (s == "never")
                 return {LoadTime::When::Never, 0};
-            l.fail("expected \"start\", \"never\" or a time in seconds, got \"" + s + "\"");
+            l.fail("expected \"start\", \"never\" or a time in seconds, got " + quote_text(s));
         }
         if (!l.is_number())
             l.fail(std::string("expected \"start\", \"never\" or a time in seconds, got ") + l.kind());
@@ -291,7 +292,7 @@ private:
             m.name = n.at("name").nonempty_str();
             for (const auto& other : members)
                 if (other.name == m.name)
-                    n.at("name").fail(std::string("the ") + what + " \"" + m.name + "\" is declared twice");
+                    n.at("name").fail(std::string("the ") + what + " " + quote_text(m.name) + " is declared twice");
             m.kind = parse_type(n.at("type"));
             if (n.has("offset")) {
                 m.offset = static_cast<std::int32_t>(n.at("offset").integer(0, 1 << 20));
@@ -303,8 +304,8 @@ private:
                     const std::int64_t a = m.offset, b = other.offset;
                     if (a < b + size_of(other.kind) && b < a + size_of(m.kind))
                         n.at("offset").fail(std::string("the ") + what + " at bytes " + std::to_string(a) + " to " +
-                                            std::to_string(a + size_of(m.kind) - 1) + " overlaps \"" + other.name +
-                                            "\" at bytes " + std::to_string(b) + " to " +
+                                            std::to_string(a + size_of(m.kind) - 1) + " overlaps " +
+                                            quote_text(other.name) + " at bytes " + std::to_string(b) + " to " +
                                             std::to_string(b + size_of(other.kind) - 1) +
                                             "; the engine never lays out members that overlap");
                 }
