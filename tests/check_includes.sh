@@ -4,9 +4,12 @@
 #   headers  every public header of the stand-in host (sim/include), included alone;
 #   sources  every source and header of the mod (host/ mod/ bridge/ anim/ core/,
 #            and its public header for sibling mods in include/), against the
-#            stand-in's headers, with only the headers it includes.
+#            stand-in's headers, with only the headers it includes;
+#   stand-in every source and private header of the stand-in itself (sim/src,
+#            sim/host, sim/scenario), with only the headers it includes (the
+#            build compiles them in unity batches, which hide a missing one).
 #
-#   bash tests/check_includes.sh headers|sources <project> <c++ compiler> [flag...]
+#   bash tests/check_includes.sh headers|sources|stand-in <project> <c++ compiler> [flag...]
 #
 # Sources of the other platform's seam are left out (os_windows.cpp on Linux,
 # os_linux.cpp on Windows). Prints each failure's diagnostics and one closing
@@ -34,7 +37,11 @@ case $what in
     while IFS= read -r f; do units+=("$f"); done < <(find host mod bridge anim core include \( -name '*.cpp' -o -name '*.hpp' \) \
       ! -name "$other_seam" | sort)
     ;;
-  *) echo "headers or sources, not '$what'" >&2; exit 2 ;;
+  stand-in)
+    while IFS= read -r f; do units+=("$f"); done < <(find sim/src sim/host sim/scenario \( -name '*.cpp' -o -name '*.hpp' \) \
+      ! -name "$other_seam" | sort)
+    ;;
+  *) echo "headers, sources or stand-in, not '$what'" >&2; exit 2 ;;
 esac
 
 compile() {
@@ -45,6 +52,14 @@ compile() {
   fi
   if [[ $what == headers ]]; then
     printf '#include <%s>\n' "$unit" | "$cxx" "${flags[@]}" -I sim/include -x c++ - 2>&1
+  elif [[ $what == stand-in ]]; then
+    # The stages' headers as "scenario/<stage>/...", the library's own as its build defines it.
+    local stand_in=(-I sim -I sim/include -I include -DUE4SS_SIM_BUILDING)
+    if [[ $unit == *.hpp ]]; then
+      printf '#include "%s"\n' "$unit" | "$cxx" "${flags[@]}" "${stand_in[@]}" -I . -x c++ - 2>&1
+    else
+      "$cxx" "${flags[@]}" "${stand_in[@]}" "$unit" 2>&1
+    fi
   elif [[ $unit == *.hpp ]]; then
     printf '#include "%s"\n' "$unit" | "$cxx" "${flags[@]}" "${std[@]}" -I . -I include -I sim/include -x c++ - 2>&1
   else

@@ -7,6 +7,7 @@
 
 #include "scenario/model/folder_path.hpp"
 #include "scenario/model/targets.hpp"
+#include "scenario/reading/read_error.hpp"
 #include "scenario/reading/read_parts.hpp"
 
 namespace sim::scenario {
