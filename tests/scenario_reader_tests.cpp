@@ -63,6 +63,23 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
          "at /structs/0/members/0/offset: offset 2 is not a multiple of 4"},
         {R"({"classes": [{"path": "/A.X"}, {"path": "/B.X"}]})",
          "at /classes/1: the name \"X\" is already used by a class"},
+        // A class derives from one declared before it, and holds a property name once in its chain.
+        {R"({"classes": [{"path": "/A.B_C", "super": "A_C"}, {"path": "/A.A_C"}]})",
+         "at /classes/0/super: a class's super is a class declared before it in \"classes\" or one of the engine's"},
+        {R"({"classes": [{"path": "/A.A_C", "properties": [{"name": "P", "type": "int32"}]},
+                         {"path": "/A.B_C", "super": "A_C", "properties": [{"name": "P", "type": "float"}]}]})",
+         "at /classes/1/properties/0/name: the property \"P\" is already held by the super class \"A_C\""},
+        {R"({"classes": [{"path": "/A.A_C", "properties": [{"name": "P", "type": "int32"}]},
+                         {"path": "/A.B_C", "super": "A_C"}],
+             "objects": [{"path": "/O.O", "class": "B_C", "values": {"Q": 1}}]})",
+         "unknown member \"Q\" of class \"B_C\"; expected one of: P"},
+        // A class destroyed takes the classes derived from it along, with their objects.
+        {R"({"classes": [{"path": "/A.A_C"}, {"path": "/A.B_C", "super": "A_C"}], "objects": [{"path": "/O.O", "class": "B_C"}],
+             "timeline": [{"at": 0, "destroy": "A_C"}, {"at": 0, "unload": "O"}]})",
+         "at /timeline/1: unloads \"O\", which is destroyed at that time"},
+        {R"({"classes": [{"path": "/A.A_C"}, {"path": "/A.B_C", "super": "A_C"}],
+             "timeline": [{"at": 0, "destroy": "A_C"}, {"at": 0, "make": "B_C"}]})",
+         "at /timeline/1: makes it in \"A_C\", which is destroyed at that time"},
         // A path a function, a native class, an engine class or the engine object has.
         {R"({"classes": [{"path": "/A.A_C", "functions": [{"name": "F"}]}], "tables": [{"path": "/A.A_C:F"}]})",
          "at /tables/0/path: the object path \"/A.A_C:F\" is already used by the function \"A_C:F\""},

@@ -138,7 +138,9 @@ private:
     }
     void make_class(const ClassSpec& c, bool anew)
     {
-        UClass* super = c.super.empty() ? nullptr : World::get().engine_class_named(from_utf8(c.super));
+        UClass* super = !c.super_class.empty() ? static_cast<UClass*>(object(c.super_class))
+                        : c.super.empty()      ? nullptr
+                                               : World::get().engine_class_named(from_utf8(c.super));
         UClass* cls = World::get().create_class(from_utf8(c.path), anew || loaded(c.load), super);
         m_objects[c.name] = cls;
         if (!c.properties.empty())

@@ -107,7 +107,8 @@ struct FunctionSpec {
 struct ClassSpec {
     std::string name;
     std::string path;
-    std::string super; // an engine class ("Actor", ...); empty: Object
+    std::string super;       // an engine class ("Actor", ...); empty: Object, or super_class
+    std::string super_class; // a class of the scenario, declared before this one; empty: none
     std::vector<FunctionSpec> functions;
     std::vector<Member> properties; // every object of the class holds them (offsets placed by the stand-in)
     LoadTime load;

@@ -99,11 +99,23 @@ std::vector<std::string> Symbols::destroyed_with(const std::string& name, bool w
             if (key.compare(0, cls.size() + 1, cls + ":") == 0)
                 out.push_back(key);
     };
+    // A class takes the classes derived from it along, with theirs.
+    auto add_with_subclasses = [&](const std::string& top) {
+        std::vector<std::string> classes{top};
+        for (std::size_t i = 0; i < classes.size(); ++i) {
+            add_class(classes[i]);
+            for (const auto& [sub, super] : m_class_supers)
+                if (super == classes[i]) {
+                    classes.push_back(sub);
+                    out.push_back(sub);
+                }
+        }
+    };
     const std::string kind = kind_of(name);
     if (kind == "class")
-        add_class(name);
+        add_with_subclasses(name);
     else if (kind == "object" && with_class)
-        add_class(class_of(name));
+        add_with_subclasses(class_of(name));
     else if (kind == "struct")
         for (const auto& [table, row_struct] : m_tables)
             if (row_struct == name)
@@ -120,7 +132,17 @@ std::string Symbols::container_of(const std::string& name) const
         return class_of(name);
     if (kind == "table")
         return *find_table(name);
+    if (kind == "class")
+        return super_of(name);
     return {};
+}
+
+std::vector<std::string> Symbols::class_chain(const std::string& name) const
+{
+    std::vector<std::string> chain;
+    for (std::string c = name; !c.empty(); c = super_of(c))
+        chain.push_back(c);
+    return chain;
 }
 
 std::string Symbols::class_ref(const Node& n) const

@@ -147,10 +147,12 @@ private:
                 f.fail("class " + quote_text(c.cls) + " has no function " + quote_text(c.function));
         } else {
             c.function = ref;
-            std::string self_class = m_symbols.class_of(c.self);
-            if (!self_class.empty() && m_symbols.find_function(self_class + ":" + ref)) {
-                c.cls = self_class;
-            } else {
+            // The nearest class of self's chain that has it (an object of a
+            // derived class has its super classes' functions).
+            for (const auto& cls : m_symbols.class_chain(m_symbols.class_of(c.self)))
+                if (c.cls.empty() && m_symbols.find_function(cls + ":" + ref))
+                    c.cls = cls;
+            if (c.cls.empty()) {
                 std::vector<std::string> owners = m_symbols.classes_defining(ref);
                 if (owners.empty())
                     f.fail("no class defines a function " + quote_text(ref));

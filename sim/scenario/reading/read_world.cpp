@@ -128,10 +128,14 @@ public:
         std::tie(c.name, c.path) = m_symbols.name_and_path(n);
         if (n.has("super")) {
             static const std::set<std::string> engine_classes = {"Actor", "ActorComponent", "SceneComponent", "World"};
-            c.super = n.at("super").nonempty_str();
-            if (engine_classes.count(c.super) == 0)
-                n.at("super").fail("a class's super is one of the engine's: Actor, ActorComponent, "
-                                   "SceneComponent or World");
+            const std::string super = n.at("super").nonempty_str();
+            if (m_symbols.has_class(super))
+                c.super_class = super; // a class of the scenario's own comes first
+            else if (engine_classes.count(super) != 0)
+                c.super = super;
+            else
+                n.at("super").fail("a class's super is a class declared before it in \"classes\" or one of the "
+                                   "engine's: Actor, ActorComponent, SceneComponent or World");
         }
         if (c.name.find(':') != std::string::npos)
             n.at(n.has("name") ? "name" : "path")
@@ -175,9 +179,22 @@ public:
                     list.at(i).at("type").fail("string properties of objects are not modelled by the stand-in");
                 c.properties[i].offset = -1; // the stand-in places them after the object's own members
             }
-            m_symbols.add_class_properties(c.name, c.properties);
         }
-        m_symbols.add_class(c.name, c.path);
+        // Objects hold their super classes' properties first; a name is one property in the chain.
+        std::vector<Member> chain_properties =
+            c.super_class.empty() ? std::vector<Member>() : m_symbols.class_properties(c.super_class).members;
+        for (std::size_t i = 0; i < c.properties.size(); ++i) {
+            for (const auto& inherited : chain_properties)
+                if (inherited.name == c.properties[i].name)
+                    n.at("properties")
+                        .at(i)
+                        .at("name")
+                        .fail("the property " + quote_text(inherited.name) + " is already held by the super class " +
+                              quote_text(c.super_class));
+            chain_properties.push_back(c.properties[i]);
+        }
+        m_symbols.add_class_properties(c.name, std::move(chain_properties));
+        m_symbols.add_class(c.name, c.path, c.super_class);
         m_out.classes.push_back(std::move(c));
     }
 
