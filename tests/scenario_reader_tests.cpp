@@ -63,6 +63,10 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
          "at /structs/0/members/0/offset: offset 2 is not a multiple of 4"},
         {R"({"classes": [{"path": "/A.X"}, {"path": "/B.X"}]})",
          "at /classes/1: the name \"X\" is already used by a class"},
+        {R"({"expect": {"processEventCallbacks": {"registered": ["NoSlash"]}}})",
+         "at /expect/processEventCallbacks/registered/0: expected \"owner/name\" of a ProcessEvent callback"},
+        {R"({"expect": {"processEventCallbacks": {"runs": {"count": 1, "counts": {}}}}})",
+         "at /expect/processEventCallbacks/runs: expected exactly one of \"count\" or \"counts\""},
         // A class derives from one declared before it, and holds a property name once in its chain.
         {R"({"classes": [{"path": "/A.B_C", "super": "A_C"}, {"path": "/A.A_C"}]})",
          "at /classes/0/super: a class's super is a class declared before it in \"classes\" or one of the engine's"},

@@ -37,8 +37,9 @@ bool ProcessEventTable::run(UObject* context, UFunction* function, void* parms, 
             CallGate::Running running(gate);
             callback(data, context, function, parms);
         }
-        if (!post && !options->bReadonly && data.Impl.bPreventOriginal)
-            prevented = true;
+        const bool prevents = !post && !options->bReadonly && data.Impl.bPreventOriginal;
+        prevented = prevented || prevents;
+        m_runs.push_back({options->OwnerModName, options->HookName, post, prevents});
         if (data.Impl.bRemoveSelf || options->bOnce)
             m_callbacks.remove(handle);
     }

@@ -18,9 +18,22 @@ struct ProcessEventCallbackInfo {
     bool post;
 };
 
+// One run of a callback, as the stand-in records it: whose, and whether it kept
+// the original function from running.
+struct ProcessEventCallbackRun {
+    RC::StringType owner;
+    RC::StringType name;
+    bool post;
+    bool prevented; // a pre-callback, not read-only, that called PreventOriginalFunctionCall()
+};
+
 class RC_UE4SS_API ProcessEventTable {
 public:
-    void clear() { m_callbacks.clear(); }
+    void clear()
+    {
+        m_callbacks.clear();
+        m_runs.clear();
+    }
     // Destroys the foreign callables made in code `in_library` holds (sim::Callable::drop_if).
     void drop_callables(const CodeCheck& in_library);
     // The callback's handle (apart from the tick callbacks' handles), or
@@ -33,11 +46,14 @@ public:
     // (non-read-only) pre-callback prevented the original call.
     bool run(RC::Unreal::UObject* context, RC::Unreal::UFunction* function, void* parms, bool post, CallGate& gate);
     std::vector<ProcessEventCallbackInfo> callbacks() const;
+    // Every run of a callback since the last clear, in order.
+    const std::vector<ProcessEventCallbackRun>& runs() const { return m_runs; }
 
 private:
     CallbackList<void(RC::Unreal::Hook::TCallbackIterationData<void>&, RC::Unreal::UObject*, RC::Unreal::UFunction*,
                       void*)>
         m_callbacks{std::uint64_t{1} << 40};
+    std::vector<ProcessEventCallbackRun> m_runs;
 };
 
 } // namespace sim

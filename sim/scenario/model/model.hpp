@@ -244,6 +244,16 @@ struct LookupExpect {
     std::string where;
 };
 
+// The ProcessEvent callbacks: those registered ("owner/name", exactly, in
+// registration order), and their runs and the runs that prevented the original
+// call, each as lookups are expected.
+struct ProcessEventExpect {
+    std::optional<std::vector<std::string>> registered;
+    std::string registered_where;
+    std::optional<LookupExpect> runs;
+    std::optional<LookupExpect> prevented;
+};
+
 struct Expectations {
     std::optional<LogExpect> log;
     std::optional<AbsentExpect> absent;
@@ -254,6 +264,7 @@ struct Expectations {
     std::vector<ExportExpect> exports;
     std::optional<TickExpect> ticks;
     std::vector<HookCountExpect> hooks;
+    std::optional<ProcessEventExpect> process_events;
 };
 
 struct CallSpec {

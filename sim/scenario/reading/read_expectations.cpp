@@ -15,9 +15,10 @@ public:
     {
         if (call)
             n.expect_keys({"log", "absent", "lookups", "after", "bodySaw", "rows", "objects", "exports",
-                           "tickCallbacks", "hooks"});
+                           "tickCallbacks", "hooks", "processEventCallbacks"});
         else
-            n.expect_keys({"log", "absent", "lookups", "rows", "objects", "exports", "tickCallbacks", "hooks"});
+            n.expect_keys({"log", "absent", "lookups", "rows", "objects", "exports", "tickCallbacks", "hooks",
+                           "processEventCallbacks"});
         Expectations x;
         if (n.has("log"))
             x.log = read_log(n.at("log"));
@@ -62,6 +63,24 @@ public:
             }
             x.ticks = std::move(t);
         }
+        if (n.has("processEventCallbacks")) {
+            Node p = n.at("processEventCallbacks");
+            p.expect_keys({"registered", "runs", "prevented"});
+            ProcessEventExpect pe;
+            if (p.has("registered")) {
+                Node list = p.at("registered");
+                list.expect_array();
+                pe.registered_where = list.where();
+                pe.registered.emplace();
+                for (std::size_t i = 0; i < list.size(); ++i)
+                    pe.registered->push_back(callback_name(list.at(i)));
+            }
+            if (p.has("runs"))
+                pe.runs = read_lookups(p.at("runs"), "\"owner/name\"");
+            if (p.has("prevented"))
+                pe.prevented = read_lookups(p.at("prevented"), "\"owner/name\"");
+            x.process_events = std::move(pe);
+        }
         if (n.has("hooks")) {
             Node h = n.at("hooks");
             h.expect_object();
@@ -76,6 +95,15 @@ public:
     }
 
 private:
+    // A ProcessEvent callback as "owner/name" (its FCallbackOptions' names).
+    static std::string callback_name(const Node& n)
+    {
+        std::string s = n.str();
+        if (s.find('/') == std::string::npos)
+            n.fail("expected \"owner/name\" of a ProcessEvent callback, e.g. \"LanternMod/keep broken lanterns lit\"");
+        return s;
+    }
+
     // [items] (exactly these, in order), {"count": n} or {"counts": {item: n}}.
     LookupExpect read_lookups(const Node& n, const char* item)
     {
