@@ -66,12 +66,14 @@ case "${1:-}" in
       wineserver -p </dev/null >/dev/null 2>&1 || rc=$?
     fi
     if prefix_current && ((rc == 2)); then
-      # A server already runs on the prefix. One that outlives Wine's few
-      # seconds of persistence and that a running session (or someone else)
-      # began is joined and left to it.
-      if timeout 4 wineserver -w </dev/null >/dev/null 2>&1; then
+      # A server already runs on the prefix. One that a running session began,
+      # or that outlives Wine's few seconds of persistence and is no leftover
+      # of ours, is joined and left to it.
+      if other_session; then
+        joined=1
+      elif timeout 4 wineserver -w </dev/null >/dev/null 2>&1; then
         wineserver -p </dev/null >/dev/null 2>&1 || true
-      elif [[ ! -f $owned ]] || other_session; then
+      elif [[ ! -f $owned ]]; then
         joined=1
       else
         # Ours, left by a session that ended (an interrupted run).
