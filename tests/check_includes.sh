@@ -43,8 +43,14 @@ case $what in
       ! -name "$other_seam" | sort)
     ;;
   stand-in)
-    while IFS= read -r f; do units+=("$f"); done < <(find sim/src sim/host sim/scenario \( -name '*.cpp' -o -name '*.hpp' \) \
-      ! -name "$other_seam" | sort)
+    # A header that its own source includes first is checked with that source.
+    while IFS= read -r f; do
+      if [[ $f == *.hpp && -f ${f%.hpp}.cpp ]] &&
+          [[ $(grep -m1 '^#include' "${f%.hpp}.cpp") == *[/\"]"$(basename "$f")\""* ]]; then
+        continue
+      fi
+      units+=("$f")
+    done < <(find sim/src sim/host sim/scenario \( -name '*.cpp' -o -name '*.hpp' \) ! -name "$other_seam" | sort)
     ;;
   index)
     # "| `Name` | kind | `Header` |" rows of the index; the log levels' "| `LogLevel::X` | N |".
