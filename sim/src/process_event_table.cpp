@@ -14,36 +14,25 @@ std::uint64_t ProcessEventTable::add(const Hook::ProcessEventCallbackWithData& c
     return m_callbacks.add(callback, std::move(options), post);
 }
 
-bool ProcessEventTable::run(UObject* context, UFunction* function, void* parms, bool post, CallGate& gate)
+void ProcessEventTable::call(UObject* context, UFunction* function, void* parms, CallGate& gate,
+                             const std::function<void()>& original)
 {
-    // Callbacks registered while these run first run on the next ProcessEvent.
     std::vector<std::uint64_t> handles;
-    m_callbacks.handles(post, handles);
-    bool prevented = false;
-    for (auto handle : handles) {
-        const auto* it = m_callbacks.find(handle);
-        if (!it || !gate.may_call(it->callback.code, "ProcessEvent callback"))
-            continue;
-        auto callback = it->callback.call;
-        if (!callback)
-            continue;
-        std::shared_ptr<const Hook::FCallbackOptions> options = it->options;
-        Hook::TCallbackIterationData<void> data(post ? STR("ProcessEventPost") : STR("ProcessEventPre"));
-        data.Impl.CallbackId = handle;
-        data.Impl.CallbackName = options->HookName;
-        data.Impl.OwnerModName = options->OwnerModName;
-        data.Impl.bReadOnly = options->bReadonly;
-        {
-            CallGate::Running running(gate);
-            callback(data, context, function, parms);
-        }
-        const bool prevents = !post && !options->bReadonly && data.Impl.bPreventOriginal;
-        prevented = prevented || prevents;
-        m_runs.push_back({options->OwnerModName, options->HookName, post, prevents});
-        if (data.Impl.bRemoveSelf || options->bOnce)
-            m_callbacks.remove(handle);
-    }
-    return prevented;
+    Hook::TCallbackIterationData<void> data(m_callbacks.detour());
+    bool post = false;
+    auto invoke = [&](const auto& callback, Hook::TCallbackIterationData<void>& d) {
+        // Recorded before it runs: a callback that throws ran too.
+        const bool before = IterationAccess::prevented(d);
+        const std::size_t run = m_runs.size();
+        m_runs.push_back({RC::StringType(d.GetOwnerModName()), RC::StringType(d.GetCallbackName()), post, false});
+        callback(d, context, function, parms);
+        m_runs[run].prevented = !post && !before && IterationAccess::prevented(d);
+    };
+    m_callbacks.run(data, false, gate, "ProcessEvent callback", handles, invoke);
+    if (!IterationAccess::prevented(data))
+        original();
+    post = true;
+    m_callbacks.run(data, true, gate, "ProcessEvent callback", handles, invoke);
 }
 
 std::vector<ProcessEventCallbackInfo> ProcessEventTable::callbacks() const
