@@ -41,17 +41,29 @@ inline std::string engine_class_path(const EngineClassPath& c)
     return std::string(c.package) + "." + std::string(c.name);
 }
 
+// Paths equal but for the case of ASCII letters name one object.
+inline bool same_path(std::string_view a, std::string_view b)
+{
+    auto folded = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (folded(a[i]) != folded(b[i]))
+            return false;
+    return true;
+}
+
 // What the world makes at this path of its own ("the engine's class Actor"),
 // or empty when it makes nothing there.
 inline std::string engine_path_taken(std::string_view path)
 {
     for (const auto& c : kNativeClasses)
-        if (engine_class_path(c) == path)
+        if (same_path(engine_class_path(c), path))
             return "the engine's class " + std::string(c.name);
     for (const auto& c : kEngineClasses)
-        if (engine_class_path(c) == path)
+        if (same_path(engine_class_path(c), path))
             return "the engine's class " + std::string(c.name);
-    if (path == kEngineObjectPath)
+    if (same_path(path, kEngineObjectPath))
         return "the engine object";
     return {};
 }

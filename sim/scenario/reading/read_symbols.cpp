@@ -1,6 +1,8 @@
 // The reader's symbol table: the names a scenario declares, checked where they are referred to.
 #include "scenario/reading/read_parts.hpp"
 
+#include <algorithm>
+
 #include "sim/engine_paths.hpp"
 
 namespace sim::scenario {
@@ -9,6 +11,14 @@ std::string short_name(const std::string& path)
 {
     auto cut = path.find_last_of(".:/");
     return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool PathLess::operator()(const std::string& a, const std::string& b) const
+{
+    auto folded = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+        return static_cast<unsigned char>(folded(x)) < static_cast<unsigned char>(folded(y));
+    });
 }
 
 void Symbols::add_name(const Node& at, const std::string& name, const std::string& kind)
@@ -34,6 +44,7 @@ void Symbols::claim_path(const Node& at, const std::string& path, const std::str
     auto [it, added] = m_paths.emplace(path, by);
     if (!added)
         at.fail("the object path " + quote_text(path) + " is already used" +
+                (it->first == path ? std::string() : " (as " + quote_text(it->first) + ": case does not count)") +
                 (it->second.empty() ? std::string() : " by the function " + quote_text(it->second)) +
                 (by.empty() ? std::string() : ", so the function " + quote_text(by) + " cannot take it"));
 }
