@@ -117,7 +117,7 @@ public:
 
 private:
     Scenario& m_out;
-    std::map<std::string, std::string> m_names; // every declared name and its kind
+    std::map<std::string, std::string> m_names;           // every declared name and its kind
     std::map<std::string, std::string, PathLess> m_paths; // path -> the function that has it, or empty
     std::map<std::string, Layout> m_structs;
     std::map<std::string, std::string> m_classes;      // name -> path
