@@ -44,10 +44,12 @@ std::size_t KeyTable::press(Key key, ModifierKeys modifiers, CallGate& gate)
                         ", registered by " + nul_escaped(RC::StringViewType(e.owner_name)));
             continue;
         }
-        if (!gate.may_call(e.callback.code, "key-down callback"))
+        const std::string key_name = key_text(key, modifiers);
+        const CallSite site{"key-down callback", e.callback.code, {}, {}, key_name.c_str()};
+        if (!gate.may_call(site))
             continue;
         auto callback = e.callback.call; // the table may grow while it runs
-        CallGate::Running running(gate);
+        CallGate::Running running(gate, site);
         if (callback)
             callback();
         ++ran;

@@ -8,6 +8,7 @@
 
 #include "os.hpp"
 #include "sim/devices.hpp"
+#include "sim/mod_calls.hpp"
 #include "sim/utf16.hpp"
 #include "sim/world.hpp"
 
@@ -61,13 +62,16 @@ const char* to_string(Notification notification)
 ModLoader::ModLoader(std::filesystem::path mods_dir, RefusedCallReport report) : m_mods_dir(std::move(mods_dir))
 {
     g_active = this;
+    os::report_faults(&ModCall::describe);
+    os::report_exit_during_call(&ModCall::describe);
     // The one check of the code a hook or tick callback runs: the world refuses
     // (and records) every call into a library this loader has unloaded.
     World::get().set_code_check([this, report](const void* code) {
         if (is_live_code(code))
             return true;
         if (report == RefusedCallReport::AlsoAsError)
-            error("refused a call into an unloaded library (code at " + to_hex(code) + ")");
+            error("refused a call into the unloaded library of mod " + utf8(RC::StringType(mod_name_at(code))) +
+                  " (code at " + to_hex(code) + ")");
         return false;
     });
 }
@@ -301,6 +305,7 @@ bool ModLoader::start(const RC::StringType& name)
         return false;
     }
     try {
+        ModCall call("start_mod", mod->get_name());
         mod->m_mod = mod->m_start_mod_func();
     } catch (const std::exception& e) {
         error("mod " + utf8(name) + ": start_mod threw: " + e.what());
@@ -334,7 +339,11 @@ bool ModLoader::load_library(const RC::StringType& name)
         mod->m_installable = false;
         return false;
     }
-    void* library = os::load_library(path);
+    void* library = nullptr;
+    {
+        ModCall call("loading its library", mod->get_name()); // its static initialisers run
+        library = os::load_library(path);
+    }
     if (!library) {
         error("could not load the library of mod " + utf8(name) + ": " + os::last_error());
         m_failed_loads.push_back(name);
@@ -375,6 +384,7 @@ void ModLoader::notify(Notification notification)
         if (!mod->is_started() || !object)
             continue;
         try {
+            ModCall call(to_string(notification), mod->get_name());
             switch (notification) {
             case Notification::UnrealInit:
                 object->on_unreal_init();
@@ -409,6 +419,7 @@ bool ModLoader::uninstall(const RC::StringType& name)
         return false;
     if (auto uninstall_mod = mod->m_uninstall_mod_func) {
         try {
+            ModCall call("uninstall_mod", mod->get_name());
             uninstall_mod(mod->m_mod);
         } catch (const std::exception& e) {
             error("mod " + utf8(name) + ": uninstall_mod threw: " + e.what());
@@ -441,6 +452,7 @@ bool ModLoader::unload(const RC::StringType& name)
             return a >= range.begin && a < range.end;
         });
         m_dead.push_back(range);
+        m_dead_mods.emplace_back(mod->get_name());
         m_live.erase(live);
     }
     mod->m_dl_handle = nullptr;
@@ -448,7 +460,12 @@ bool ModLoader::unload(const RC::StringType& name)
     mod->m_uninstall_mod_func = nullptr;
     mod->m_installable = false;
     mod->m_installed = false;
-    if (!os::free_library(library)) {
+    bool freed = false;
+    {
+        ModCall call("unloading its library", mod->get_name()); // its static objects are destroyed
+        freed = os::free_library(library);
+    }
+    if (!freed) {
         error("could not unload " + utf8(name) + ": " + os::last_error());
         return false;
     }
@@ -496,6 +513,20 @@ RC::StringType ModLoader::mod_at(const void* address) const
             for (const auto& mod : m_mods)
                 if (library_of(*mod) == library)
                     return RC::StringType(mod->get_name());
+    return {};
+}
+
+RC::StringViewType ModLoader::mod_name_at(const void* address) const
+{
+    auto a = reinterpret_cast<std::uintptr_t>(address);
+    for (const auto& [library, range] : m_live)
+        if (a >= range.begin && a < range.end)
+            for (const auto& mod : m_mods)
+                if (library_of(*mod) == library)
+                    return mod->get_name();
+    for (std::size_t i = m_dead.size(); i-- > 0;)
+        if (a >= m_dead[i].begin && a < m_dead[i].end)
+            return m_dead_mods[i];
     return {};
 }
 

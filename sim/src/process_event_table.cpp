@@ -22,19 +22,23 @@ bool ProcessEventTable::run(UObject* context, UFunction* function, void* parms, 
     bool prevented = false;
     for (auto handle : handles) {
         const auto* it = m_callbacks.find(handle);
-        if (!it || !gate.may_call(it->callback.code, "ProcessEvent callback"))
+        if (!it)
+            continue;
+        std::shared_ptr<const Hook::FCallbackOptions> options = it->options;
+        const CallSite site{post ? "ProcessEvent post-callback" : "ProcessEvent pre-callback", it->callback.code,
+                            options->OwnerModName, options->HookName};
+        if (!gate.may_call(site))
             continue;
         auto callback = it->callback.call;
         if (!callback)
             continue;
-        std::shared_ptr<const Hook::FCallbackOptions> options = it->options;
         Hook::TCallbackIterationData<void> data(post ? STR("ProcessEventPost") : STR("ProcessEventPre"));
         data.Impl.CallbackId = handle;
         data.Impl.CallbackName = options->HookName;
         data.Impl.OwnerModName = options->OwnerModName;
         data.Impl.bReadOnly = options->bReadonly;
         {
-            CallGate::Running running(gate);
+            CallGate::Running running(gate, site);
             callback(data, context, function, parms);
         }
         if (!post && !options->bReadonly && data.Impl.bPreventOriginal)

@@ -25,19 +25,20 @@ void TickTable::run(UEngine* engine, float delta_seconds, bool post, CallGate& g
         const auto* it = m_ticks.find(handle);
         if (!it)
             continue;
-        if (!gate.may_call(it->callback.code, "engine tick callback"))
+        std::shared_ptr<const Hook::FCallbackOptions> options = it->options;
+        const CallSite site{"engine tick callback", it->callback.code, options->OwnerModName, options->HookName};
+        if (!gate.may_call(site))
             continue;
         auto callback = it->callback.call;
         if (!callback)
             continue;
-        std::shared_ptr<const Hook::FCallbackOptions> options = it->options;
         Hook::TCallbackIterationData<void> data(post ? STR("EngineTickPost") : STR("EngineTickPre"));
         data.Impl.CallbackId = handle;
         data.Impl.CallbackName = options->HookName;
         data.Impl.OwnerModName = options->OwnerModName;
         data.Impl.bReadOnly = options->bReadonly;
         {
-            CallGate::Running running(gate);
+            CallGate::Running running(gate, site);
             callback(data, engine, delta_seconds, false);
         }
         if (data.Impl.bRemoveSelf || options->bOnce)
