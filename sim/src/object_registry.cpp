@@ -138,6 +138,16 @@ StringType short_name(StringViewType path)
 }
 } // namespace
 
+std::size_t ObjectRegistry::storage_size(const UObject* object) const
+{
+    if (!is_live(object))
+        return 0;
+    for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+        if (it->object.get() == object)
+            return it->size;
+    return 0;
+}
+
 void ObjectRegistry::ObjectDelete::operator()(UObject* object) const
 {
     object->~UObject();

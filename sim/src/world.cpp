@@ -36,6 +36,7 @@ void World::reset()
     m_keys.clear();
     m_process_events.clear();
     m_not_modelled.clear();
+    m_misreads.clear();
     m_lookups.clear();
     m_function_lookups.clear();
     m_gate.clear_violations();

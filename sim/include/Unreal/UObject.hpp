@@ -7,6 +7,8 @@
 #include <Unreal/TObjectPtr.hpp>
 #include <Unreal/UObjectGlobals.hpp>
 
+#include <sim/typed_reads.hpp>
+
 namespace sim {
 class ObjectRegistry;
 }
@@ -89,13 +91,15 @@ public:
     template <typename ReturnType>
     auto GetValuePtrByPropertyName(const TCHAR* PropertyName) -> ReturnType*
     {
-        return static_cast<ReturnType*>(GetValuePtrByPropertyName(PropertyName));
+        return static_cast<ReturnType*>(sim::checked_value_ptr(
+            this, PropertyName, false, sim::typed_read<ReturnType>("GetValuePtrByPropertyName<T>")));
     }
     auto GetValuePtrByPropertyNameInChain(const TCHAR* PropertyName) -> void*;
     template <typename ReturnType>
     auto GetValuePtrByPropertyNameInChain(const TCHAR* PropertyName) -> ReturnType*
     {
-        return static_cast<ReturnType*>(GetValuePtrByPropertyNameInChain(PropertyName));
+        return static_cast<ReturnType*>(sim::checked_value_ptr(
+            this, PropertyName, true, sim::typed_read<ReturnType>("GetValuePtrByPropertyNameInChain<T>")));
     }
 
     auto GetFName() const -> FName { return GetNamePrivate(); }
