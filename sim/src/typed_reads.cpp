@@ -1,4 +1,4 @@
-#include "sim/typed_reads.hpp"
+#include <Unreal/UObject.hpp>
 
 #include <cstdio>
 #include <string>

@@ -9,8 +9,6 @@
 #include <Unreal/TObjectPtr.hpp>
 #include <Unreal/UObject.hpp>
 
-#include <sim/typed_reads.hpp>
-
 namespace RC::Unreal {
 
 struct FTableRowBase {

@@ -11,8 +11,6 @@
 #include <Unreal/FString.hpp>
 #include <Unreal/UObject.hpp>
 
-#include <sim/typed_reads.hpp>
-
 namespace RC::Unreal {
 
 enum EPropertyFlags : uint64 {
