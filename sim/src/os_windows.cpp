@@ -154,9 +154,8 @@ void describe_code(Line& line, const void* code)
         wchar_t wide[MAX_PATH * 4];
         DWORD n = GetModuleFileNameW(module, wide, static_cast<DWORD>(std::size(wide)));
         char name[MAX_PATH * 12];
-        int bytes = n ? WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), name, sizeof name - 1, nullptr,
-                                            nullptr)
-                      : 0;
+        int bytes =
+            n ? WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), name, sizeof name - 1, nullptr, nullptr) : 0;
         name[bytes > 0 ? bytes : 0] = '\0';
         line.text(bytes > 0 ? name : "a module without a file name");
         line.text("+");
@@ -197,6 +196,7 @@ void on_abort(int)
     line.text("ue4ss-sim: crash: abort()");
     describe_call(line, g_fault_describe);
     line.write_out();
+    TerminateProcess(GetCurrentProcess(), 3); // abort's status, with no exit handler after it
 }
 
 void on_exit_during_call()
@@ -205,7 +205,8 @@ void on_exit_during_call()
     if (!g_exit_describe || g_exit_describe(call, sizeof call) == 0)
         return;
     Line line;
-    line.text("ue4ss-sim: the process was ended by exit() in ");
+    // A library's exit handlers run when it is detached: after exit() and ExitProcess alike.
+    line.text("ue4ss-sim: the process was ended by exit() or ExitProcess in ");
     line.text(call);
     line.text(": the run fails");
     line.write_out();

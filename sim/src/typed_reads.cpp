@@ -77,8 +77,8 @@ std::string reader(const void* caller)
 
 void report(const void* caller, const TypedRead& read, const std::string& what, const std::string& problem)
 {
-    std::string text = "a typed read that does not fit: " + reader(caller) + ", " + read.through + " " + what +
-                       ": " + problem;
+    std::string text = "a typed read that does not fit: " + reader(caller) + ", " + read.through + " " + what + ": " +
+                       problem;
     std::fprintf(stderr, "ue4ss-sim: %s\n", text.c_str());
     std::fflush(stderr);
     World::get().report_misread(std::move(text));
@@ -105,9 +105,8 @@ void check(const FProperty& property, const void* container, std::int32_t index,
     const auto& world = World::get();
     const auto* object = static_cast<const RC::Unreal::UObject*>(container);
     const std::size_t object_size = world.object_size(object);
-    const std::string what =
-        property_text(property) +
-        (object_size ? " of " + nul_escaped(object->GetPathName()) : std::string(" of a block that is no object"));
+    const std::string what = property_text(property) + (object_size ? " of " + nul_escaped(object->GetPathName())
+                                                                    : std::string(" of a block that is no object"));
     const auto element = static_cast<std::size_t>(property.GetElementSize());
     std::string problem;
     if (index < 0 || index >= property.GetArrayDim())
@@ -132,8 +131,8 @@ void check(const FProperty& property, const void* container, std::int32_t index,
 } // namespace
 
 // Not inlined: its return address is in the code that asked (the mod's).
-__attribute__((noinline)) void* checked_value_ptr(RC::Unreal::UObject* object, const RC::CharType* name,
-                                                  bool in_chain, const TypedRead& read)
+__attribute__((noinline)) void* checked_value_ptr(RC::Unreal::UObject* object, const RC::CharType* name, bool in_chain,
+                                                  const TypedRead& read)
 {
     if (!object)
         return nullptr;
@@ -159,8 +158,8 @@ __attribute__((noinline)) void check_row_read(const RC::Unreal::UDataTable& tabl
     if (read.size <= row_size)
         return;
     report(__builtin_return_address(0), read,
-           "of the rows of " + nul_escaped(table.GetPathName()) + " (" +
-               nul_escaped(row_struct->GetName()) + ", " + bytes(row_size) + ")",
+           "of the rows of " + nul_escaped(table.GetPathName()) + " (" + nul_escaped(row_struct->GetName()) + ", " +
+               bytes(row_size) + ")",
            "T is " + std::string(kind_text(read.kind)) + " of " + bytes(read.size) + ", which reaches " +
                bytes(read.size - row_size) + " past the end of each row");
 }

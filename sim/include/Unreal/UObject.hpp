@@ -78,8 +78,8 @@ RC_UE4SS_API void* checked_value_ptr(RC::Unreal::UObject* object, const RC::Char
                                      const TypedRead& read);
 // FProperty::ContainerPtrToValuePtr<T>: the element's read checked against the
 // property, and against the object's memory where the container is an object.
-RC_UE4SS_API void check_container_read(const RC::Unreal::FProperty& property, const void* container,
-                                       std::int32_t index, const TypedRead& read);
+RC_UE4SS_API void check_container_read(const RC::Unreal::FProperty& property, const void* container, std::int32_t index,
+                                       const TypedRead& read);
 // UDataTable::FindRow<T>, GetAllRows<T>, ForeachRow<T>: a T larger than the
 // row structure reaches past every row.
 RC_UE4SS_API void check_row_read(const RC::Unreal::UDataTable& table, const TypedRead& read);
