@@ -162,6 +162,7 @@ const void* fault_code(void* context)
 {
     const auto* uc = static_cast<const ucontext_t*>(context);
 #if defined(__x86_64__)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the saved register holds the faulting code's address
     return reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RIP]);
 #elif defined(__aarch64__)
     return reinterpret_cast<const void*>(uc->uc_mcontext.pc);
