@@ -45,7 +45,9 @@ std::size_t KeyTable::press(Key key, ModifierKeys modifiers, CallGate& gate)
             continue;
         }
         const std::string key_name = key_text(key, modifiers);
-        const CallSite site{"key-down callback", e.callback.code, {}, {}, key_name.c_str()};
+        // A lambda's code is its mod object's: the class of that object is the mod's.
+        const void* code = e.callback.code ? e.callback.code : *static_cast<const void* const*>(e.owner);
+        const CallSite site{"key-down callback", code, {}, {}, key_name.c_str()};
         if (!gate.may_call(site))
             continue;
         auto callback = e.callback.call; // the table may grow while it runs
