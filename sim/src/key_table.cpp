@@ -45,8 +45,7 @@ std::size_t KeyTable::press(Key key, ModifierKeys modifiers, CallGate& gate)
             continue;
         const std::string key_name = key_text(key, modifiers);
         // A lambda's code is its mod object's: the class of that object is the mod's.
-        const void* code =
-            found->callback.code ? found->callback.code : *static_cast<const void* const*>(found->owner);
+        const void* code = found->callback.code ? found->callback.code : *static_cast<const void* const*>(found->owner);
         const CallSite site{"key-down callback", code, {}, {}, key_name.c_str()};
         if (!gate.may_call(site))
             continue;
