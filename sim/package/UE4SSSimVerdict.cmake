@@ -14,15 +14,18 @@
 # A mod can print closing lines and end the process, and can write the file,
 # but it never learns the nonce: what it writes is no verdict.
 function(ue4sssim_run_with_verdict out_var status_var closing_var problem_var)
-  set(nonce "")
+  # The nonce and the file's name from the system's random source where there
+  # is one (tests run in parallel: a clock-seeded draw could repeat).
+  set(random "")
   if(EXISTS /dev/urandom)
-    file(READ /dev/urandom nonce LIMIT 24 HEX)
+    file(READ /dev/urandom random LIMIT 32 HEX)
   endif()
-  string(LENGTH "${nonce}" length)
-  if(length LESS 32)
-    string(RANDOM LENGTH 48 ALPHABET 0123456789abcdef nonce)
+  string(LENGTH "${random}" length)
+  if(length LESS 64)
+    string(RANDOM LENGTH 64 ALPHABET 0123456789abcdef random)
   endif()
-  string(RANDOM LENGTH 16 ALPHABET 0123456789abcdefghijklmnopqrstuvwxyz tag)
+  string(SUBSTRING "${random}" 0 48 nonce)
+  string(SUBSTRING "${random}" 48 16 tag)
   set(file "${CMAKE_CURRENT_BINARY_DIR}/ue4ss-sim-verdict-${tag}.txt")
   file(WRITE "${file}" "${nonce}\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env "UE4SS_SIM_VERDICT=${file}" ${ARGN}
