@@ -1,5 +1,7 @@
 #include "sim/mod_calls.hpp"
 
+#include <cstdint>
+
 #include "sim/loader.hpp"
 #include "sim/utf16.hpp"
 
