@@ -145,6 +145,7 @@ private:
     std::map<StringType, UObject*, NameLess> m_by_path; // paths are names: found whatever their case
     std::set<const UObject*> m_defaults;                // made as class default objects or archetypes
     std::map<const UObject*, bool> m_loaded;
+    std::map<const UObject*, std::size_t> m_sizes; // of each live object's storage
     UEngine* m_engine = nullptr;
     std::map<StringType, UClass*> m_native_classes;
 };
