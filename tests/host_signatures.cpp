@@ -1,6 +1,7 @@
 // Declarations of the host's API that a mod may rely on, as the real host has
 // them: this file only compiles (its functions are never called). A stand-in
 // header that loses one breaks the build.
+#include <cstdint>
 #include <filesystem>
 #include <type_traits>
 #include <utility>
@@ -19,7 +20,12 @@
 #include <Unreal/GameplayStatics.hpp>
 #include <Unreal/Hooks/Hooks.hpp>
 #include <Unreal/TObjectPtr.hpp>
+#include <Unreal/Quat.hpp>
+#include <Unreal/Rotator.hpp>
+#include <Unreal/Transform.hpp>
 #include <Unreal/UObject.hpp>
+#include <Unreal/UnrealCoreStructs.hpp>
+#include <Unreal/UnrealVersion.hpp>
 
 namespace mloaf_signatures {
 using namespace RC;
@@ -34,6 +40,42 @@ template <typename>
 constexpr bool has_tab_name(...)
 {
     return false;
+}
+
+template <typename T>
+constexpr auto has_const_get_x(int) -> decltype(std::declval<const T&>().GetX(), true)
+{
+    return true;
+}
+template <typename>
+constexpr bool has_const_get_x(...)
+{
+    return false;
+}
+
+// The text casts are templates that check the unit's size and keep constness.
+[[maybe_unused]] void Text(const std::uint16_t* in, std::uint16_t* out)
+{
+    static_assert(std::is_same_v<decltype(ToCharTypePtr(in)), const CharType*>);
+    static_assert(std::is_same_v<decltype(ToCharTypePtr(out)), CharType*>);
+    [[maybe_unused]] const std::uint16_t* back = FromCharTypePtr<std::uint16_t>(ToCharTypePtr(in));
+    [[maybe_unused]] std::uint16_t* writable = FromCharTypePtr<std::uint16_t>(ToCharTypePtr<std::uint16_t>(out));
+}
+
+// The value types: components in a buffer sized for doubles, laid out by the
+// engine version, through getters and setters.
+[[maybe_unused]] void Values(const FRotator& rotator)
+{
+    static_assert(sizeof(FVector) == 24 && sizeof(FQuat) == 32 && sizeof(FRotator) == 24);
+    static_assert(sizeof(FTransform) == 96 && alignof(FTransform) == 16);
+    static_assert(!has_const_get_x<FVector>(0) && has_const_get_x<FQuat>(0));
+    [[maybe_unused]] FQuat turned(rotator);
+    turned = rotator.Quaternion();
+    [[maybe_unused]] int32 sizes =
+        FVector::StaticSize() + FQuat::StaticSize() + FRotator::StaticSize() + FTransform::StaticSize();
+    [[maybe_unused]] FVector::AsPre500 narrow(1, 2, 3);
+    [[maybe_unused]] FTransform_As500Plus wide;
+    [[maybe_unused]] bool old_engine = Version::IsBelow(5, 0) || Version::IsAtLeast(Version::Major, Version::Minor);
 }
 
 // Every shape of send; the plain one is the one non-template overload.
