@@ -14,7 +14,13 @@
 #include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
 #include <Unreal/CoreUObject/UObject/UnrealType.hpp>
 #include <Unreal/Engine/UDataTable.hpp>
+#include <Function/Function.hpp>
 #include <Unreal/AActor.hpp>
+#include <Unreal/BPMacros.hpp>
+#include <Unreal/Core/Templates/Atomic.hpp>
+#include <Unreal/FMemory.hpp>
+#include <Unreal/FWeakObjectPtr.hpp>
+#include <Unreal/UObjectArray.hpp>
 #include <Unreal/FField.hpp>
 #include <Unreal/FOutputDevice.hpp>
 #include <Unreal/GameplayStatics.hpp>
@@ -180,6 +186,69 @@ struct Keys : CppUserModBase {
     device.Logf(STR("%d"), 1);
     device.Logf(ELogVerbosity::Warning, STR("%d"), 2);
 }
+
+// The object array, its items and weak pointers, as recent mods use them.
+[[maybe_unused]] void ObjectArray(UObject* object, const UObject* seen)
+{
+    static_assert(std::is_same_v<UObjectArray, FUObjectArray>);
+    FUObjectItem* item = GUObjectArray.IndexToObject(object->GetInternalIndex());
+    [[maybe_unused]] bool flags = item->IsRootSet() || item->IsPendingKill() || item->IsUnreachable() ||
+                                  item->IsValid() || item->HasAnyFlags(EInternalObjectFlags::RootSet);
+    [[maybe_unused]] int32 serial = FUObjectArray::AllocateSerialNumber(0) + item->GetSerialNumber();
+    flags = FUObjectArray::IsStale(item, true) || UObjectArray::IsValid(item, false);
+    FWeakObjectPtr weak(object);
+    weak = seen;
+    [[maybe_unused]] UObject* got = weak.Get(true);
+    flags = weak.IsStale() || weak.IsStale(false, true);
+    weak.Reset();
+    [[maybe_unused]] TWeakObjectPtr<UClass> typed(static_cast<UClass*>(nullptr));
+}
+
+// GetSuperStruct hands out the member; Cast takes an object type.
+template <typename T>
+concept castable = requires(UObject* o) { Cast<T>(o); };
+[[maybe_unused]] void Structures(UStruct& structure)
+{
+    static_assert(std::is_same_v<decltype(structure.GetSuperStruct()), UStruct*&>);
+    static_assert(castable<AActor> && !castable<int>);
+    static_assert(UObjectPointerDerivative<AActor*> && UObjectDerivative<UClass> && UClassDerivative<UClass>);
+}
+
+// RC::Function, TAtomic and the Blueprint call macros.
+int Twice(int value)
+{
+    return 2 * value;
+}
+struct Caller : UObject {
+    auto CallIt(int32 Value) -> int32
+    {
+        UE_BEGIN_SCRIPT_FUNCTION_BODY("/Game/Lib.Lib_C:CallIt")
+        UE_COPY_PROPERTY(Value, int32)
+        UE_CALL_FUNCTION()
+        UE_RETURN_PROPERTY(int32)
+    }
+};
+[[maybe_unused]] void Utilities()
+{
+    Function<int(int)> call(&Twice);
+    [[maybe_unused]] int four = call(2);
+    call.assign_temp_address(&Twice);
+    call.reset_address();
+    [[maybe_unused]] bool ready = call.is_ready();
+    TAtomic<int32> counter{0};
+    ++counter;
+    counter += 2;
+    [[maybe_unused]] int32 before = counter.Exchange(7);
+    [[maybe_unused]] int32 now = counter.Load(EMemoryOrder::Relaxed);
+    TAtomic<UObject*> pointer{nullptr};
+    pointer = nullptr;
+}
+
+#if defined(_WIN32)
+// The container headers bring the Win32 API, in its wide form.
+static_assert(std::is_same_v<::TCHAR, wchar_t>);
+[[maybe_unused]] auto* const wide_api = &::GetModuleHandleW;
+#endif
 
 static_assert(std::is_abstract_v<Mod>);
 static_assert(!std::is_constructible_v<CppMod, CppMod&>);

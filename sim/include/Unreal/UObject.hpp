@@ -1,6 +1,7 @@
 #pragma once
 // UObject: any engine object. Objects belong to the engine (the stand-in's
 // sim::World); mods only observe them.
+#include <Function/Function.hpp>
 #include <Unreal/Common.hpp>
 #include <Unreal/FString.hpp>
 #include <Unreal/NameTypes.hpp>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <File/Macros.hpp>
+#include <Function/Function.hpp>
 #include <Unreal/Common.hpp>
 #include <Unreal/NameTypes.hpp>
 #include <Unreal/UFunctionStructs.hpp>
