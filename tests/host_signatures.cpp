@@ -77,8 +77,8 @@ constexpr bool has_const_get_x(...)
     static_assert(!has_const_get_x<FVector>(0) && has_const_get_x<FQuat>(0));
     [[maybe_unused]] FQuat turned(rotator);
     turned = rotator.Quaternion();
-    [[maybe_unused]] int32 sizes =
-        FVector::StaticSize() + FQuat::StaticSize() + FRotator::StaticSize() + FTransform::StaticSize();
+    [[maybe_unused]] int32 sizes = FVector::StaticSize() + FQuat::StaticSize() + FRotator::StaticSize() +
+                                   FTransform::StaticSize();
     [[maybe_unused]] FVector::AsPre500 narrow(1, 2, 3);
     [[maybe_unused]] FTransform_As500Plus wide;
     [[maybe_unused]] bool old_engine = Version::IsBelow(5, 0) || Version::IsAtLeast(Version::Major, Version::Minor);
@@ -206,7 +206,10 @@ struct Keys : CppUserModBase {
 
 // GetSuperStruct hands out the member; Cast takes an object type.
 template <typename T>
-concept castable = requires(UObject* o) { Cast<T>(o); };
+concept castable = requires(UObject* o)
+{
+    Cast<T>(o);
+};
 [[maybe_unused]] void Structures(UStruct& structure)
 {
     static_assert(std::is_same_v<decltype(structure.GetSuperStruct()), UStruct*&>);

@@ -21,7 +21,8 @@ class Function<ReturnType(Params...)> {
 public:
     // No address yet: give one with assign_address before calling.
     Function() = default;
-    Function(FunctionSignature func) : m_active_func(func), m_function_address(std::bit_cast<void*>(func)), m_is_ready(true)
+    Function(FunctionSignature func)
+        : m_active_func(func), m_function_address(std::bit_cast<void*>(func)), m_is_ready(true)
     {
     }
     Function(void* func_address)

@@ -43,7 +43,8 @@ template <class Target, class Source>
 static auto FromCharTypePtr(Source* text)
 {
     static_assert(sizeof(Target) == sizeof(CharType), "FromCharTypePtr: the target must have CharType's size");
-    static_assert(std::is_same_v<std::remove_cv_t<Source>, CharType>, "FromCharTypePtr: the argument must be CharType text");
+    static_assert(std::is_same_v<std::remove_cv_t<Source>, CharType>,
+                  "FromCharTypePtr: the argument must be CharType text");
     if constexpr (std::is_const_v<Source>)
         return reinterpret_cast<const Target*>(text);
     else

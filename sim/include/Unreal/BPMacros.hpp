@@ -84,7 +84,7 @@
 
 #define UE_RETURN_PROPERTY(TypeName)                                                                                   \
     UE_RETURN_PROPERTY_INTERNAL()                                                                                      \
-    TypeName RetValue = *std::bit_cast<TypeName*>(&ParamData[ReturnOffset]);                                          \
+    TypeName RetValue = *std::bit_cast<TypeName*>(&ParamData[ReturnOffset]);                                           \
     UE_FREE_PARAM_STRUCT_INTERNAL()                                                                                    \
     return RetValue;
 
@@ -104,8 +104,8 @@
 
 #define UE_RETURN_STRING_CUSTOM(PropertyName)                                                                          \
     UE_COPY_PROPERTY_CUSTOM_INTERNAL(PropertyName, ReturnOf##PropertyName)                                             \
-    auto RetValue = std::bit_cast<FString*>(&ParamData[ReturnOf##PropertyName##Property->GetOffset_Internal()])       \
-                        ->GetCharArray();                                                                              \
+    auto RetValue =                                                                                                    \
+        std::bit_cast<FString*>(&ParamData[ReturnOf##PropertyName##Property->GetOffset_Internal()])->GetCharArray();   \
     UE_FREE_PARAM_STRUCT_INTERNAL()                                                                                    \
     return RetValue;
 

@@ -13,15 +13,13 @@ namespace RC::Unreal {
 struct FRotator;
 
 struct RC_UE4SS_API FQuat {
+    // The component layouts, for a struct a mod lays out itself.
     template <typename InStorageType>
     struct TTyped {
         using StorageType = InStorageType;
-        StorageType X;
-        StorageType Y;
-        StorageType Z;
-        StorageType W;
+        StorageType X, Y, Z, W;
 
-        TTyped(StorageType X_, StorageType Y_, StorageType Z_, StorageType W_) : X(X_), Y(Y_), Z(Z_), W(W_) {}
+        TTyped(StorageType InX, StorageType InY, StorageType InZ, StorageType InW) : X{InX}, Y{InY}, Z{InZ}, W{InW} {}
     };
     using AsPre500 = TTyped<float>;
     using As500Plus = TTyped<double>;

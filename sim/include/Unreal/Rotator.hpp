@@ -14,11 +14,9 @@ struct RC_UE4SS_API FRotator {
     template <typename InStorageType>
     struct TTyped {
         using StorageType = InStorageType;
-        StorageType Pitch;
-        StorageType Yaw;
-        StorageType Roll;
+        StorageType Pitch, Yaw, Roll;
 
-        TTyped(StorageType Pitch_, StorageType Yaw_, StorageType Roll_) : Pitch(Pitch_), Yaw(Yaw_), Roll(Roll_) {}
+        TTyped(StorageType InPitch, StorageType InYaw, StorageType InRoll) : Pitch{InPitch}, Yaw{InYaw}, Roll{InRoll} {}
     };
     using AsPre500 = TTyped<float>;
     using As500Plus = TTyped<double>;

@@ -73,8 +73,9 @@ struct alignas(16) FTransform {
     FQuat& GetRotation() { return *reinterpret_cast<FQuat*>(Data); }
     FVector& GetTranslation()
     {
-        return *reinterpret_cast<FVector*>(Data + (Version::IsBelow(5, 0) ? offsetof(FTransform_AsPre500, Translation)
-                                                                          : offsetof(FTransform_As500Plus, Translation)));
+        return *reinterpret_cast<FVector*>(Data + (Version::IsBelow(5, 0)
+                                                       ? offsetof(FTransform_AsPre500, Translation)
+                                                       : offsetof(FTransform_As500Plus, Translation)));
     }
     FVector& GetScale3D()
     {

@@ -42,16 +42,17 @@ auto Cast(UObject* Object) -> CastResultType*;
 // (None: "<class name>_<n>", unique in the outer), its properties copied from
 // Template when given (an object of the same class), else zeroed.
 struct RC_UE4SS_API FStaticConstructObjectParameters {
+    // In the engine's order (the engine reads the structure).
     const UClass* Class;
     UObject* Outer;
     FName Name;
-    EObjectFlags SetFlags = RF_NoFlags;
-    EInternalObjectFlags InternalSetFlags = EInternalObjectFlags::None;
-    bool bCopyTransientsFromClassDefaults = false;
-    bool bAssumeTemplateIsArchetype = false;
-    UObject* Template = nullptr;
-    FObjectInstancingGraph* InstanceGraph = nullptr;
-    UPackage* ExternalPackage = nullptr;
+    EObjectFlags SetFlags{RF_NoFlags};
+    EInternalObjectFlags InternalSetFlags{EInternalObjectFlags::None};
+    bool bCopyTransientsFromClassDefaults{false};
+    bool bAssumeTemplateIsArchetype{false};
+    UObject* Template{nullptr};
+    FObjectInstancingGraph* InstanceGraph{nullptr};
+    UPackage* ExternalPackage{nullptr};
 
     FStaticConstructObjectParameters(const UClass* InClass, UObject* InOuter) : Class(InClass), Outer(InOuter) {}
 };

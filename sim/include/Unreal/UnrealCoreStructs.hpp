@@ -24,12 +24,10 @@ struct FVector {
     template <typename InStorageType>
     struct TTyped {
         using StorageType = InStorageType;
-        StorageType X;
-        StorageType Y;
-        StorageType Z;
+        StorageType X, Y, Z;
 
-        inline TTyped() = default;
-        inline TTyped(StorageType X_, StorageType Y_, StorageType Z_) : X(X_), Y(Y_), Z(Z_) {}
+        TTyped() = default;
+        TTyped(StorageType InX, StorageType InY, StorageType InZ) : X{InX}, Y{InY}, Z{InZ} {}
     };
     using AsPre500 = TTyped<float>;
     using As500Plus = TTyped<double>;

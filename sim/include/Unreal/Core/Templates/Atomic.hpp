@@ -36,7 +36,10 @@ class Basic {
                   "TAtomic holds a type of 1, 2, 4 or 8 bytes");
 
 public:
-    T Load(EMemoryOrder Order = EMemoryOrder::SequentiallyConsistent) const { return Element.load(AtomicDetail::Order(Order)); }
+    T Load(EMemoryOrder Order = EMemoryOrder::SequentiallyConsistent) const
+    {
+        return Element.load(AtomicDetail::Order(Order));
+    }
     void Store(T Value, EMemoryOrder Order = EMemoryOrder::SequentiallyConsistent)
     {
         Element.store(Value, AtomicDetail::Order(Order));
@@ -88,13 +91,11 @@ struct BaseOf {
     using Type = Basic<T>;
 };
 template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct BaseOf<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct BaseOf<T> {
     using Type = Integral<T>;
 };
 template <typename T>
-    requires(!std::is_void_v<std::remove_cv_t<T>>)
-struct BaseOf<T*> {
+requires(!std::is_void_v<std::remove_cv_t<T>>) struct BaseOf<T*> {
     using Type = Arithmetic<T*, std::ptrdiff_t>;
 };
 
