@@ -1,7 +1,7 @@
 # The real-host check with its probe against a small host tree: as the
 # reference revision, the probe's two faults are the mod's (exit 1); as
-# another revision, they are undecided (exit 3). Skipped (77) without a
-# clang++ the check can use.
+# another revision, they are undecided (exit 3). Skipped (a line "skipped:")
+# without a clang++ the check can use.
 foreach(case "d7e7826d;1;mod: no include;mod: other form;2 of the mod's own, 0 undecided"
              "0123abcd;3;undecided;undecided;0 of the mod's own, 2 undecided")
   list(GET case 0 revision)
@@ -13,7 +13,7 @@ foreach(case "d7e7826d;1;mod: no include;mod: other form;2 of the mod's own, 0 u
                   RESULT_VARIABLE exit_code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(exit_code EQUAL 2 AND err MATCHES "no clang\\+\\+ 16|lacks <format>")
     message("skipped: ${err}")
-    cmake_language(EXIT 77)
+    return()
   endif()
   string(REGEX MATCH "\\[([^]]*)\\] scripts/check-real-host-probe.cpp:15:[^\n]*" got_first "${out}")
   set(got_first "${CMAKE_MATCH_1}")
