@@ -89,6 +89,7 @@ void ObjectRegistry::reset()
     m_by_path.clear();
     m_defaults.clear();
     m_loaded.clear();
+    m_sizes.clear();
     destroy_objects();
     m_items.clear();
     m_free_items.clear();
@@ -147,6 +148,12 @@ StringType shown_path(StringViewType path)
 }
 } // namespace
 
+std::size_t ObjectRegistry::storage_size(const UObject* object) const
+{
+    auto found = m_sizes.find(object);
+    return found == m_sizes.end() ? 0 : found->second;
+}
+
 void ObjectRegistry::ObjectDelete::operator()(UObject* object) const
 {
     object->~UObject();
@@ -168,6 +175,7 @@ T* ObjectRegistry::adopt(std::unique_ptr<T, D> object, StringViewType path, bool
     m_objects.push_back({std::unique_ptr<UObject, ObjectDelete>(object.release()), size});
     m_by_path[key] = raw;
     m_loaded[raw] = loaded;
+    m_sizes[raw] = size;
     std::int32_t index;
     if (m_free_items.empty()) {
         index = static_cast<std::int32_t>(m_items.size());
@@ -254,6 +262,7 @@ std::int32_t ObjectRegistry::unlink(UObject* object)
     m_by_path.erase(object->m_path);
     m_defaults.erase(object);
     m_loaded.erase(object);
+    m_sizes.erase(object);
     if (auto* f = dynamic_cast<UFunction*>(object))
         if (auto* owner = dynamic_cast<UClass*>(f->OuterPrivate)) {
             auto& list = owner->Functions;
