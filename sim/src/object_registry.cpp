@@ -187,7 +187,6 @@ T* ObjectRegistry::adopt(std::unique_ptr<T, D> object, StringViewType path, bool
     FUObjectItem& item = m_items[static_cast<std::size_t>(index)];
     item = FUObjectItem{};
     item.Object = raw;
-    item.SerialNumber = m_next_serial++;
     raw->InternalIndex = index;
     return raw;
 }
@@ -197,6 +196,16 @@ FUObjectItem* ObjectRegistry::item(std::int32_t index)
     if (index < 0 || static_cast<std::size_t>(index) >= m_items.size())
         return nullptr;
     return &m_items[static_cast<std::size_t>(index)];
+}
+
+std::int32_t ObjectRegistry::allocate_serial(std::int32_t index)
+{
+    FUObjectItem* it = item(index);
+    if (!it)
+        return 0;
+    if (it->SerialNumber == 0)
+        it->SerialNumber = m_next_serial++;
+    return it->SerialNumber;
 }
 
 std::vector<UObject*> ObjectRegistry::doomed(UObject* object, bool with_class) const
@@ -261,7 +270,7 @@ std::int32_t ObjectRegistry::unlink(UObject* object)
         }
     std::int32_t index = object->InternalIndex;
     if (FUObjectItem* it = item(index))
-        it->bUnreachable = true;
+        it->Flags |= static_cast<std::int32_t>(RC::Unreal::EInternalObjectFlags::Unreachable);
     return index;
 }
 
@@ -286,8 +295,7 @@ void ObjectRegistry::bury(UObject* object, std::int32_t index)
         if (d.storage == static_cast<void*>(object))
             poison(d.storage, d.size);
     if (FUObjectItem* it = item(index); it && it->Object == object) {
-        it->Object = nullptr;
-        it->bUnreachable = false;
+        *it = FUObjectItem{}; // no object, no flags, no serial number
         m_free_items.push_back(index);
     }
 }
@@ -479,7 +487,8 @@ void ObjectRegistry::instances_of(FName class_name, std::vector<UObject*>& out, 
     UObject* derived = nullptr;
     for (const FUObjectItem& item : m_items) {
         UObject* object = item.Object;
-        if (!object || item.bUnreachable || !is_loaded(object) || object->IsA(class_class) || m_defaults.count(object))
+        if (!object || item.IsUnreachable() || !is_loaded(object) || object->IsA(class_class) ||
+            m_defaults.count(object))
             continue;
         const UClass* cls = object->GetClassPrivate();
         if (!cls)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include <Function/Function.hpp>
 #include <Unreal/Common.hpp>
 #include <Unreal/FString.hpp>
 #include <Unreal/NameTypes.hpp>
@@ -185,8 +186,7 @@ private:
     StringType m_path; // the stand-in keeps each object's path
 };
 
-// The object as a CastResultType, or null when it is null or no CastResultType.
-template <typename CastResultType>
+template <UObjectDerivative CastResultType>
 auto Cast(UObject* Object) -> CastResultType*
 {
     return Object != nullptr && Object->IsA<CastResultType>() ? static_cast<CastResultType*>(Object) : nullptr;

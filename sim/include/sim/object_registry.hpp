@@ -78,6 +78,10 @@ public:
     // The object array's item at that index, or null.
     RC::Unreal::FUObjectItem* item(std::int32_t index);
     std::int32_t item_count() const { return static_cast<std::int32_t>(m_items.size()); }
+    // The serial number of the item at that index, given the next one first
+    // when it has none (as the engine numbers an item for its first weak
+    // pointer); 0 without such an item.
+    std::int32_t allocate_serial(std::int32_t index);
 
     void set_loaded(UObject* object, bool loaded);
     bool is_loaded(const UObject* object) const;

@@ -60,6 +60,7 @@ public:
     // The host API's object array.
     RC::Unreal::FUObjectItem* object_item(std::int32_t index) { return m_objects.item(index); }
     std::int32_t object_item_count() const { return m_objects.item_count(); }
+    std::int32_t allocate_serial(std::int32_t index) { return m_objects.allocate_serial(index); }
     // A listener is there once: adding it again throws std::runtime_error, as
     // the host does; a removal takes one entry. A null listener is ignored.
     void add_delete_listener(RC::Unreal::FUObjectDeleteListener* listener);
