@@ -104,7 +104,7 @@ std::string Hex(const RC::CharType* text, std::size_t length)
 std::vector<Utf8Converter> EveryConverter()
 {
     std::vector<Utf8Converter> out;
-    for (Utf8Isa isa : {Utf8Isa::Scalar, Utf8Isa::Sse2, Utf8Isa::Sse41, Utf8Isa::Avx2})
+    for (Utf8Isa isa : {Utf8Isa::Scalar, Utf8Isa::Sse2, Utf8Isa::Sse41, Utf8Isa::Avx2, Utf8Isa::Avx512})
         if (Utf8Converter::supported(isa))
             out.emplace_back(isa);
     return out;
@@ -121,6 +121,8 @@ const char* Name(Utf8Isa isa)
         return "SSE4.1";
     case Utf8Isa::Avx2:
         return "AVX2";
+    case Utf8Isa::Avx512:
+        return "AVX-512";
     default:
         return "best";
     }
@@ -366,7 +368,7 @@ TEST(Utf8Converter, UnsupportedInstructionSetsFallBackToTheWidestTheCpuHas)
     EXPECT_NE(best.isa(), Utf8Isa::Best);
     EXPECT_TRUE(Utf8Converter::supported(Utf8Isa::Scalar));
     EXPECT_EQ(Utf8Converter(Utf8Isa::Scalar).isa(), Utf8Isa::Scalar);
-    for (Utf8Isa isa : {Utf8Isa::Sse41, Utf8Isa::Avx2})
+    for (Utf8Isa isa : {Utf8Isa::Sse41, Utf8Isa::Avx2, Utf8Isa::Avx512})
         EXPECT_EQ(Utf8Converter(isa).isa(), Utf8Converter::supported(isa) ? isa : best.isa()) << Name(isa);
 #if defined(__x86_64__)
     EXPECT_TRUE(Utf8Converter::supported(Utf8Isa::Sse2));

@@ -16,50 +16,71 @@ namespace MLoaf {
 namespace {
 
 #if MLOAF_UTF8_X86
-bool CpuHasSse41()
+// CPUID leaf 1 ECX, leaf 7 EBX and ECX, and XCR0 (0 without OSXSAVE).
+struct CpuFeatures {
+    unsigned leaf1_c = 0, leaf7_b = 0, leaf7_c = 0, xcr0 = 0;
+};
+
+CpuFeatures ReadCpuFeatures()
 {
-    // CPUID leaf 1, ECX: bit 9 SSSE3, bit 19 SSE4.1.
+    CpuFeatures f;
 #if defined(_MSC_VER)
     int r[4] = {};
+    __cpuid(r, 0);
+    int top = r[0];
     __cpuid(r, 1);
-    unsigned c = static_cast<unsigned>(r[2]);
+    f.leaf1_c = static_cast<unsigned>(r[2]);
+    if (top >= 7) {
+        __cpuidex(r, 7, 0);
+        f.leaf7_b = static_cast<unsigned>(r[1]);
+        f.leaf7_c = static_cast<unsigned>(r[2]);
+    }
+    if (f.leaf1_c & (1u << 27))
+        f.xcr0 = static_cast<unsigned>(_xgetbv(0));
 #else
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (!__get_cpuid(1, &a, &b, &c, &d))
-        return false;
+        return f;
+    f.leaf1_c = c;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
+        f.leaf7_b = b;
+        f.leaf7_c = c;
+    }
+    if (f.leaf1_c & (1u << 27)) {
+        unsigned xcr0_high = 0;
+        asm volatile("xgetbv" : "=a"(f.xcr0), "=d"(xcr0_high) : "c"(0));
+    }
 #endif
-    return (c & (1u << 9)) && (c & (1u << 19));
+    return f;
 }
 
-bool CpuHasAvx2()
+constexpr bool All(unsigned bits, unsigned mask)
 {
-    // CPUID leaf 1, ECX: bit 27 OSXSAVE, bit 28 AVX; the system saves the
-    // vector registers (XCR0 bits 1 and 2); leaf 7, EBX: bit 5 AVX2.
-#if defined(_MSC_VER)
-    int r[4] = {};
-    __cpuid(r, 1);
-    unsigned c = static_cast<unsigned>(r[2]);
-    if (!(c & (1u << 27)) || !(c & (1u << 28)) || (_xgetbv(0) & 6) != 6)
-        return false;
-    __cpuidex(r, 7, 0);
-    unsigned b = static_cast<unsigned>(r[1]);
-#else
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 27)) || !(c & (1u << 28)))
-        return false;
-    unsigned xcr0 = 0, xcr0_high = 0;
-    asm volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
-    if ((xcr0 & 6) != 6 || !__get_cpuid_count(7, 0, &a, &b, &c, &d))
-        return false;
-#endif
-    return (b & (1u << 5)) != 0;
+    return (bits & mask) == mask;
+}
+
+Utf8Isa IsaOf(const CpuFeatures& f)
+{
+    // Leaf 1 ECX: bit 9 SSSE3, 19 SSE4.1, 23 POPCNT, 27 OSXSAVE, 28 AVX.
+    if (!All(f.leaf1_c, 1u << 9 | 1u << 19))
+        return Utf8Isa::Sse2;
+    // The system saves the vector registers: XCR0 bits 1 and 2; leaf 7 EBX
+    // bit 5 AVX2, 3 BMI1, 8 BMI2.
+    if (!All(f.leaf1_c, 1u << 27 | 1u << 28) || !All(f.xcr0, 6) || !All(f.leaf7_b, 1u << 5))
+        return Utf8Isa::Sse41;
+    // AVX-512: XCR0 bits 5 to 7 (mask and upper registers); leaf 7 EBX bits
+    // 16 F, 30 BW, 31 VL; ECX bits 1 VBMI, 6 VBMI2.
+    if (All(f.xcr0, 0xE6) && All(f.leaf7_b, 1u << 3 | 1u << 8 | 1u << 16 | 1u << 30 | 1u << 31) &&
+        All(f.leaf7_c, 1u << 1 | 1u << 6) && All(f.leaf1_c, 1u << 23))
+        return Utf8Isa::Avx512;
+    return Utf8Isa::Avx2;
 }
 #endif
 
 Utf8Isa BestIsa()
 {
 #if MLOAF_UTF8_X86
-    static const Utf8Isa best = !CpuHasSse41() ? Utf8Isa::Sse2 : CpuHasAvx2() ? Utf8Isa::Avx2 : Utf8Isa::Sse41;
+    static const Utf8Isa best = IsaOf(ReadCpuFeatures());
     return best;
 #else
     return Utf8Isa::Scalar;
@@ -70,6 +91,8 @@ template <bool UntilNul>
 auto ConvertFor(Utf8Isa isa)
 {
 #if MLOAF_UTF8_X86
+    if (isa == Utf8Isa::Avx512)
+        return &utf8::avx512::Convert<UntilNul>;
     if (isa == Utf8Isa::Avx2)
         return &utf8::avx2::Convert<UntilNul>;
     if (isa == Utf8Isa::Sse41)

@@ -1,0 +1,490 @@
+// The AVX-512 kernel (F, BW, VL and VBMI2, with BMI1, BMI2 and POPCNT): 32
+// units a step, with masked loads and stores at the ends, so that a text of
+// any length takes the same code and no branch depends on its units.
+//
+// The measuring pass counts the bytes from three compares a step (from
+// U+0080, from U+0800, the surrogates), checks the surrogates only in steps
+// that have any (a low one exactly where a high one is before it) and finds
+// the first U+0000. The writing pass takes one loop for the whole text, by
+// what was measured: ASCII packs the units; text up to U+07FF makes each unit
+// its two-byte form and compresses away the second byte of the ASCII ones;
+// any other text makes each unit its bytes in 32 bits (three-byte form; two
+// bytes for each half of a pair, the low half taking two bits from the unit
+// before it) and compresses away the bytes it does not take (vpcompressb).
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the undefined vectors inside the AVX-512 intrinsics for
+// uninitialised ones (before the headers: the warning points into them).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+
+#include <cstring>
+
+#include "host/utf8/kernels.hpp"
+
+#if MLOAF_UTF8_X86
+#if defined(__clang__)
+#pragma clang attribute push(                                                                                          \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt"))), apply_to = function)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")
+#endif
+namespace MLoaf::utf8::avx512 {
+namespace {
+
+// Texts of at least two blocks take the AVX2 kernel's measuring pass and its
+// runs of one kind; the runs of mixed widths are compressed here.
+#define MLOAF_UTF8_SSE41 1
+#define MLOAF_UTF8_AVX2 1
+#define MLOAF_UTF8_AVX512 1
+#include "host/utf8/vectors.inl"
+
+#include "host/utf8/measure.inl"
+
+#include "host/utf8/runs.inl"
+
+#include "host/utf8/groups.inl"
+
+using Z = __m512i;
+
+// The first n (at most 32) units' lanes.
+inline __mmask32 First32(std::size_t n)
+{
+    return static_cast<__mmask32>(_bzhi_u32(0xFFFFFFFFu, static_cast<unsigned>(n)));
+}
+
+inline __mmask16 First16(std::size_t n)
+{
+    return static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<unsigned>(n)));
+}
+
+inline __mmask64 FirstBytes(std::size_t n)
+{
+    return _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(n));
+}
+
+inline Z Units(const RC::CharType* p)
+{
+    return _mm512_loadu_si512(p);
+}
+
+inline Z UnitsMasked(const RC::CharType* p, __mmask32 m)
+{
+    return _mm512_maskz_loadu_epi16(m, p);
+}
+
+// What the measuring pass found: the units before the end, the result's
+// size, and how many units are from U+0080, how many take three bytes and
+// how many are surrogates (all kinds are taken as there when the scan for
+// U+0000 went on one unit at a time: `counted` false).
+struct Measured {
+    std::size_t units;
+    std::size_t bytes;
+    std::size_t from80, three, surrogates;
+    bool counted;
+};
+
+// Checks the surrogates of `valid` lanes against the unit before them
+// (`carry`: a high surrogate); returns whether the last valid one is high.
+inline unsigned CheckPairs(Z u, __mmask32 valid, unsigned carry)
+{
+    Z s = _mm512_sub_epi16(u, _mm512_set1_epi16(static_cast<short>(0xD800)));
+    unsigned surrogate = _mm512_mask_cmplt_epu16_mask(valid, s, _mm512_set1_epi16(0x800));
+    unsigned high = _mm512_mask_cmplt_epu16_mask(valid, s, _mm512_set1_epi16(0x400));
+    unsigned low = surrogate & ~high;
+    if (low != (((high << 1) | carry) & valid))
+        BadConversion();
+    // The last valid lane is high.
+    return (high & ~(valid >> 1) & valid) != 0 ? 1u : 0u;
+}
+
+// Whether the 256 units at p are all ASCII (and none U+0000 when UntilNul).
+template <bool UntilNul>
+inline bool Ascii256(const RC::CharType* p)
+{
+    if constexpr (UntilNul) {
+        // Packed with unsigned saturation, ASCII gives bytes 1..0x7F, U+0000
+        // and units from U+8000 give 0, the others 0xFF: signed, at most 0.
+        Z least = _mm512_packus_epi16(Units(p), Units(p + 32));
+        for (int k = 64; k < 256; k += 64)
+            least = _mm512_min_epi8(least, _mm512_packus_epi16(Units(p + k), Units(p + k + 32)));
+        return _mm512_cmpgt_epi8_mask(least, _mm512_setzero_si512()) == ~std::uint64_t{0};
+    } else {
+        Z any = _mm512_or_si512(Units(p), Units(p + 32));
+        for (int k = 64; k < 256; k += 64)
+            any = _mm512_ternarylogic_epi32(any, Units(p + k), Units(p + k + 32), 0xFE); // a | b | c
+        return _mm512_test_epi16_mask(any, _mm512_set1_epi16(static_cast<short>(0xFF80))) == 0;
+    }
+}
+
+template <bool UntilNul>
+Measured MeasureText(const RC::CharType* text, std::size_t limit)
+{
+    const Z x80 = _mm512_set1_epi16(0x80), x800 = _mm512_set1_epi16(0x800);
+    const Z d800 = _mm512_set1_epi16(static_cast<short>(0xD800)), one = _mm512_set1_epi16(1);
+    // Per lane, the units from U+0080, of three bytes and surrogates; summed
+    // before a lane could reach 2^16.
+    Z from80s = _mm512_setzero_si512(), threes = from80s, surrogates = from80s;
+    Measured m{0, 0, 0, 0, 0, true};
+    std::size_t i = 0;
+    unsigned carry = 0;
+    auto step = [&](Z u, __mmask32 valid) {
+        __mmask32 from80 = _mm512_mask_cmpge_epu16_mask(valid, u, x80);
+        __mmask32 from800 = _mm512_mask_cmpge_epu16_mask(valid, u, x800);
+        __mmask32 surrogate = _mm512_mask_cmplt_epu16_mask(valid, _mm512_sub_epi16(u, d800), x800);
+        if ((surrogate | carry) != 0) {
+            carry = CheckPairs(u, valid, carry);
+            surrogates = _mm512_mask_add_epi16(surrogates, surrogate, surrogates, one);
+        }
+        from80s = _mm512_mask_add_epi16(from80s, from80, from80s, one);
+        threes = _mm512_mask_add_epi16(threes, static_cast<__mmask32>(from800 & ~surrogate), threes, one);
+    };
+    auto sum = [&](Z& counts) {
+        auto n = static_cast<std::size_t>(_mm512_reduce_add_epi32(_mm512_madd_epi16(counts, one)));
+        counts = _mm512_setzero_si512();
+        return n;
+    };
+    // ASCII at the start 256 units at a time.
+    while (limit - i >= 256 && Ascii256<UntilNul>(text + i))
+        i += 256;
+    bool ended = false;
+    while (!ended) {
+        // Up to 2^14 steps between sums.
+        std::size_t stop = limit - i > (std::size_t{32} << 14) ? i + (std::size_t{32} << 14) : limit;
+        for (; stop - i >= 32; i += 32) {
+            Z u = Units(text + i);
+            if constexpr (UntilNul) {
+                if (__mmask32 nul = _mm512_testn_epi16_mask(u, u); nul != 0) {
+                    std::size_t n = _tzcnt_u32(nul);
+                    if (n > 0)
+                        step(u, First32(n));
+                    i += n;
+                    ended = true;
+                    break;
+                }
+            }
+            step(u, 0xFFFFFFFFu);
+        }
+        if (!ended && stop == limit) {
+            if (i < limit) {
+                __mmask32 valid = First32(limit - i);
+                Z u = UnitsMasked(text + i, valid);
+                std::size_t n = limit - i;
+                if constexpr (UntilNul) {
+                    if (__mmask32 nul = _mm512_mask_testn_epi16_mask(valid, u, u); nul != 0) {
+                        n = _tzcnt_u32(nul);
+                        valid = First32(n);
+                        ended = true;
+                    }
+                }
+                if (n > 0)
+                    step(u, valid);
+                i += n;
+            }
+            ended = true;
+        }
+        m.from80 += sum(from80s);
+        m.three += sum(threes);
+        m.surrogates += sum(surrogates);
+    }
+    m.bytes = i + m.from80 + m.three;
+    if constexpr (UntilNul) {
+        // No U+0000 among the readable units: on one unit at a time, taken
+        // as of every kind.
+        if (i == limit) {
+            Scan s{m.bytes, carry != 0};
+            while (MeasureUnit<true>(At(text, i), s))
+                ++i;
+            if (i > limit) {
+                m.counted = false;
+                m.bytes = s.bytes;
+                carry = s.pending ? 1 : 0;
+            }
+        }
+    }
+    if (carry)
+        BadConversion();
+    m.units = i;
+    return m;
+}
+
+// ASCII text[0, n).
+void WriteAscii(const RC::CharType* text, std::size_t n, char* o)
+{
+    std::size_t i = 0;
+    for (; n - i >= 64; i += 64) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i), _mm512_cvtepi16_epi8(Units(text + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i + 32), _mm512_cvtepi16_epi8(Units(text + i + 32)));
+    }
+    for (; i < n; i += 32) {
+        __mmask32 valid = First32(n - i);
+        _mm256_mask_storeu_epi8(o + i, valid, _mm512_cvtepi16_epi8(UnitsMasked(text + i, valid)));
+    }
+}
+
+// 32 units' two-byte forms: the lead 0xC0 | u >> 6, then 0x80 | (u & 0x3F).
+inline Z TwoWords(Z u)
+{
+    Z two = _mm512_ternarylogic_epi32(_mm512_srli_epi16(u, 6), _mm512_slli_epi16(u, 8), _mm512_set1_epi16(0x3F00),
+                                      0xF8); // a | (b & c)
+    return _mm512_or_si512(two, _mm512_set1_epi16(static_cast<short>(0x80C0)));
+}
+
+// 16 units' three-byte forms in 32 bits: 0xE0 | u >> 12, 0x80 | (u >> 6 &
+// 0x3F), 0x80 | (u & 0x3F).
+inline Z ThreeWords(Z u)
+{
+    Z forms =
+        _mm512_ternarylogic_epi32(_mm512_srli_epi32(u, 12), _mm512_slli_epi32(u, 2), _mm512_set1_epi32(0x3F00), 0xF8);
+    forms = _mm512_ternarylogic_epi32(forms, _mm512_slli_epi32(u, 16), _mm512_set1_epi32(0x3F0000), 0xF8);
+    return _mm512_or_si512(forms, _mm512_set1_epi32(0x8080E0));
+}
+
+// Text of U+0080..U+07FF only.
+void WriteTwoOnly(const RC::CharType* text, std::size_t n, char* o)
+{
+    std::size_t i = 0;
+    for (; n - i >= 32; i += 32)
+        _mm512_storeu_si512(o + 2 * i, TwoWords(Units(text + i)));
+    if (i < n) {
+        __mmask32 valid = First32(n - i);
+        _mm512_mask_storeu_epi16(o + 2 * i, valid, TwoWords(UnitsMasked(text + i, valid)));
+    }
+}
+
+// Text of U+0800..U+FFFF without surrogates only.
+void WriteThreeOnly(const RC::CharType* text, std::size_t n, char* o, const char* end)
+{
+    // The first three bytes of each 32 bits.
+    alignas(64) static constexpr std::uint8_t kPack[64] = {
+        0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28,
+        29, 30, 32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57,
+        58, 60, 61, 62, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+    const Z pack = _mm512_load_si512(kPack);
+    std::size_t i = 0;
+    for (; n - i >= 16 && end - o >= 64; i += 16, o += 48) {
+        Z u = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i)));
+        _mm512_storeu_si512(o, _mm512_permutexvar_epi8(pack, ThreeWords(u)));
+    }
+    for (; i < n; i += 16) {
+        std::size_t k = n - i >= 16 ? 16 : n - i;
+        Z u = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(First16(k), text + i));
+        _mm512_mask_storeu_epi8(o, FirstBytes(3 * k), _mm512_permutexvar_epi8(pack, ThreeWords(u)));
+        o += 3 * k;
+    }
+}
+
+// 32 units of U+0000..U+07FF: their bytes, and how many.
+inline Z TwoForms(Z u, __mmask32 valid, std::size_t& count)
+{
+    __mmask32 from80 = _mm512_mask_cmpge_epu16_mask(valid, u, _mm512_set1_epi16(0x80));
+    Z forms = _mm512_mask_mov_epi16(u, from80, TwoWords(u));
+    // Both bytes of each unit but the second of the ASCII ones.
+    std::uint64_t keep = _pdep_u64(from80, 0xAAAAAAAAAAAAAAAAull) | _pdep_u64(valid, 0x5555555555555555ull);
+    count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
+    return _mm512_maskz_compress_epi8(keep, forms);
+}
+
+void WriteTwo(const RC::CharType* text, std::size_t n, char*& o, const char* end)
+{
+    std::size_t i = 0, count = 0;
+    for (; n - i >= 32 && end - o >= 64; i += 32) {
+        _mm512_storeu_si512(o, TwoForms(Units(text + i), 0xFFFFFFFFu, count));
+        o += count;
+    }
+    for (; i < n; i += 32) {
+        __mmask32 valid = n - i >= 32 ? 0xFFFFFFFFu : First32(n - i);
+        Z bytes = TwoForms(UnitsMasked(text + i, valid), valid, count);
+        _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
+        o += count;
+    }
+}
+
+// 16 units in 32-bit lanes, `before` each one's unit before it: their
+// bytes, and how many.
+inline Z AnyForms(Z u, Z before, __mmask16 valid, std::size_t& count)
+{
+    __mmask16 ascii = _mm512_mask_cmplt_epu32_mask(valid, u, _mm512_set1_epi32(0x80));
+    __mmask16 below800 = _mm512_cmplt_epu32_mask(u, _mm512_set1_epi32(0x800));
+    Z s = _mm512_sub_epi32(u, _mm512_set1_epi32(0xD800));
+    __mmask16 surrogate = _mm512_cmplt_epu32_mask(s, _mm512_set1_epi32(0x800));
+    __mmask16 high = _mm512_cmplt_epu32_mask(s, _mm512_set1_epi32(0x400));
+    Z forms = ThreeWords(u);
+    // Two bytes, from the second: the first byte cleared, the lead 0xC0 | u >> 6.
+    forms = _mm512_mask_ternarylogic_epi32(forms, below800, _mm512_set1_epi32(0xFF), _mm512_set1_epi32(0x4000),
+                                           0xBA); // (a & ~b) | c
+    // A low surrogate, from the second byte: 0x80 | (before & 3) << 4 |
+    // (u >> 6 & 0xF), from the two bits of the high one before it.
+    Z fix = _mm512_andnot_si512(_mm512_slli_epi32(before, 12), _mm512_set1_epi32(0x3000));
+    forms = _mm512_mask_ternarylogic_epi32(forms, static_cast<__mmask16>(surrogate & ~high), fix,
+                                           _mm512_set1_epi32(static_cast<int>(0xFFFFFF00u)), 0x28); // (a ^ b) & c
+    // A high surrogate, v = (u & 0x3FF) + 0x40, from the second byte:
+    // 0xF0 | v >> 8, 0x80 | (v >> 2 & 0x3F).
+    Z v = _mm512_add_epi32(_mm512_and_si512(u, _mm512_set1_epi32(0x3FF)), _mm512_set1_epi32(0x40));
+    Z pair = _mm512_ternarylogic_epi32(_mm512_and_si512(v, _mm512_set1_epi32(0x700)), _mm512_slli_epi32(v, 14),
+                                       _mm512_set1_epi32(0x3F0000), 0xF8);
+    forms = _mm512_mask_or_epi32(forms, high, pair, _mm512_set1_epi32(0x80F000));
+    // Every byte a unit takes is now its only nonzero ones, but an ASCII
+    // unit's (its third byte, which U+0000 leaves zero); lanes past `valid`
+    // take none.
+    Z taken = _mm512_maskz_mov_epi32(valid, _mm512_mask_mov_epi32(forms, ascii, _mm512_set1_epi32(0xFF0000)));
+    forms = _mm512_mask_slli_epi32(forms, ascii, u, 16);
+    __mmask64 bytes = _mm512_test_epi8_mask(taken, taken);
+    count = static_cast<std::size_t>(_mm_popcnt_u64(bytes));
+    return _mm512_maskz_compress_epi8(bytes, forms);
+}
+
+// `before`: the unit before text[0] (0 at the text's start).
+void WriteAny(const RC::CharType* text, std::size_t n, char*& o, const char* end, Unit before = 0)
+{
+    std::size_t i = 0, count = 0;
+    Z last = _mm512_set1_epi32(before);
+    for (; n - i >= 16 && end - o >= 64; i += 16) {
+        Z u = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i)));
+        _mm512_storeu_si512(o, AnyForms(u, _mm512_alignr_epi32(u, last, 15), 0xFFFF, count));
+        o += count;
+        last = u;
+    }
+    for (; i < n; i += 16) {
+        __mmask16 valid = n - i >= 16 ? static_cast<__mmask16>(0xFFFF) : First16(n - i);
+        Z u = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(valid, text + i));
+        Z bytes = AnyForms(u, _mm512_alignr_epi32(u, last, 15), valid, count);
+        _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
+        o += count;
+        last = u;
+    }
+}
+
+// A run of mixed widths text[i, end), up to U+07FF (Wide false) or any;
+// returns where the next run starts (past the low half of a pair this one
+// ends inside).
+template <bool Wide>
+std::size_t CompressRun(const RC::CharType* text, std::size_t i, std::size_t end, char*& o, const char* out_end)
+{
+    if constexpr (Wide) {
+        if ((At(text, end - 1) & 0xFC00) == 0xD800)
+            ++end;
+        WriteAny(text + i, end - i, o, out_end, i > 0 ? At(text, i - 1) : Unit{0});
+    } else {
+        WriteTwo(text + i, end - i, o, out_end);
+    }
+    return end;
+}
+
+#include "host/utf8/convert.inl"
+
+// Texts of at least two blocks: by runs when most of the text is of runs of
+// one kind, else the whole text compressed.
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertPlanned(const RC::CharType* text, std::size_t limit)
+{
+    Plan plan;
+    Measure<UntilNul>(text, limit, plan);
+    std::size_t mixed = 0, start = 0;
+    bool wide = false;
+    for (std::size_t r = 0; r < plan.count; ++r) {
+        const Run& run = plan.runs[r];
+        if (run.kind >= Kind::Latin)
+            mixed += run.end - start;
+        wide = wide || (run.kind != Kind::Ascii && run.kind != Kind::Two && run.kind != Kind::Latin);
+        start = run.end;
+    }
+    return MakeString(plan.bytes, [&](char* out) {
+        char* o = out;
+        if (2 * mixed <= plan.units)
+            Encode(text, plan, out);
+        else if (!wide)
+            WriteTwo(text, plan.units, o, out + plan.bytes);
+        else
+            WriteAny(text, plan.units, o, out + plan.bytes);
+    });
+}
+#undef MLOAF_UTF8_SSE41
+#undef MLOAF_UTF8_AVX2
+#undef MLOAF_UTF8_AVX512
+
+// Measured in one pass of 32 units a step, then written by one loop, by
+// the kinds of unit the text has.
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
+{
+    Measured m = MeasureText<UntilNul>(text, limit);
+    return MakeString(m.bytes, [&](char* out) {
+        char* o = out;
+        const char* end = out + m.bytes;
+        if (!m.counted)
+            WriteAny(text, m.units, o, end);
+        else if (m.from80 == 0)
+            WriteAscii(text, m.units, out);
+        else if (m.three == 0 && m.surrogates == 0)
+            m.from80 == m.units ? WriteTwoOnly(text, m.units, out) : WriteTwo(text, m.units, o, end);
+        else if (m.three == m.units)
+            WriteThreeOnly(text, m.units, out, end);
+        else
+            WriteAny(text, m.units, o, end);
+    });
+}
+
+// A text of at most 32 units, in one load.
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertShort(const RC::CharType* text, std::size_t limit)
+{
+    __mmask32 valid = First32(limit);
+    Z u = UnitsMasked(text, valid);
+    std::size_t n = limit;
+    if constexpr (UntilNul) {
+        __mmask32 nul = _mm512_mask_testn_epi16_mask(valid, u, u);
+        // A scan for U+0000 goes on past the readable units.
+        if (nul == 0) [[unlikely]]
+            return ConvertMeasured<UntilNul>(text, limit);
+        n = _tzcnt_u32(nul);
+        valid = First32(n);
+    }
+    __mmask32 from80 = _mm512_mask_cmpge_epu16_mask(valid, u, _mm512_set1_epi16(0x80));
+    __mmask32 from800 = _mm512_mask_cmpge_epu16_mask(valid, u, _mm512_set1_epi16(0x800));
+    __mmask32 surrogate = _mm512_mask_cmplt_epu16_mask(
+        valid, _mm512_sub_epi16(u, _mm512_set1_epi16(static_cast<short>(0xD800))), _mm512_set1_epi16(0x800));
+    if (surrogate != 0 && CheckPairs(u, valid, 0) != 0)
+        BadConversion();
+    std::size_t bytes = n + static_cast<std::size_t>(_mm_popcnt_u32(from80)) +
+                        static_cast<std::size_t>(_mm_popcnt_u32(from800 & ~surrogate));
+    return MakeString(bytes, [&](char* o) {
+        if (from80 == 0) {
+            _mm256_mask_storeu_epi8(o, valid, _mm512_cvtepi16_epi8(u));
+        } else if (from800 == 0) {
+            std::size_t count = 0;
+            Z forms = TwoForms(u, valid, count);
+            _mm512_mask_storeu_epi8(o, FirstBytes(count), forms);
+        } else {
+            WriteAny(text, n, o, o + bytes);
+        }
+    });
+}
+
+template <bool UntilNul>
+inline std::string ConvertWhole(const RC::CharType* text, std::size_t limit)
+{
+    if (limit <= 32)
+        return ConvertShort<UntilNul>(text, limit);
+    return ConvertMeasured<UntilNul>(text, limit);
+}
+
+} // namespace
+
+template <bool UntilNul>
+std::string Convert(const RC::CharType* text, std::size_t limit)
+{
+    return ConvertWhole<UntilNul>(text, limit);
+}
+
+template std::string Convert<false>(const RC::CharType* text, std::size_t limit);
+template std::string Convert<true>(const RC::CharType* text, std::size_t limit);
+
+} // namespace MLoaf::utf8::avx512
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif
+#endif
