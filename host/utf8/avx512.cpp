@@ -33,19 +33,6 @@
 namespace MLoaf::utf8::avx512 {
 namespace {
 
-// Texts of at least two blocks take the AVX2 kernel's measuring pass and its
-// runs of one kind; the runs of mixed widths are compressed here.
-#define MLOAF_UTF8_SSE41 1
-#define MLOAF_UTF8_AVX2 1
-#define MLOAF_UTF8_AVX512 1
-#include "host/utf8/vectors.inl"
-
-#include "host/utf8/measure.inl"
-
-#include "host/utf8/runs.inl"
-
-#include "host/utf8/groups.inl"
-
 using Z = __m512i;
 
 // The first n (at most 32) units' lanes.
@@ -118,7 +105,9 @@ inline bool Ascii256(const RC::CharType* p)
     }
 }
 
-template <bool UntilNul>
+// Few: the counts summed a step at a time (for short texts: no sums of
+// the lanes at the end).
+template <bool UntilNul, bool Few>
 Measured MeasureText(const RC::CharType* text, std::size_t limit)
 {
     const Z x80 = _mm512_set1_epi16(0x80), x800 = _mm512_set1_epi16(0x800);
@@ -135,10 +124,18 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
         __mmask32 surrogate = _mm512_mask_cmplt_epu16_mask(valid, _mm512_sub_epi16(u, d800), x800);
         if ((surrogate | carry) != 0) {
             carry = CheckPairs(u, valid, carry);
-            surrogates = _mm512_mask_add_epi16(surrogates, surrogate, surrogates, one);
+            if constexpr (Few)
+                m.surrogates += _mm_popcnt_u32(surrogate);
+            else
+                surrogates = _mm512_mask_add_epi16(surrogates, surrogate, surrogates, one);
         }
-        from80s = _mm512_mask_add_epi16(from80s, from80, from80s, one);
-        threes = _mm512_mask_add_epi16(threes, static_cast<__mmask32>(from800 & ~surrogate), threes, one);
+        if constexpr (Few) {
+            m.from80 += _mm_popcnt_u32(from80);
+            m.three += _mm_popcnt_u32(from800 & ~surrogate);
+        } else {
+            from80s = _mm512_mask_add_epi16(from80s, from80, from80s, one);
+            threes = _mm512_mask_add_epi16(threes, static_cast<__mmask32>(from800 & ~surrogate), threes, one);
+        }
     };
     auto sum = [&](Z& counts) {
         auto n = static_cast<std::size_t>(_mm512_reduce_add_epi32(_mm512_madd_epi16(counts, one)));
@@ -184,9 +181,11 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
             }
             ended = true;
         }
-        m.from80 += sum(from80s);
-        m.three += sum(threes);
-        m.surrogates += sum(surrogates);
+        if constexpr (!Few) {
+            m.from80 += sum(from80s);
+            m.three += sum(threes);
+            m.surrogates += sum(surrogates);
+        }
     }
     m.bytes = i + m.from80 + m.three;
     if constexpr (UntilNul) {
@@ -275,6 +274,33 @@ void WriteThreeOnly(const RC::CharType* text, std::size_t n, char* o, const char
     }
 }
 
+// 16 surrogate pairs (32 bits each, high unit first): their four bytes each.
+inline Z PairBytes(Z w)
+{
+    // v = (high & 0x3FF) + 0x40 makes the code point v << 10 | (low & 0x3FF).
+    w = _mm512_add_epi16(w, _mm512_set1_epi32(0x40));
+    // v bits 2..7 into byte 1; low bits 0..5 into byte 3.
+    Z b13 = _mm512_and_si512(_mm512_mullo_epi16(w, _mm512_set1_epi32(0x01000040)), _mm512_set1_epi16(0x3F00));
+    // v bits 8..10 into byte 0; low bits 6..9 into byte 2.
+    Z b02 = _mm512_and_si512(_mm512_mulhi_epu16(w, _mm512_set1_epi32(0x04000100)), _mm512_set1_epi32(0x000F0007));
+    // v bits 0..1 into byte 2, bits 4..5.
+    Z b2 = _mm512_and_si512(_mm512_slli_epi32(w, 20), _mm512_set1_epi32(0x00300000));
+    return _mm512_ternarylogic_epi32(_mm512_or_si512(b13, b02), b2, _mm512_set1_epi32(static_cast<int>(0x808080F0u)),
+                                     0xFE); // a | b | c
+}
+
+// Text of surrogate pairs only, the first unit a high one.
+void WritePairsOnly(const RC::CharType* text, std::size_t n, char* o)
+{
+    std::size_t i = 0;
+    for (; n - i >= 32; i += 32)
+        _mm512_storeu_si512(o + 2 * i, PairBytes(Units(text + i)));
+    if (i < n) {
+        __mmask32 valid = First32(n - i);
+        _mm512_mask_storeu_epi16(o + 2 * i, valid, PairBytes(UnitsMasked(text + i, valid)));
+    }
+}
+
 // 32 units of U+0000..U+07FF: their bytes, and how many.
 inline Z TwoForms(Z u, __mmask32 valid, std::size_t& count)
 {
@@ -356,61 +382,15 @@ void WriteAny(const RC::CharType* text, std::size_t n, char*& o, const char* end
     }
 }
 
-// A run of mixed widths text[i, end), up to U+07FF (Wide false) or any;
-// returns where the next run starts (past the low half of a pair this one
-// ends inside).
-template <bool Wide>
-std::size_t CompressRun(const RC::CharType* text, std::size_t i, std::size_t end, char*& o, const char* out_end)
-{
-    if constexpr (Wide) {
-        if ((At(text, end - 1) & 0xFC00) == 0xD800)
-            ++end;
-        WriteAny(text + i, end - i, o, out_end, i > 0 ? At(text, i - 1) : Unit{0});
-    } else {
-        WriteTwo(text + i, end - i, o, out_end);
-    }
-    return end;
-}
-
-#include "host/utf8/convert.inl"
-
-// Texts of at least two blocks: by runs when most of the text is of runs of
-// one kind, else the whole text compressed.
-template <bool UntilNul>
-[[gnu::noinline]] std::string ConvertPlanned(const RC::CharType* text, std::size_t limit)
-{
-    Plan plan;
-    Measure<UntilNul>(text, limit, plan);
-    std::size_t mixed = 0, start = 0;
-    bool wide = false;
-    for (std::size_t r = 0; r < plan.count; ++r) {
-        const Run& run = plan.runs[r];
-        if (run.kind >= Kind::Latin)
-            mixed += run.end - start;
-        wide = wide || (run.kind != Kind::Ascii && run.kind != Kind::Two && run.kind != Kind::Latin);
-        start = run.end;
-    }
-    return MakeString(plan.bytes, [&](char* out) {
-        char* o = out;
-        if (2 * mixed <= plan.units)
-            Encode(text, plan, out);
-        else if (!wide)
-            WriteTwo(text, plan.units, o, out + plan.bytes);
-        else
-            WriteAny(text, plan.units, o, out + plan.bytes);
-    });
-}
-#undef MLOAF_UTF8_SSE41
-#undef MLOAF_UTF8_AVX2
-#undef MLOAF_UTF8_AVX512
-
 // Measured in one pass of 32 units a step, then written by one loop, by
 // the kinds of unit the text has.
 template <bool UntilNul>
-[[gnu::noinline]] std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
+std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
 {
-    Measured m = MeasureText<UntilNul>(text, limit);
-    return MakeString(m.bytes, [&](char* out) {
+    const Measured m = limit < 512 ? MeasureText<UntilNul, true>(text, limit)
+                                   : MeasureText<UntilNul, false>(text, limit);
+    // The writing, through one pointer (as in avx512_short.cpp).
+    const auto put = [&](char* out) {
         char* o = out;
         const char* end = out + m.bytes;
         if (!m.counted)
@@ -421,53 +401,12 @@ template <bool UntilNul>
             m.from80 == m.units ? WriteTwoOnly(text, m.units, out) : WriteTwo(text, m.units, o, end);
         else if (m.three == m.units)
             WriteThreeOnly(text, m.units, out, end);
+        else if (m.surrogates == m.units)
+            WritePairsOnly(text, m.units, out);
         else
             WriteAny(text, m.units, o, end);
-    });
-}
-
-// A text of at most 32 units, in one load.
-template <bool UntilNul>
-[[gnu::noinline]] std::string ConvertShort(const RC::CharType* text, std::size_t limit)
-{
-    __mmask32 valid = First32(limit);
-    Z u = UnitsMasked(text, valid);
-    std::size_t n = limit;
-    if constexpr (UntilNul) {
-        __mmask32 nul = _mm512_mask_testn_epi16_mask(valid, u, u);
-        // A scan for U+0000 goes on past the readable units.
-        if (nul == 0) [[unlikely]]
-            return ConvertMeasured<UntilNul>(text, limit);
-        n = _tzcnt_u32(nul);
-        valid = First32(n);
-    }
-    __mmask32 from80 = _mm512_mask_cmpge_epu16_mask(valid, u, _mm512_set1_epi16(0x80));
-    __mmask32 from800 = _mm512_mask_cmpge_epu16_mask(valid, u, _mm512_set1_epi16(0x800));
-    __mmask32 surrogate = _mm512_mask_cmplt_epu16_mask(
-        valid, _mm512_sub_epi16(u, _mm512_set1_epi16(static_cast<short>(0xD800))), _mm512_set1_epi16(0x800));
-    if (surrogate != 0 && CheckPairs(u, valid, 0) != 0)
-        BadConversion();
-    std::size_t bytes = n + static_cast<std::size_t>(_mm_popcnt_u32(from80)) +
-                        static_cast<std::size_t>(_mm_popcnt_u32(from800 & ~surrogate));
-    return MakeString(bytes, [&](char* o) {
-        if (from80 == 0) {
-            _mm256_mask_storeu_epi8(o, valid, _mm512_cvtepi16_epi8(u));
-        } else if (from800 == 0) {
-            std::size_t count = 0;
-            Z forms = TwoForms(u, valid, count);
-            _mm512_mask_storeu_epi8(o, FirstBytes(count), forms);
-        } else {
-            WriteAny(text, n, o, o + bytes);
-        }
-    });
-}
-
-template <bool UntilNul>
-inline std::string ConvertWhole(const RC::CharType* text, std::size_t limit)
-{
-    if (limit <= 32)
-        return ConvertShort<UntilNul>(text, limit);
-    return ConvertMeasured<UntilNul>(text, limit);
+    };
+    return MakeString(m.bytes, [&put](char* out) { put(out); });
 }
 
 } // namespace
@@ -475,11 +414,23 @@ inline std::string ConvertWhole(const RC::CharType* text, std::size_t limit)
 template <bool UntilNul>
 std::string Convert(const RC::CharType* text, std::size_t limit)
 {
-    return ConvertWhole<UntilNul>(text, limit);
+    // Short texts with 256-bit vectors (avx512_short.cpp): here a call that
+    // uses 512-bit ones takes about 10 ns more, whatever it does with them.
+    if (limit <= 32)
+        return ConvertShort<UntilNul>(text, limit);
+    return ConvertLong<UntilNul>(text, limit);
+}
+
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertLong(const RC::CharType* text, std::size_t limit)
+{
+    return ConvertMeasured<UntilNul>(text, limit);
 }
 
 template std::string Convert<false>(const RC::CharType* text, std::size_t limit);
 template std::string Convert<true>(const RC::CharType* text, std::size_t limit);
+template std::string ConvertLong<false>(const RC::CharType* text, std::size_t limit);
+template std::string ConvertLong<true>(const RC::CharType* text, std::size_t limit);
 
 } // namespace MLoaf::utf8::avx512
 #if defined(__clang__)

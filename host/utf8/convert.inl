@@ -34,29 +34,21 @@ inline void Encode(const RC::CharType* text, const Plan& plan, char* out)
             break;
         // Without SSE4.1 the narrower groups take the general path too.
         case Kind::Latin: // NOLINT(bugprone-branch-clone)
-#if defined(MLOAF_UTF8_AVX512)
-            i = CompressRun<false>(text, i, run.end, o, end);
-#elif MLOAF_UTF8_SSE41
+#if MLOAF_UTF8_SSE41
             i = EncodeMixed<2>(text, i, run.end, o, end, plan.units);
 #else
             i = EncodeMixed(text, i, run.end, o, end, plan.units);
 #endif
             break;
         case Kind::Bmp:
-#if defined(MLOAF_UTF8_AVX512)
-            i = CompressRun<true>(text, i, run.end, o, end);
-#elif MLOAF_UTF8_SSE41
+#if MLOAF_UTF8_SSE41
             i = EncodeMixed<3>(text, i, run.end, o, end, plan.units);
 #else
             i = EncodeMixed(text, i, run.end, o, end, plan.units);
 #endif
             break;
         case Kind::Mixed:
-#if defined(MLOAF_UTF8_AVX512)
-            i = CompressRun<true>(text, i, run.end, o, end);
-#else
             i = EncodeMixed(text, i, run.end, o, end, plan.units);
-#endif
             break;
         }
     }

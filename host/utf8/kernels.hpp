@@ -1,6 +1,6 @@
 #pragma once
 // The converter's kernels, one translation unit per instruction set
-// (sse2.cpp, sse41.cpp, avx2.cpp, avx512.cpp), each compiled for its own target and
+// (sse2.cpp, sse41.cpp, avx2.cpp, avx512.cpp with avx512_short.cpp), each compiled for its own target and
 // chosen at run time by dispatch.cpp. Each converts text of `limit` units
 // (to_bytes), or up to its first U+0000 (UntilNul; `limit` units readable).
 #include <cstddef>
@@ -37,7 +37,12 @@ std::string Convert(const RC::CharType* text, std::size_t limit);
 namespace avx512 {
 template <bool UntilNul>
 std::string Convert(const RC::CharType* text, std::size_t limit);
-}
+// Texts of at most 32 units (avx512_short.cpp), and of more (avx512.cpp).
+template <bool UntilNul>
+std::string ConvertShort(const RC::CharType* text, std::size_t limit);
+template <bool UntilNul>
+std::string ConvertLong(const RC::CharType* text, std::size_t limit);
+} // namespace avx512
 
 } // namespace MLoaf::utf8
 #endif

@@ -1,0 +1,168 @@
+// The AVX-512 kernel's texts of at most 32 units, with 256-bit vectors only
+// (AVX-512 VL): two loads of 16 units, their bytes made and compressed as in
+// avx512.cpp, 16 units (or 8 in 32-bit lanes) a vector.
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the undefined vectors inside the AVX-512 intrinsics for
+// uninitialised ones (before the headers: the warning points into them).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+
+#include <cstring>
+
+#include "host/utf8/kernels.hpp"
+
+#if MLOAF_UTF8_X86
+#if defined(__clang__)
+#pragma clang attribute push(                                                                                          \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt"))), apply_to = function)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")
+#endif
+namespace MLoaf::utf8::avx512 {
+namespace {
+
+using Y = __m256i;
+
+inline unsigned First(std::size_t n)
+{
+    return _bzhi_u32(0xFFFFFFFFu, static_cast<unsigned>(n));
+}
+
+inline Y Set16(int v)
+{
+    return _mm256_set1_epi16(static_cast<short>(v));
+}
+
+inline Y Set32(unsigned v)
+{
+    return _mm256_set1_epi32(static_cast<int>(v));
+}
+
+// 16 units of U+0000..U+07FF (`valid` of them): their bytes compressed
+// into `o`, which moves past them.
+inline void PutTwo(Y u, __mmask16 valid, char*& o)
+{
+    __mmask16 from80 = _mm256_mask_cmpge_epu16_mask(valid, u, Set16(0x80));
+    // The lead 0xC0 | u >> 6, then 0x80 | (u & 0x3F).
+    Y two = _mm256_ternarylogic_epi32(_mm256_srli_epi16(u, 6), _mm256_slli_epi16(u, 8), Set16(0x3F00), 0xF8);
+    Y forms = _mm256_mask_mov_epi16(u, from80, _mm256_or_si256(two, Set16(0x80C0)));
+    // Both bytes of each unit but the second of the ASCII ones.
+    auto keep = static_cast<__mmask32>(_pdep_u32(from80, 0xAAAAAAAAu) | _pdep_u32(valid, 0x55555555u));
+    _mm256_mask_storeu_epi8(o, First(_mm_popcnt_u32(keep)), _mm256_maskz_compress_epi8(keep, forms));
+    o += _mm_popcnt_u32(keep);
+}
+
+// 8 units in 32-bit lanes (`valid` of them), `before` each one's unit
+// before it: their bytes compressed into `o`, which moves past them.
+inline void PutAny(Y u, Y before, __mmask8 valid, char*& o)
+{
+    __mmask8 ascii = _mm256_mask_cmplt_epu32_mask(valid, u, Set32(0x80));
+    __mmask8 below800 = _mm256_cmplt_epu32_mask(u, Set32(0x800));
+    Y s = _mm256_sub_epi32(u, Set32(0xD800));
+    __mmask8 surrogate = _mm256_cmplt_epu32_mask(s, Set32(0x800));
+    __mmask8 high = _mm256_cmplt_epu32_mask(s, Set32(0x400));
+    // The three-byte form, then the others from it, as in avx512.cpp.
+    Y forms = _mm256_ternarylogic_epi32(_mm256_srli_epi32(u, 12), _mm256_slli_epi32(u, 2), Set32(0x3F00), 0xF8);
+    forms = _mm256_ternarylogic_epi32(forms, _mm256_slli_epi32(u, 16), Set32(0x3F0000), 0xF8);
+    forms = _mm256_or_si256(forms, Set32(0x8080E0));
+    forms = _mm256_mask_ternarylogic_epi32(forms, below800, Set32(0xFF), Set32(0x4000), 0xBA);
+    Y fix = _mm256_andnot_si256(_mm256_slli_epi32(before, 12), Set32(0x3000));
+    forms =
+        _mm256_mask_ternarylogic_epi32(forms, static_cast<__mmask8>(surrogate & ~high), fix, Set32(0xFFFFFF00u), 0x28);
+    Y v = _mm256_add_epi32(_mm256_and_si256(u, Set32(0x3FF)), Set32(0x40));
+    Y pair =
+        _mm256_ternarylogic_epi32(_mm256_and_si256(v, Set32(0x700)), _mm256_slli_epi32(v, 14), Set32(0x3F0000), 0xF8);
+    forms = _mm256_mask_or_epi32(forms, high, pair, Set32(0x80F000));
+    Y taken = _mm256_maskz_mov_epi32(valid, _mm256_mask_mov_epi32(forms, ascii, Set32(0xFF0000)));
+    forms = _mm256_mask_slli_epi32(forms, ascii, u, 16);
+    __mmask32 bytes = _mm256_test_epi8_mask(taken, taken);
+    _mm256_mask_storeu_epi8(o, First(_mm_popcnt_u32(bytes)), _mm256_maskz_compress_epi8(bytes, forms));
+    o += _mm_popcnt_u32(bytes);
+}
+
+// 16 units: their masks from U+0080, from U+0800, of surrogates and of high ones.
+struct Masks {
+    unsigned from80, from800, surrogate, high;
+};
+
+inline Masks MasksOf(Y u, __mmask16 valid)
+{
+    Y s = _mm256_sub_epi16(u, Set16(0xD800));
+    return {_mm256_mask_cmpge_epu16_mask(valid, u, Set16(0x80)), _mm256_mask_cmpge_epu16_mask(valid, u, Set16(0x800)),
+            _mm256_mask_cmplt_epu16_mask(valid, s, Set16(0x800)), _mm256_mask_cmplt_epu16_mask(valid, s, Set16(0x400))};
+}
+
+} // namespace
+
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertShort(const RC::CharType* text, std::size_t limit)
+{
+    unsigned valid = First(limit);
+    Y a = _mm256_maskz_loadu_epi16(static_cast<__mmask16>(valid), text);
+    Y b = _mm256_maskz_loadu_epi16(static_cast<__mmask16>(valid >> 16), text + 16);
+    std::size_t n = limit;
+    if constexpr (UntilNul) {
+        unsigned nul = _mm256_mask_testn_epi16_mask(static_cast<__mmask16>(valid), a, a) |
+                       static_cast<unsigned>(_mm256_mask_testn_epi16_mask(static_cast<__mmask16>(valid >> 16), b, b))
+                           << 16;
+        // A scan for U+0000 goes on past the readable units.
+        if (nul == 0) [[unlikely]]
+            return ConvertLong<UntilNul>(text, limit);
+        n = _tzcnt_u32(nul);
+        valid = First(n);
+    }
+    auto lo = static_cast<__mmask16>(valid), hi = static_cast<__mmask16>(valid >> 16);
+    Masks ma = MasksOf(a, lo), mb = n > 16 ? MasksOf(b, hi) : Masks{0, 0, 0, 0};
+    unsigned from80 = ma.from80 | mb.from80 << 16, from800 = ma.from800 | mb.from800 << 16;
+    unsigned surrogate = ma.surrogate | mb.surrogate << 16, high = ma.high | mb.high << 16;
+    if (surrogate != 0) {
+        // A low surrogate exactly after each high one, none last.
+        if ((surrogate & ~high) != (high << 1 & valid) || (high & ~(valid >> 1) & valid) != 0)
+            BadConversion();
+    }
+    std::size_t bytes = n + _mm_popcnt_u32(from80) + _mm_popcnt_u32(from800 & ~surrogate);
+    // The writing, through one pointer: a closure of many references would
+    // be made with one vector store, which the stores' loads of each would
+    // wait for.
+    const auto put = [&](char* o) {
+        if (from80 == 0) {
+            _mm_mask_storeu_epi8(o, lo, _mm256_cvtepi16_epi8(a));
+            if (n > 16)
+                _mm_mask_storeu_epi8(o + 16, hi, _mm256_cvtepi16_epi8(b));
+        } else if (from800 == 0) {
+            PutTwo(a, lo, o);
+            if (n > 16)
+                PutTwo(b, hi, o);
+        } else {
+            // Each unit's unit before it: the lanes moved up one, across
+            // the quarters.
+            Y q0 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(a));
+            Y q1 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(a, 1));
+            PutAny(q0, _mm256_alignr_epi32(q0, _mm256_setzero_si256(), 7), static_cast<__mmask8>(lo), o);
+            if (n > 8)
+                PutAny(q1, _mm256_alignr_epi32(q1, q0, 7), static_cast<__mmask8>(lo >> 8), o);
+            if (n > 16) {
+                Y q2 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(b));
+                PutAny(q2, _mm256_alignr_epi32(q2, q1, 7), static_cast<__mmask8>(hi), o);
+                if (n > 24) {
+                    Y q3 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(b, 1));
+                    PutAny(q3, _mm256_alignr_epi32(q3, q2, 7), static_cast<__mmask8>(hi >> 8), o);
+                }
+            }
+        }
+    };
+    return MakeString(bytes, [&put](char* o) { put(o); });
+}
+
+template std::string ConvertShort<false>(const RC::CharType* text, std::size_t limit);
+template std::string ConvertShort<true>(const RC::CharType* text, std::size_t limit);
+
+} // namespace MLoaf::utf8::avx512
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif
+#endif
