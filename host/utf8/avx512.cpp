@@ -35,6 +35,16 @@ namespace {
 
 using Z = __m512i;
 
+// A constant kept in a register across a loop: opaque, so that the compiler
+// does not make it again at every use.
+inline Z Kept(Z z)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+v"(z));
+#endif
+    return z;
+}
+
 // The first n (at most 32) units' lanes.
 inline __mmask32 First32(std::size_t n)
 {
@@ -110,8 +120,8 @@ inline bool Ascii256(const RC::CharType* p)
 template <bool UntilNul, bool Few>
 Measured MeasureText(const RC::CharType* text, std::size_t limit)
 {
-    const Z x80 = _mm512_set1_epi16(0x80), x800 = _mm512_set1_epi16(0x800);
-    const Z d800 = _mm512_set1_epi16(static_cast<short>(0xD800)), one = _mm512_set1_epi16(1);
+    const Z x80 = Kept(_mm512_set1_epi16(0x80)), x800 = Kept(_mm512_set1_epi16(0x800));
+    const Z d800 = Kept(_mm512_set1_epi16(static_cast<short>(0xD800))), one = Kept(_mm512_set1_epi16(1));
     // Per lane, the units from U+0080, of three bytes and surrogates; summed
     // before a lane could reach 2^16.
     Z from80s = _mm512_setzero_si512(), threes = from80s, surrogates = from80s;
@@ -223,11 +233,20 @@ void WriteAscii(const RC::CharType* text, std::size_t n, char* o)
 }
 
 // 32 units' two-byte forms: the lead 0xC0 | u >> 6, then 0x80 | (u & 0x3F).
-inline Z TwoWords(Z u)
+struct TwoConsts {
+    Z x80, x3f00, x80c0;
+};
+
+inline TwoConsts MakeTwoConsts()
 {
-    Z two = _mm512_ternarylogic_epi32(_mm512_srli_epi16(u, 6), _mm512_slli_epi16(u, 8), _mm512_set1_epi16(0x3F00),
-                                      0xF8); // a | (b & c)
-    return _mm512_or_si512(two, _mm512_set1_epi16(static_cast<short>(0x80C0)));
+    return {Kept(_mm512_set1_epi16(0x80)), Kept(_mm512_set1_epi16(0x3F00)),
+            Kept(_mm512_set1_epi16(static_cast<short>(0x80C0)))};
+}
+
+inline Z TwoWords(Z u, const TwoConsts& k)
+{
+    Z two = _mm512_ternarylogic_epi32(_mm512_srli_epi16(u, 6), _mm512_slli_epi16(u, 8), k.x3f00, 0xF8); // a | (b & c)
+    return _mm512_or_si512(two, k.x80c0);
 }
 
 // 16 units' three-byte forms in 32 bits: 0xE0 | u >> 12, 0x80 | (u >> 6 &
@@ -243,12 +262,13 @@ inline Z ThreeWords(Z u)
 // Text of U+0080..U+07FF only.
 void WriteTwoOnly(const RC::CharType* text, std::size_t n, char* o)
 {
+    const TwoConsts k = MakeTwoConsts();
     std::size_t i = 0;
     for (; n - i >= 32; i += 32)
-        _mm512_storeu_si512(o + 2 * i, TwoWords(Units(text + i)));
+        _mm512_storeu_si512(o + 2 * i, TwoWords(Units(text + i), k));
     if (i < n) {
         __mmask32 valid = First32(n - i);
-        _mm512_mask_storeu_epi16(o + 2 * i, valid, TwoWords(UnitsMasked(text + i, valid)));
+        _mm512_mask_storeu_epi16(o + 2 * i, valid, TwoWords(UnitsMasked(text + i, valid), k));
     }
 }
 
@@ -275,7 +295,7 @@ void WriteThreeOnly(const RC::CharType* text, std::size_t n, char* o, const char
 }
 
 // 16 surrogate pairs (32 bits each, high unit first): their four bytes each.
-inline Z PairBytes(Z w)
+MLOAF_ALWAYS_INLINE Z PairBytes(Z w)
 {
     // v = (high & 0x3FF) + 0x40 makes the code point v << 10 | (low & 0x3FF).
     w = _mm512_add_epi16(w, _mm512_set1_epi32(0x40));
@@ -302,10 +322,10 @@ void WritePairsOnly(const RC::CharType* text, std::size_t n, char* o)
 }
 
 // 32 units of U+0000..U+07FF: their bytes, and how many.
-inline Z TwoForms(Z u, __mmask32 valid, std::size_t& count)
+inline Z TwoForms(Z u, __mmask32 valid, std::size_t& count, const TwoConsts& k)
 {
-    __mmask32 from80 = _mm512_mask_cmpge_epu16_mask(valid, u, _mm512_set1_epi16(0x80));
-    Z forms = _mm512_mask_mov_epi16(u, from80, TwoWords(u));
+    __mmask32 from80 = _mm512_mask_cmpge_epu16_mask(valid, u, k.x80);
+    Z forms = _mm512_mask_mov_epi16(u, from80, TwoWords(u, k));
     // Both bytes of each unit but the second of the ASCII ones.
     std::uint64_t keep = _pdep_u64(from80, 0xAAAAAAAAAAAAAAAAull) | _pdep_u64(valid, 0x5555555555555555ull);
     count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
@@ -314,68 +334,87 @@ inline Z TwoForms(Z u, __mmask32 valid, std::size_t& count)
 
 void WriteTwo(const RC::CharType* text, std::size_t n, char*& o, const char* end)
 {
+    const TwoConsts k = MakeTwoConsts();
     std::size_t i = 0, count = 0;
     for (; n - i >= 32 && end - o >= 64; i += 32) {
-        _mm512_storeu_si512(o, TwoForms(Units(text + i), 0xFFFFFFFFu, count));
+        _mm512_storeu_si512(o, TwoForms(Units(text + i), 0xFFFFFFFFu, count, k));
         o += count;
     }
     for (; i < n; i += 32) {
         __mmask32 valid = n - i >= 32 ? 0xFFFFFFFFu : First32(n - i);
-        Z bytes = TwoForms(UnitsMasked(text + i, valid), valid, count);
+        Z bytes = TwoForms(UnitsMasked(text + i, valid), valid, count, k);
         _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
         o += count;
     }
 }
 
+// The constants of AnyForms, kept in registers across its loop.
+struct AnyConsts {
+    Z x80, x800, d800, x400, x3f00, x3f0000, x8080e0, xff, x4000, x3000, xffffff00, x3ff, x40, x700, x80f000, xff0000;
+};
+
+inline Z Set32(unsigned v)
+{
+    return Kept(_mm512_set1_epi32(static_cast<int>(v)));
+}
+
+inline AnyConsts MakeAnyConsts()
+{
+    return {Set32(0x80),     Set32(0x800), Set32(0xD800),   Set32(0x400),   Set32(0x3F00),      Set32(0x3F0000),
+            Set32(0x8080E0), Set32(0xFF),  Set32(0x4000),   Set32(0x3000),  Set32(0xFFFFFF00u), Set32(0x3FF),
+            Set32(0x40),     Set32(0x700), Set32(0x80F000), Set32(0xFF0000)};
+}
+
 // 16 units in 32-bit lanes, `before` each one's unit before it: their
 // bytes, and how many.
-inline Z AnyForms(Z u, Z before, __mmask16 valid, std::size_t& count)
+MLOAF_ALWAYS_INLINE Z AnyForms(Z u, Z before, __mmask16 valid, std::size_t& count, const AnyConsts& k)
 {
-    __mmask16 ascii = _mm512_mask_cmplt_epu32_mask(valid, u, _mm512_set1_epi32(0x80));
-    __mmask16 below800 = _mm512_cmplt_epu32_mask(u, _mm512_set1_epi32(0x800));
-    Z s = _mm512_sub_epi32(u, _mm512_set1_epi32(0xD800));
-    __mmask16 surrogate = _mm512_cmplt_epu32_mask(s, _mm512_set1_epi32(0x800));
-    __mmask16 high = _mm512_cmplt_epu32_mask(s, _mm512_set1_epi32(0x400));
-    Z forms = ThreeWords(u);
+    __mmask16 ascii = _mm512_mask_cmplt_epu32_mask(valid, u, k.x80);
+    __mmask16 below800 = _mm512_cmplt_epu32_mask(u, k.x800);
+    Z s = _mm512_sub_epi32(u, k.d800);
+    __mmask16 surrogate = _mm512_cmplt_epu32_mask(s, k.x800);
+    __mmask16 high = _mm512_cmplt_epu32_mask(s, k.x400);
+    // The three-byte form: 0xE0 | u >> 12, 0x80 | (u >> 6 & 0x3F), 0x80 | (u & 0x3F).
+    Z forms = _mm512_ternarylogic_epi32(_mm512_srli_epi32(u, 12), _mm512_slli_epi32(u, 2), k.x3f00, 0xF8);
+    forms = _mm512_ternarylogic_epi32(forms, _mm512_slli_epi32(u, 16), k.x3f0000, 0xF8);
+    forms = _mm512_or_si512(forms, k.x8080e0);
     // Two bytes, from the second: the first byte cleared, the lead 0xC0 | u >> 6.
-    forms = _mm512_mask_ternarylogic_epi32(forms, below800, _mm512_set1_epi32(0xFF), _mm512_set1_epi32(0x4000),
-                                           0xBA); // (a & ~b) | c
+    forms = _mm512_mask_ternarylogic_epi32(forms, below800, k.xff, k.x4000, 0xBA); // (a & ~b) | c
     // A low surrogate, from the second byte: 0x80 | (before & 3) << 4 |
     // (u >> 6 & 0xF), from the two bits of the high one before it.
-    Z fix = _mm512_andnot_si512(_mm512_slli_epi32(before, 12), _mm512_set1_epi32(0x3000));
-    forms = _mm512_mask_ternarylogic_epi32(forms, static_cast<__mmask16>(surrogate & ~high), fix,
-                                           _mm512_set1_epi32(static_cast<int>(0xFFFFFF00u)), 0x28); // (a ^ b) & c
+    Z fix = _mm512_andnot_si512(_mm512_slli_epi32(before, 12), k.x3000);
+    forms = _mm512_mask_ternarylogic_epi32(forms, static_cast<__mmask16>(surrogate & ~high), fix, k.xffffff00,
+                                           0x28); // (a ^ b) & c
     // A high surrogate, v = (u & 0x3FF) + 0x40, from the second byte:
     // 0xF0 | v >> 8, 0x80 | (v >> 2 & 0x3F).
-    Z v = _mm512_add_epi32(_mm512_and_si512(u, _mm512_set1_epi32(0x3FF)), _mm512_set1_epi32(0x40));
-    Z pair = _mm512_ternarylogic_epi32(_mm512_and_si512(v, _mm512_set1_epi32(0x700)), _mm512_slli_epi32(v, 14),
-                                       _mm512_set1_epi32(0x3F0000), 0xF8);
-    forms = _mm512_mask_or_epi32(forms, high, pair, _mm512_set1_epi32(0x80F000));
+    Z v = _mm512_add_epi32(_mm512_and_si512(u, k.x3ff), k.x40);
+    Z pair = _mm512_ternarylogic_epi32(_mm512_and_si512(v, k.x700), _mm512_slli_epi32(v, 14), k.x3f0000, 0xF8);
+    forms = _mm512_mask_or_epi32(forms, high, pair, k.x80f000);
     // Every byte a unit takes is now its only nonzero ones, but an ASCII
     // unit's (its third byte, which U+0000 leaves zero); lanes past `valid`
     // take none.
-    Z taken = _mm512_maskz_mov_epi32(valid, _mm512_mask_mov_epi32(forms, ascii, _mm512_set1_epi32(0xFF0000)));
+    Z taken = _mm512_maskz_mov_epi32(valid, _mm512_mask_mov_epi32(forms, ascii, k.xff0000));
     forms = _mm512_mask_slli_epi32(forms, ascii, u, 16);
     __mmask64 bytes = _mm512_test_epi8_mask(taken, taken);
     count = static_cast<std::size_t>(_mm_popcnt_u64(bytes));
     return _mm512_maskz_compress_epi8(bytes, forms);
 }
 
-// `before`: the unit before text[0] (0 at the text's start).
 void WriteAny(const RC::CharType* text, std::size_t n, char*& o, const char* end, Unit before = 0)
 {
     std::size_t i = 0, count = 0;
+    const AnyConsts k = MakeAnyConsts();
     Z last = _mm512_set1_epi32(before);
     for (; n - i >= 16 && end - o >= 64; i += 16) {
         Z u = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i)));
-        _mm512_storeu_si512(o, AnyForms(u, _mm512_alignr_epi32(u, last, 15), 0xFFFF, count));
+        _mm512_storeu_si512(o, AnyForms(u, _mm512_alignr_epi32(u, last, 15), 0xFFFF, count, k));
         o += count;
         last = u;
     }
     for (; i < n; i += 16) {
         __mmask16 valid = n - i >= 16 ? static_cast<__mmask16>(0xFFFF) : First16(n - i);
         Z u = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(valid, text + i));
-        Z bytes = AnyForms(u, _mm512_alignr_epi32(u, last, 15), valid, count);
+        Z bytes = AnyForms(u, _mm512_alignr_epi32(u, last, 15), valid, count, k);
         _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
         o += count;
         last = u;
