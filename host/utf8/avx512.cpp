@@ -29,6 +29,9 @@
 #elif defined(__GNUC__)
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")
+// No vectors made of scalars (closures of references became one vector
+// store, which each of its loads then waited for).
+#pragma GCC optimize("no-tree-slp-vectorize")
 #endif
 namespace MLoaf::utf8::avx512 {
 namespace {
@@ -453,10 +456,12 @@ std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
 template <bool UntilNul>
 std::string Convert(const RC::CharType* text, std::size_t limit)
 {
-    // Short texts with 256-bit vectors (avx512_short.cpp): here a call that
-    // uses 512-bit ones takes about 10 ns more, whatever it does with them.
+    // Short texts: starting with ASCII, the SSE4.1 kernel's (it packs the
+    // ASCII start 16 units at a time, each check a predicted branch); else
+    // with 256-bit vectors (avx512_short.cpp).
     if (limit <= 32)
-        return ConvertShort<UntilNul>(text, limit);
+        return limit > 0 && At(text, 0) - 1u < 0x7Fu ? sse41::ConvertShort<UntilNul>(text, limit)
+                                                     : ConvertShort<UntilNul>(text, limit);
     return ConvertLong<UntilNul>(text, limit);
 }
 

@@ -19,6 +19,9 @@
 #elif defined(__GNUC__)
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")
+// No vectors made of scalars (closures of references became one vector
+// store, which each of its loads then waited for).
+#pragma GCC optimize("no-tree-slp-vectorize")
 #endif
 namespace MLoaf::utf8::avx512 {
 namespace {
@@ -41,7 +44,7 @@ inline Y Set32(unsigned v)
 }
 
 // 16 units of U+0000..U+07FF (`valid` of them): their bytes compressed
-// into `o`, which moves past them.
+// into `o`, which moves past them (32 bytes written).
 inline void PutTwo(Y u, __mmask16 valid, char*& o)
 {
     __mmask16 from80 = _mm256_mask_cmpge_epu16_mask(valid, u, Set16(0x80));
@@ -50,12 +53,13 @@ inline void PutTwo(Y u, __mmask16 valid, char*& o)
     Y forms = _mm256_mask_mov_epi16(u, from80, _mm256_or_si256(two, Set16(0x80C0)));
     // Both bytes of each unit but the second of the ASCII ones.
     auto keep = static_cast<__mmask32>(_pdep_u32(from80, 0xAAAAAAAAu) | _pdep_u32(valid, 0x55555555u));
-    _mm256_mask_storeu_epi8(o, First(_mm_popcnt_u32(keep)), _mm256_maskz_compress_epi8(keep, forms));
+    _mm256_storeu_si256(reinterpret_cast<Y*>(o), _mm256_maskz_compress_epi8(keep, forms));
     o += _mm_popcnt_u32(keep);
 }
 
 // 8 units in 32-bit lanes (`valid` of them), `before` each one's unit
-// before it: their bytes compressed into `o`, which moves past them.
+// before it: their bytes compressed into `o`, which moves past them (32
+// bytes written).
 inline void PutAny(Y u, Y before, __mmask8 valid, char*& o)
 {
     __mmask8 ascii = _mm256_mask_cmplt_epu32_mask(valid, u, Set32(0x80));
@@ -78,8 +82,20 @@ inline void PutAny(Y u, Y before, __mmask8 valid, char*& o)
     Y taken = _mm256_maskz_mov_epi32(valid, _mm256_mask_mov_epi32(forms, ascii, Set32(0xFF0000)));
     forms = _mm256_mask_slli_epi32(forms, ascii, u, 16);
     __mmask32 bytes = _mm256_test_epi8_mask(taken, taken);
-    _mm256_mask_storeu_epi8(o, First(_mm_popcnt_u32(bytes)), _mm256_maskz_compress_epi8(bytes, forms));
+    _mm256_storeu_si256(reinterpret_cast<Y*>(o), _mm256_maskz_compress_epi8(bytes, forms));
     o += _mm_popcnt_u32(bytes);
+}
+
+// The first n units of 16 at p. Masked loads only where the units end
+// inside the 16: one that reaches into the next cache line costs more than
+// it reads.
+inline Y Load(const RC::CharType* p, std::size_t n)
+{
+    if (n >= 16)
+        return _mm256_loadu_si256(reinterpret_cast<const Y*>(p));
+    if (n == 1)
+        return _mm256_zextsi128_si256(_mm_cvtsi32_si128(At(p, 0)));
+    return n > 0 ? _mm256_maskz_loadu_epi16(static_cast<__mmask16>(First(n)), p) : _mm256_setzero_si256();
 }
 
 // 16 units: their masks from U+0080, from U+0800, of surrogates and of high ones.
@@ -100,8 +116,8 @@ template <bool UntilNul>
 [[gnu::noinline]] std::string ConvertShort(const RC::CharType* text, std::size_t limit)
 {
     unsigned valid = First(limit);
-    Y a = _mm256_maskz_loadu_epi16(static_cast<__mmask16>(valid), text);
-    Y b = _mm256_maskz_loadu_epi16(static_cast<__mmask16>(valid >> 16), text + 16);
+    Y a = Load(text, limit);
+    Y b = Load(text + 16, limit > 16 ? limit - 16 : 0);
     std::size_t n = limit;
     if constexpr (UntilNul) {
         unsigned nul = _mm256_mask_testn_epi16_mask(static_cast<__mmask16>(valid), a, a) |
@@ -123,37 +139,28 @@ template <bool UntilNul>
             BadConversion();
     }
     std::size_t bytes = n + _mm_popcnt_u32(from80) + _mm_popcnt_u32(from800 & ~surrogate);
-    // The writing, through one pointer: a closure of many references would
-    // be made with one vector store, which the stores' loads of each would
-    // wait for.
-    const auto put = [&](char* o) {
-        if (from80 == 0) {
-            _mm_mask_storeu_epi8(o, lo, _mm256_cvtepi16_epi8(a));
-            if (n > 16)
-                _mm_mask_storeu_epi8(o + 16, hi, _mm256_cvtepi16_epi8(b));
-        } else if (from800 == 0) {
-            PutTwo(a, lo, o);
-            if (n > 16)
-                PutTwo(b, hi, o);
-        } else {
-            // Each unit's unit before it: the lanes moved up one, across
-            // the quarters.
-            Y q0 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(a));
-            Y q1 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(a, 1));
-            PutAny(q0, _mm256_alignr_epi32(q0, _mm256_setzero_si256(), 7), static_cast<__mmask8>(lo), o);
-            if (n > 8)
-                PutAny(q1, _mm256_alignr_epi32(q1, q0, 7), static_cast<__mmask8>(lo >> 8), o);
-            if (n > 16) {
-                Y q2 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(b));
-                PutAny(q2, _mm256_alignr_epi32(q2, q1, 7), static_cast<__mmask8>(hi), o);
-                if (n > 24) {
-                    Y q3 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(b, 1));
-                    PutAny(q3, _mm256_alignr_epi32(q3, q2, 7), static_cast<__mmask8>(hi >> 8), o);
-                }
-            }
-        }
-    };
-    return MakeString(bytes, [&put](char* o) { put(o); });
+    // Written into a buffer first, then copied into the result: the vectors
+    // need not live across the result's allocation.
+    alignas(32) char buffer[3 * 32 + 32];
+    char* o = buffer;
+    if (from80 == 0) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(buffer), _mm256_cvtepi16_epi8(a));
+        _mm_store_si128(reinterpret_cast<__m128i*>(buffer + 16), _mm256_cvtepi16_epi8(b));
+    } else if (from800 == 0) {
+        PutTwo(a, lo, o);
+        PutTwo(b, hi, o);
+    } else {
+        // Each unit's unit before it: the lanes moved up one, across the quarters.
+        Y q0 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(a));
+        Y q1 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(a, 1));
+        Y q2 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(b));
+        Y q3 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(b, 1));
+        PutAny(q0, _mm256_alignr_epi32(q0, _mm256_setzero_si256(), 7), static_cast<__mmask8>(lo), o);
+        PutAny(q1, _mm256_alignr_epi32(q1, q0, 7), static_cast<__mmask8>(lo >> 8), o);
+        PutAny(q2, _mm256_alignr_epi32(q2, q1, 7), static_cast<__mmask8>(hi), o);
+        PutAny(q3, _mm256_alignr_epi32(q3, q2, 7), static_cast<__mmask8>(hi >> 8), o);
+    }
+    return std::string(buffer, bytes);
 }
 
 template std::string ConvertShort<false>(const RC::CharType* text, std::size_t limit);
