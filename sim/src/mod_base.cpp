@@ -4,7 +4,18 @@
 
 namespace RC {
 
-CppUserModBase::CppUserModBase() = default;
+namespace {
+// The host's own version (major.minor.hotfix) at the revision the stand-in
+// follows; the host gives it to a mod whose constructor has not set one.
+constexpr const CharType* kHostVersion = STR("3.0.1");
+} // namespace
+
+CppUserModBase::CppUserModBase()
+{
+    if (ModIntendedSDKVersion.empty())
+        ModIntendedSDKVersion = kHostVersion;
+}
+
 CppUserModBase::~CppUserModBase()
 {
     sim::World::get().key_owner_gone(this);
@@ -15,9 +26,7 @@ void CppUserModBase::register_tab(StringViewType tab_name, GUI::GUITab::RenderFu
     GUITabs.push_back(std::make_shared<GUI::GUITab>(tab_name, render_function, this));
 }
 
-// The host keeps a C++ mod's key events for the rest of the session; the
-// stand-in lets them go with the mod object and refuses a later press of
-// their key (sim::KeyTable).
+// The key events go with the mod object (~CppUserModBase erases them).
 void CppUserModBase::register_keydown_event(Input::Key key, const Input::EventCallbackCallable& callback, uint8_t)
 {
     sim::World::get().register_key(this, ModName, key, {}, callback);
