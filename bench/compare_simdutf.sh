@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The converter side by side with every simdutf kernel the CPU runs, on the
-# benchmark texts: time as ratios from one process, at several placements of
-# the converter's code, and instructions (callgrind) at the first. Not part
-# of the build or CI; simdutf is the caller's, built outside the tree:
+# benchmark texts: times from one process, at several placements of the
+# converter's code. Not part of the build or CI; simdutf is the caller's,
+# built outside the tree:
 #
 #   bash bench/compare_simdutf.sh SIMDUTF_BUILD [BUILD_DIR] [PADDING...]
 #
@@ -11,7 +11,10 @@
 # v9.1.0); BUILD_DIR (build/linux) is where the linux preset built the
 # converter. Each PADDING (default 0 16 48 272 1040 2064) is a link of its
 # own, with that many bytes of code placed before the converter's objects.
-# Prints the machine, the load and one markdown table.
+# Prints the machine, the load and one markdown table: per text and length,
+# ours at its worst and best placement, our AVX2 kernel and each simdutf
+# kernel at their median placement, and ours at its worst against the best
+# simdutf kernel.
 set -euo pipefail
 simdutf=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,13 +51,10 @@ for pad in "${paddings[@]}"; do
   "$work/compare$pad" >"$work/times$pad.tsv"
   echo "placement +$pad bytes done; load $(cut -d' ' -f1-3 /proc/loadavg)"
 done
-first=${paddings[0]}
-LD_BIND_NOW=1 valgrind --tool=callgrind --collect-atstart=no --combine-dumps=yes \
-  --callgrind-out-file="$work/cg.out" "$work/compare$first" >"$work/cg.txt" 2>"$work/cg.err"
-head -1 "$work/times$first.tsv"
-python3 - "$work" "$first" "${paddings[@]}" <<'PY'
-import re, sys
-work, first, pads = sys.argv[1], sys.argv[2], sys.argv[3:]
+head -1 "$work/times${paddings[0]}.tsv"
+python3 - "$work" "${paddings[@]}" <<'PY'
+import sys
+work, pads = sys.argv[1], sys.argv[2:]
 times, kernels, order = {}, [], []
 for pad in pads:
     for line in open("%s/times%s.tsv" % (work, pad)):
@@ -67,23 +67,14 @@ for pad in pads:
         if kernel not in kernels:
             kernels.append(kernel)
         times.setdefault(key, {}).setdefault(kernel, []).append(float(ns))
-counts, name = {}, None
-for line in open(work + "/cg.out", errors="replace"):
-    m = re.match(r"desc: Trigger: Client Request: (.*)$", line.rstrip("\n"))
-    if m:
-        name = m.group(1)
-    elif line.startswith("summary:") and name:
-        counts[name] = int(line.split()[1])
-        name = None
-base = counts.pop("baseline")
 theirs = [k for k in kernels if not k.startswith("ours")]
 mine = [k for k in kernels if k.startswith("ours-")]
 print("Times: ns a call, the median over the %d placements (ours: worst and best placement); "
       "ratio: ours at its worst placement / the best simdutf kernel at its median." % len(pads))
 print()
 print("| text | units | ours, worst (best) | " + "".join(k + " | " for k in mine) + " | ".join(theirs) +
-      " | ours worst / best simdutf | best | ours, instr. a unit | haswell, instr. a unit |")
-print("|---|---:|---:|" + "---:|" * (len(mine) + len(theirs)) + "---:|---|---:|---:|")
+      " | ours worst / best simdutf | best | worst placement |")
+print("|---|---:|---:|" + "---:|" * (len(mine) + len(theirs)) + "---:|---|---:|")
 worst = []
 for key in order:
     text, units = key
@@ -93,13 +84,9 @@ for key in order:
     best = min(theirs, key=lambda k: med[k])
     ratio = ours_worst / med[best]
     worst.append((ratio, text, units))
-    name = "%s/%d" % (text, units)
-    o = counts.get("ours:" + name)
-    h = counts.get("haswell:" + name)
-    fmt = lambda c: "%.2f" % ((c - base) / units) if c is not None else "-"
-    print("| %s | %d | %.1f (%.1f) | %s | %.2f | %s | %s | %s |" % (
-        text, units, ours_worst, ours_best, " | ".join("%.1f" % med[k] for k in mine + theirs), ratio, best, fmt(o),
-        fmt(h)))
+    at = pads[row["ours"].index(ours_worst)]
+    print("| %s | %d | %.1f (%.1f) | %s | %.2f | %s | +%s |" % (
+        text, units, ours_worst, ours_best, " | ".join("%.1f" % med[k] for k in mine + theirs), ratio, best, at))
 worst.sort(reverse=True)
 print()
 print("Highest ratios: " + ", ".join("%s/%d %.2f" % (t, u, r) for r, t, u in worst[:6]))

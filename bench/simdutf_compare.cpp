@@ -9,13 +9,9 @@
 // first calls detect the CPU again. Each call takes the next of 32 texts of
 // its kind and length, so the branches cannot learn one text.
 //
-// Run natively it prints, per text, length and kernel, the median time per
-// call of 7 rounds in which every kernel is timed in turn (one line each:
-// text, units, kernel, ns). Under callgrind (--collect-atstart=no) it ends a
-// dump per call of the first text, "ours:<text>/<units>" and
-// "<kernel>:<text>/<units>" for each kernel valgrind runs, and "baseline".
-#include <valgrind/callgrind.h>
-
+// It prints, per text, length and kernel, the median time per call of 7
+// rounds in which every kernel is timed in turn (one line each: text, units,
+// kernel, ns).
 #include <simdutf.h>
 
 #include <algorithm>
@@ -88,7 +84,6 @@ double TimeRound(const MLoaf::Utf8Converter& ours, const Kernel& k, const Texts&
 int main()
 {
     using namespace mloaf_bench;
-    const bool counting = RUNNING_ON_VALGRIND;
     const auto& ours = MLoaf::SharedUtf8Converter();
     std::vector<Kernel> kernels{{"ours", nullptr}};
     // Ours with AVX2 too (what CPUs without AVX-512 run), where it is not the shared one.
@@ -98,11 +93,6 @@ int main()
     for (const simdutf::implementation* impl : simdutf::get_available_implementations())
         if (impl->supported_by_runtime_system())
             kernels.push_back({std::string(impl->name()), impl});
-    if (counting) {
-        CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS_AT("baseline");
-    }
     std::printf("# converter isa %d; simdutf %s; kernels", static_cast<int>(ours.isa()), SIMDUTF_VERSION);
     for (const Kernel& k : kernels)
         std::printf(" %s", k.name.c_str());
@@ -116,17 +106,6 @@ int main()
                 for (const Kernel& k : kernels)
                     if (Call(ours, k, text, units) != Call(ours, kernels[0], text, units))
                         throw std::runtime_error(std::string("results differ on ") + s.bench + " for " + k.name);
-            const std::string key = std::string(s.bench) + "/" + std::to_string(units);
-            if (counting) {
-                for (const Kernel& k : kernels) {
-                    CALLGRIND_ZERO_STATS;
-                    CALLGRIND_TOGGLE_COLLECT;
-                    std::string out = Call(ours, k, t.texts[0], units);
-                    CALLGRIND_TOGGLE_COLLECT;
-                    CALLGRIND_DUMP_STATS_AT((k.name + ":" + key).c_str());
-                }
-                continue;
-            }
             std::vector<std::vector<double>> rounds(kernels.size());
             for (int r = 0; r < 7; ++r)
                 for (std::size_t k = 0; k < kernels.size(); ++k)

@@ -370,9 +370,11 @@ inline AnyConsts MakeAnyConsts()
 
 // 16 units in 32-bit lanes, `before` each one's unit before it: their
 // bytes, and how many.
+// NulFree: no unit is U+0000 (the lanes past `valid` hold 0).
+template <bool NulFree>
 MLOAF_ALWAYS_INLINE Z AnyForms(Z u, Z before, __mmask16 valid, std::size_t& count, const AnyConsts& k)
 {
-    __mmask16 ascii = _mm512_mask_cmplt_epu32_mask(valid, u, k.x80);
+    __mmask16 ascii = NulFree ? _mm512_cmplt_epu32_mask(u, k.x80) : _mm512_mask_cmplt_epu32_mask(valid, u, k.x80);
     __mmask16 below800 = _mm512_cmplt_epu32_mask(u, k.x800);
     Z s = _mm512_sub_epi32(u, k.d800);
     __mmask16 surrogate = _mm512_cmplt_epu32_mask(s, k.x800);
@@ -396,13 +398,21 @@ MLOAF_ALWAYS_INLINE Z AnyForms(Z u, Z before, __mmask16 valid, std::size_t& coun
     // Every byte a unit takes is now its only nonzero ones, but an ASCII
     // unit's (its third byte, which U+0000 leaves zero); lanes past `valid`
     // take none.
-    Z taken = _mm512_maskz_mov_epi32(valid, _mm512_mask_mov_epi32(forms, ascii, k.xff0000));
-    forms = _mm512_mask_slli_epi32(forms, ascii, u, 16);
-    __mmask64 bytes = _mm512_test_epi8_mask(taken, taken);
+    __mmask64 bytes = 0;
+    if constexpr (NulFree) {
+        // Past `valid`, U+0000 as ASCII: no byte.
+        forms = _mm512_mask_slli_epi32(forms, ascii, u, 16);
+        bytes = _mm512_test_epi8_mask(forms, forms);
+    } else {
+        Z taken = _mm512_maskz_mov_epi32(valid, _mm512_mask_mov_epi32(forms, ascii, k.xff0000));
+        forms = _mm512_mask_slli_epi32(forms, ascii, u, 16);
+        bytes = _mm512_test_epi8_mask(taken, taken);
+    }
     count = static_cast<std::size_t>(_mm_popcnt_u64(bytes));
     return _mm512_maskz_compress_epi8(bytes, forms);
 }
 
+template <bool NulFree>
 void WriteAny(const RC::CharType* text, std::size_t n, char*& o, const char* end, Unit before = 0)
 {
     std::size_t i = 0, count = 0;
@@ -410,14 +420,14 @@ void WriteAny(const RC::CharType* text, std::size_t n, char*& o, const char* end
     Z last = _mm512_set1_epi32(before);
     for (; n - i >= 16 && end - o >= 64; i += 16) {
         Z u = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i)));
-        _mm512_storeu_si512(o, AnyForms(u, _mm512_alignr_epi32(u, last, 15), 0xFFFF, count, k));
+        _mm512_storeu_si512(o, AnyForms<NulFree>(u, _mm512_alignr_epi32(u, last, 15), 0xFFFF, count, k));
         o += count;
         last = u;
     }
     for (; i < n; i += 16) {
         __mmask16 valid = n - i >= 16 ? static_cast<__mmask16>(0xFFFF) : First16(n - i);
         Z u = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(valid, text + i));
-        Z bytes = AnyForms(u, _mm512_alignr_epi32(u, last, 15), valid, count, k);
+        Z bytes = AnyForms<NulFree>(u, _mm512_alignr_epi32(u, last, 15), valid, count, k);
         _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
         o += count;
         last = u;
@@ -436,7 +446,7 @@ std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
         char* o = out;
         const char* end = out + m.bytes;
         if (!m.counted)
-            WriteAny(text, m.units, o, end);
+            WriteAny<UntilNul>(text, m.units, o, end);
         else if (m.from80 == 0)
             WriteAscii(text, m.units, out);
         else if (m.three == 0 && m.surrogates == 0)
@@ -446,7 +456,7 @@ std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
         else if (m.surrogates == m.units)
             WritePairsOnly(text, m.units, out);
         else
-            WriteAny(text, m.units, o, end);
+            WriteAny<UntilNul>(text, m.units, o, end);
     };
     return MakeString(m.bytes, [&put](char* out) { put(out); });
 }

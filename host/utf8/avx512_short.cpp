@@ -98,6 +98,17 @@ inline Y Load(const RC::CharType* p, std::size_t n)
     return n > 0 ? _mm256_maskz_loadu_epi16(static_cast<__mmask16>(First(n)), p) : _mm256_setzero_si256();
 }
 
+// 8 surrogate pairs (32 bits each, high unit first): their four bytes each,
+// as in avx512.cpp.
+inline Y PairBytes(Y w)
+{
+    w = _mm256_add_epi16(w, Set32(0x40));
+    Y b13 = _mm256_and_si256(_mm256_mullo_epi16(w, Set32(0x01000040)), Set16(0x3F00));
+    Y b02 = _mm256_and_si256(_mm256_mulhi_epu16(w, Set32(0x04000100)), Set32(0x000F0007));
+    Y b2 = _mm256_and_si256(_mm256_slli_epi32(w, 20), Set32(0x00300000));
+    return _mm256_ternarylogic_epi32(_mm256_or_si256(b13, b02), b2, Set32(0x808080F0u), 0xFE);
+}
+
 // 16 units: their masks from U+0080, from U+0800, of surrogates and of high ones.
 struct Masks {
     unsigned from80, from800, surrogate, high;
@@ -149,6 +160,10 @@ template <bool UntilNul>
     } else if (from800 == 0) {
         PutTwo(a, lo, o);
         PutTwo(b, hi, o);
+    } else if (surrogate == valid) {
+        // Pairs only (from the first unit, checked above): 32 bytes each 16.
+        _mm256_store_si256(reinterpret_cast<Y*>(buffer), PairBytes(a));
+        _mm256_store_si256(reinterpret_cast<Y*>(buffer + 32), PairBytes(b));
     } else {
         // Each unit's unit before it: the lanes moved up one, across the quarters.
         Y q0 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(a));
