@@ -177,7 +177,24 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
             step(u, 0xFFFFFFFFu);
         }
         if (!ended && stop == limit) {
-            if (i < limit) {
+            // The last unit or two one at a time (a masked load that reaches
+            // into the next cache line costs more than the rest of a short
+            // text): U+0000 that ends the text, or counted as the vectors do.
+            for (; limit - i <= 2 && i < limit; ++i) {
+                Unit c = At(text, i);
+                if (UntilNul && c == 0) {
+                    ended = true;
+                    break;
+                }
+                bool surrogate = (c & 0xF800) == 0xD800, high = (c & 0xFC00) == 0xD800;
+                if (carry != (surrogate && !high ? 1u : 0u))
+                    BadConversion();
+                carry = high ? 1 : 0;
+                m.from80 += c >= 0x80 ? 1 : 0;
+                m.three += c >= 0x800 && !surrogate ? 1 : 0;
+                m.surrogates += surrogate ? 1 : 0;
+            }
+            if (!ended && i < limit) {
                 __mmask32 valid = First32(limit - i);
                 Z u = UnitsMasked(text + i, valid);
                 std::size_t n = limit - i;
@@ -345,7 +362,7 @@ void WriteTwo(const RC::CharType* text, std::size_t n, char*& o, const char* end
     }
     for (; i < n; i += 32) {
         __mmask32 valid = n - i >= 32 ? 0xFFFFFFFFu : First32(n - i);
-        Z bytes = TwoForms(UnitsMasked(text + i, valid), valid, count, k);
+        Z bytes = TwoForms(n - i >= 32 ? Units(text + i) : UnitsMasked(text + i, valid), valid, count, k);
         _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
         o += count;
     }
@@ -426,7 +443,8 @@ void WriteAny(const RC::CharType* text, std::size_t n, char*& o, const char* end
     }
     for (; i < n; i += 16) {
         __mmask16 valid = n - i >= 16 ? static_cast<__mmask16>(0xFFFF) : First16(n - i);
-        Z u = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(valid, text + i));
+        Z u = _mm512_cvtepu16_epi32(n - i >= 16 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i))
+                                                : _mm256_maskz_loadu_epi16(valid, text + i));
         Z bytes = AnyForms<NulFree>(u, _mm512_alignr_epi32(u, last, 15), valid, count, k);
         _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
         o += count;
