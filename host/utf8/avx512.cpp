@@ -484,12 +484,16 @@ std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
 template <bool UntilNul>
 std::string Convert(const RC::CharType* text, std::size_t limit)
 {
-    // Short texts: starting with ASCII, the SSE4.1 kernel's (it packs the
-    // ASCII start 16 units at a time, each check a predicted branch); else
-    // with 256-bit vectors (avx512_short.cpp).
-    if (limit <= 32)
-        return limit > 0 && At(text, 0) - 1u < 0x7Fu ? sse41::ConvertShort<UntilNul>(text, limit)
-                                                     : ConvertShort<UntilNul>(text, limit);
+    // Short texts: those whose first 16 units are ASCII (or, under 16, the
+    // first unit), the SSE4.1 kernel's (it packs the ASCII start 16 units at
+    // a time, each check a predicted branch); else with 256-bit vectors
+    // (avx512_short.cpp).
+    if (limit <= 32) {
+        bool ascii = limit >= 16 ? _mm256_testz_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text)),
+                                                      _mm256_set1_epi16(static_cast<short>(0xFF80))) != 0
+                                 : limit > 0 && At(text, 0) < 0x80;
+        return ascii ? sse41::ConvertShort<UntilNul>(text, limit) : ConvertShort<UntilNul>(text, limit);
+    }
     return ConvertLong<UntilNul>(text, limit);
 }
 

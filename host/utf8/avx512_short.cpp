@@ -8,6 +8,7 @@
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
+#include <cstdint>
 #include <cstring>
 
 #include "host/utf8/kernels.hpp"
@@ -109,6 +110,39 @@ inline Y PairBytes(Y w)
     return _mm256_ternarylogic_epi32(_mm256_or_si256(b13, b02), b2, Set32(0x808080F0u), 0xFE);
 }
 
+// Copies n <= 96 bytes from a buffer of 128 to `to`, with overlapping
+// stores that stay inside [to, to + n) (GCC makes std::string's copy of an
+// unknown length a rep movs, slow to start).
+inline void CopyOut(char* to, const char* from, std::size_t n)
+{
+    if (n >= 32) {
+        for (std::size_t k = 0; k + 32 < n; k += 32)
+            _mm256_storeu_si256(reinterpret_cast<Y*>(to + k), _mm256_loadu_si256(reinterpret_cast<const Y*>(from + k)));
+        _mm256_storeu_si256(reinterpret_cast<Y*>(to + n - 32),
+                            _mm256_loadu_si256(reinterpret_cast<const Y*>(from + n - 32)));
+    } else if (n >= 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), b);
+    } else if (n >= 8) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a = 0, b = 0;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else {
+        for (std::size_t k = 0; k < n; ++k)
+            to[k] = from[k];
+    }
+}
+
 // 16 units: their masks from U+0080, from U+0800, of surrogates and of high ones.
 struct Masks {
     unsigned from80, from800, surrogate, high;
@@ -175,7 +209,7 @@ template <bool UntilNul>
         PutAny(q2, _mm256_alignr_epi32(q2, q1, 7), static_cast<__mmask8>(hi), o);
         PutAny(q3, _mm256_alignr_epi32(q3, q2, 7), static_cast<__mmask8>(hi >> 8), o);
     }
-    return std::string(buffer, bytes);
+    return MakeString(bytes, [&buffer, bytes](char* out) { CopyOut(out, buffer, bytes); });
 }
 
 template std::string ConvertShort<false>(const RC::CharType* text, std::size_t limit);
