@@ -155,9 +155,11 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
         counts = _mm512_setzero_si512();
         return n;
     };
-    // ASCII at the start 256 units at a time.
-    while (limit - i >= 256 && Ascii256<UntilNul>(text + i))
-        i += 256;
+    // ASCII at the start 256 units at a time (not looked for in a text
+    // that starts otherwise).
+    if (limit > 0 && At(text, 0) < 0x80)
+        while (limit - i >= 256 && Ascii256<UntilNul>(text + i))
+            i += 256;
     bool ended = false;
     while (!ended) {
         // Up to 2^14 steps between sums.
