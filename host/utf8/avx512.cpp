@@ -486,15 +486,23 @@ std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
 template <bool UntilNul>
 std::string Convert(const RC::CharType* text, std::size_t limit)
 {
-    // Short texts: those whose first 16 units are ASCII (or, under 16, the
-    // first unit), the SSE4.1 kernel's (it packs the ASCII start 16 units at
-    // a time, each check a predicted branch); else with 256-bit vectors
+    // Texts under two blocks whose first units (up to 64, 16 at a time) are
+    // ASCII, or under 16 the first unit, take the SSE4.1 kernel's short path
+    // (it packs an ASCII start 16 units at a time, each check a predicted
+    // branch); other texts of at most 32 units take 256-bit vectors
     // (avx512_short.cpp).
-    if (limit <= 32) {
-        bool ascii = limit >= 16 ? _mm256_testz_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text)),
-                                                      _mm256_set1_epi16(static_cast<short>(0xFF80))) != 0
-                                 : limit > 0 && At(text, 0) < 0x80;
-        return ascii ? sse41::ConvertShort<UntilNul>(text, limit) : ConvertShort<UntilNul>(text, limit);
+    if (limit < 128) {
+        bool ascii = limit > 0 && At(text, 0) < 0x80;
+        if (limit >= 16) {
+            __m256i any = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+            for (std::size_t k = 16; k + 16 <= limit && k < 64; k += 16)
+                any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + k)));
+            ascii = _mm256_testz_si256(any, _mm256_set1_epi16(static_cast<short>(0xFF80))) != 0;
+        }
+        if (ascii)
+            return sse41::ConvertShort<UntilNul>(text, limit);
+        if (limit <= 32)
+            return ConvertShort<UntilNul>(text, limit);
     }
     return ConvertLong<UntilNul>(text, limit);
 }

@@ -193,7 +193,8 @@ template <bool UntilNul>
         _mm_store_si128(reinterpret_cast<__m128i*>(buffer + 16), _mm256_cvtepi16_epi8(b));
     } else if (from800 == 0) {
         PutTwo(a, lo, o);
-        PutTwo(b, hi, o);
+        if (n > 16)
+            PutTwo(b, hi, o);
     } else if (surrogate == valid) {
         // Pairs only (from the first unit, checked above): 32 bytes each 16.
         _mm256_store_si256(reinterpret_cast<Y*>(buffer), PairBytes(a));
@@ -206,8 +207,10 @@ template <bool UntilNul>
         Y q3 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(b, 1));
         PutAny(q0, _mm256_alignr_epi32(q0, _mm256_setzero_si256(), 7), static_cast<__mmask8>(lo), o);
         PutAny(q1, _mm256_alignr_epi32(q1, q0, 7), static_cast<__mmask8>(lo >> 8), o);
-        PutAny(q2, _mm256_alignr_epi32(q2, q1, 7), static_cast<__mmask8>(hi), o);
-        PutAny(q3, _mm256_alignr_epi32(q3, q2, 7), static_cast<__mmask8>(hi >> 8), o);
+        if (n > 16) {
+            PutAny(q2, _mm256_alignr_epi32(q2, q1, 7), static_cast<__mmask8>(hi), o);
+            PutAny(q3, _mm256_alignr_epi32(q3, q2, 7), static_cast<__mmask8>(hi >> 8), o);
+        }
     }
     return MakeString(bytes, [&buffer, bytes](char* out) { CopyOut(out, buffer, bytes); });
 }
