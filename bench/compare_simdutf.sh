@@ -47,30 +47,39 @@ echo "nproc $(nproc); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-)"
 echo "flags: $(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' |
   grep -E '^(sse4_2|avx|avx2|bmi2|avx512(f|bw|vl|dq|_vbmi2|vbmi))$' | tr '\n' ' ')"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-for pad in "${paddings[@]}"; do
-  "$work/compare$pad" >"$work/times$pad.tsv"
-  echo "placement +$pad bytes done; load $(cut -d' ' -f1-3 /proc/loadavg)"
+# Every placement twice, in turn: a burst of load in one run is not taken
+# for a placement's cost (each placement's time is the lower of its two).
+for round in 1 2; do
+  for pad in "${paddings[@]}"; do
+    "$work/compare$pad" >"$work/times$pad.$round.tsv"
+    echo "placement +$pad bytes, run $round done; load $(cut -d' ' -f1-3 /proc/loadavg)"
+  done
 done
-head -1 "$work/times${paddings[0]}.tsv"
+head -1 "$work/times${paddings[0]}.1.tsv"
 python3 - "$work" "${paddings[@]}" <<'PY'
 import sys
 work, pads = sys.argv[1], sys.argv[2:]
 times, kernels, order = {}, [], []
 for pad in pads:
-    for line in open("%s/times%s.tsv" % (work, pad)):
-        if line.startswith("#"):
-            continue
-        text, units, kernel, ns = line.rstrip("\n").split("\t")
-        key = (text, int(units))
-        if key not in order:
-            order.append(key)
-        if kernel not in kernels:
-            kernels.append(kernel)
-        times.setdefault(key, {}).setdefault(kernel, []).append(float(ns))
+    best = {}
+    for round in (1, 2):
+        for line in open("%s/times%s.%d.tsv" % (work, pad, round)):
+            if line.startswith("#"):
+                continue
+            text, units, kernel, ns = line.rstrip("\n").split("\t")
+            key = (text, int(units))
+            if key not in order:
+                order.append(key)
+            if kernel not in kernels:
+                kernels.append(kernel)
+            best[(key, kernel)] = min(float(ns), best.get((key, kernel), float("inf")))
+    for (key, kernel), ns in best.items():
+        times.setdefault(key, {}).setdefault(kernel, []).append(ns)
 theirs = [k for k in kernels if not k.startswith("ours")]
 mine = [k for k in kernels if k.startswith("ours-")]
-print("Times: ns a call, the median over the %d placements (ours: worst and best placement); "
-      "ratio: ours at its worst placement / the best simdutf kernel at its median." % len(pads))
+print("Times: ns a call, each placement's the lower of its two runs; the median over the %d placements "
+      "(ours: worst and best placement); ratio: ours at its worst placement / the best simdutf kernel at its "
+      "median." % len(pads))
 print()
 print("| text | units | ours, worst (best) | " + "".join(k + " | " for k in mine) + " | ".join(theirs) +
       " | ours worst / best simdutf | best | worst placement |")
