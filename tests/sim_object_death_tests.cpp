@@ -1,11 +1,13 @@
 // The stand-in host's object death: what a destroyed object takes along, the
 // lookups it leaves, the delete listeners, the object array's items and weak
 // pointers, and the poisoned storage a stale pointer meets.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <Unreal/CoreUObject/UObject/Class.hpp>
 #include <Unreal/FWeakObjectPtr.hpp>
 #include <Unreal/UObjectArray.hpp>
 
@@ -119,6 +121,70 @@ TEST_F(ObjectDeath, WeakPointersAndItemsAnswerNullOnceTheObjectIsDeletedAlsoWhen
     EXPECT_EQ(none.Get(), nullptr);
 }
 
+TEST_F(ObjectDeath, AssigningAWeakPointerNumbersTheItemAndTheObjectIsStaleFromTheMomentItIsUnreachable)
+{
+    FUObjectItem* item = GUObjectArray.IndexToObject(object->GetInternalIndex());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetUObject(), object);
+    EXPECT_EQ(item->GetSerialNumber(), 0) << "no weak pointer yet";
+    EXPECT_TRUE(item->IsValid());
+    EXPECT_EQ(FUObjectArray::IndexToObject(UObjectArray::GetNumElements()), nullptr);
+
+    FWeakObjectPtr weak(object);
+    const int32 serial = item->GetSerialNumber();
+    EXPECT_NE(serial, 0);
+    EXPECT_EQ(FUObjectArray::AllocateSerialNumber(object->GetInternalIndex()), serial) << "numbered once";
+    TWeakObjectPtr<UClass> typed(cls);
+    EXPECT_EQ(typed.Get(), cls);
+    EXPECT_FALSE(weak.IsStale());
+    EXPECT_FALSE(FWeakObjectPtr().IsStale()) << "a pointer never assigned is not stale";
+
+    item->SetRootSet();
+    EXPECT_TRUE(item->IsRootSet());
+    EXPECT_TRUE(item->HasAnyFlags(EInternalObjectFlags::RootSet));
+    item->UnsetRootSet();
+    EXPECT_FALSE(item->HasAnyFlags(EInternalObjectFlags::RootSet));
+
+    // While the engine deletes it, the object is unreachable: a listener's weak
+    // pointer already gives null.
+    struct Seen : FUObjectDeleteListener {
+        const FWeakObjectPtr* weak{};
+        FUObjectItem* item{};
+        bool stale = false, unreachable = false, got_null = false;
+        void NotifyUObjectDeleted(const UObjectBase*, int32) override
+        {
+            stale = weak->IsStale();
+            unreachable = item->IsUnreachable() && FUObjectArray::IsStale(item, true);
+            got_null = weak->Get() == nullptr && weak->Get(true) == nullptr;
+        }
+        void OnUObjectArrayShutdown() override {}
+    } seen;
+    seen.weak = &weak;
+    seen.item = item;
+    UObjectArray::AddUObjectDeleteListener(&seen);
+    world.destroy(object);
+    UObjectArray::RemoveUObjectDeleteListener(&seen);
+    EXPECT_TRUE(seen.stale);
+    EXPECT_TRUE(seen.unreachable);
+    EXPECT_TRUE(seen.got_null);
+    EXPECT_TRUE(weak.IsStale());
+    EXPECT_FALSE(item->IsValid());
+
+    weak.Reset();
+    EXPECT_FALSE(weak.IsStale());
+    EXPECT_EQ(weak.Get(), nullptr);
+}
+
+TEST_F(ObjectDeath, TheSuperStructIsTheMemberItself)
+{
+    UStruct*& super = cls->GetSuperStruct();
+    UStruct* was = super;
+    super = nullptr;
+    EXPECT_EQ(static_cast<const UStruct*>(cls)->GetSuperStruct(), nullptr);
+    super = was;
+    EXPECT_EQ(cls->GetSuperStruct(), was);
+}
+
 TEST_F(ObjectDeath, AListenerMayRemoveItselfAndTheArrayShutdownTellsEachListenerOnce)
 {
     Recorder first;
@@ -145,6 +211,32 @@ TEST_F(ObjectDeath, TheHostRefusesAndReportsHookingOrAskingADestroyedObject)
     EXPECT_EQ(world.violations()[0], "RegisterHook on a destroyed function");
     EXPECT_EQ(world.violations()[1], "UnregisterHook on a destroyed function");
     EXPECT_EQ(world.violations()[3], "ProcessEvent on a destroyed object or function");
+}
+
+TEST_F(ObjectDeath, ABodyThatDestroysItsOwnFunctionRunsToItsEndAndThePostHooksGoWithTheFunction)
+{
+    // The body's captures stay alive while it runs: the token's weak side
+    // expires only once the body has returned and was let go.
+    auto token = std::make_shared<int>(7);
+    std::weak_ptr<int> alive = token;
+    bool alive_after_destroy = false;
+    int seen = 0;
+    world.set_body(fn, [this, token, &alive, &alive_after_destroy, &seen](UObject*, sim::ParamBlock&) {
+        world.destroy(fn);
+        alive_after_destroy = !alive.expired();
+        seen = *token;
+    });
+    token.reset();
+    UObjectGlobals::RegisterHook(fn, nullptr, &CountingHook, nullptr);
+    {
+        sim::ParamBlock params(*fn);
+        world.call(fn, object, params);
+    }
+    EXPECT_TRUE(alive_after_destroy) << "the body was destroyed while it ran";
+    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(g_hook_runs, 0) << "the post-hook went with its function";
+    EXPECT_FALSE(world.is_live(fn));
+    EXPECT_TRUE(alive.expired()) << "the body is let go once it returned";
 }
 
 #if defined(__SANITIZE_ADDRESS__)

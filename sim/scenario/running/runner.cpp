@@ -91,7 +91,8 @@ public:
         if (ok)
             ok = play_frames();
         if (ok) {
-            check_expectations(m_run, m_plan.expect, "at the end: ", m_run.mark, m_run.recorded());
+            check_expectations(m_run, closing_expectations(m_scenario, m_record, m_plan), "at the end: ", m_run.mark,
+                               m_run.recorded());
             if (m_options.record && !m_scenario.expect.log)
                 keep_received(m_run, "/expect/log", false, false, m_run.mark.log, m_run.recorded().log);
         }
@@ -185,7 +186,7 @@ private:
             m_now = time;
             while (next < events.size() && events[next].source->frame == frame) {
                 ++next;
-                if (!play(events[next - 1], next))
+                if (!play(bound_event(m_scenario, m_record, m_plan, next - 1), next))
                     return false;
             }
             if (frame == deltas.size())
@@ -363,6 +364,15 @@ private:
             m_run.add("every host function the mods called is modelled by the stand-in", "/", false,
                       std::to_string(unmodelled.size()) + " call(s) of functions the stand-in only declares:\n" +
                           shown);
+        const auto& misreads = World::get().misreads();
+        shown.clear();
+        for (std::size_t i = 0; i < misreads.size() && i < 5; ++i)
+            shown += "  " + misreads[i] + "\n";
+        if (misreads.size() > 5)
+            shown += "  ... " + std::to_string(misreads.size() - 5) + " more\n";
+        if (!misreads.empty())
+            m_run.add("every typed read the mods made fits its property and its object", "/", false,
+                      std::to_string(misreads.size()) + " typed read(s) that do not fit:\n" + shown);
     }
 
     const Scenario& m_scenario;
