@@ -274,16 +274,20 @@ struct AnyConsts {
     Z x80, x800, d800, x400, x3f00, x3f0000, x8080e0, xff, x4000, x3000, xffffff00, x3ff, x40, x700, x80f000, xff0000;
 };
 
-inline Z Set32(unsigned v)
-{
-    return Kept(_mm512_set1_epi32(static_cast<int>(v)));
-}
-
+// Each broadcast from memory (one instruction; from an immediate it takes
+// two), through a pointer the compiler cannot see through.
 inline AnyConsts MakeAnyConsts()
 {
-    return {Set32(0x80),     Set32(0x800), Set32(0xD800),   Set32(0x400),   Set32(0x3F00),      Set32(0x3F0000),
-            Set32(0x8080E0), Set32(0xFF),  Set32(0x4000),   Set32(0x3000),  Set32(0xFFFFFF00u), Set32(0x3FF),
-            Set32(0x40),     Set32(0x700), Set32(0x80F000), Set32(0xFF0000)};
+    static constexpr std::uint32_t kValues[16] = {0x80,     0x800, 0xD800,   0x400,   0x3F00,      0x3F0000,
+                                                  0x8080E0, 0xFF,  0x4000,   0x3000,  0xFFFFFF00u, 0x3FF,
+                                                  0x40,     0x700, 0x80F000, 0xFF0000};
+    const std::uint32_t* v = kValues;
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+r"(v));
+#endif
+    auto at = [v](int k) { return _mm512_set1_epi32(static_cast<int>(v[k])); };
+    return {at(0), at(1), at(2),  at(3),  at(4),  at(5),  at(6),  at(7),
+            at(8), at(9), at(10), at(11), at(12), at(13), at(14), at(15)};
 }
 
 // 16 units in 32-bit lanes, `before` each one's unit before it: their
