@@ -6,6 +6,7 @@
 // sanitizer build, which runs unoptimised and looks for memory errors, not
 // for more texts) and on runs of one kind at every
 // length and alignment around the converter's block sizes.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -337,13 +338,14 @@ TEST(Utf8Converter, RunsOfOneKindConvertAtEveryLengthAndAlignmentAroundTheBlockS
         {0, STR('x')},
     };
     // Around one, two and three blocks every length from 9 below to 8 above;
-    // around the ASCII chunk (1,024) and a block past it, the ends only.
+    // around the AVX-512 ASCII chunk and counts (256, 512), the ASCII chunk
+    // (1,024) and a block past it, the ends only.
     std::vector<std::size_t> lengths;
     for (std::size_t base : {0, 64, 128, 192})
         for (std::size_t d = 0; d < 18; ++d)
             if (base + d >= 9)
                 lengths.push_back(base + d - 9);
-    for (std::size_t base : {1024, 1088})
+    for (std::size_t base : {256, 512, 1024, 1088})
         for (std::size_t d : {0, 1, 8, 9, 10, 17})
             lengths.push_back(base + d - 9);
     for (const auto& filler : fillers)
@@ -360,6 +362,28 @@ TEST(Utf8Converter, RunsOfOneKindConvertAtEveryLengthAndAlignmentAroundTheBlockS
                     t.buffer.push_back(0);
                     ASSERT_EQ(Differences(converters, t, t.length + 1), "");
                 }
+}
+
+// Long enough that counts kept per vector lane (at most two a unit in each
+// of 32 lanes) would overflow 16 bits if they were not summed on the way.
+TEST(Utf8Converter, TextsOfMillionsOfUnitsCountEveryByte)
+{
+    const auto converters = EveryConverter();
+    Text t;
+    t.offset = 0;
+    for (std::size_t k = 0; t.buffer.size() < 2'200'000; ++k) {
+        t.buffer.push_back(static_cast<RC::CharType>(k % 7 == 0 ? STR('a') : 0x4E00 + k % 0x5200));
+        if (k % 1000 == 999) {
+            t.buffer.push_back(static_cast<RC::CharType>(0xD83D));
+            t.buffer.push_back(static_cast<RC::CharType>(0xDE00));
+        }
+    }
+    t.length = t.buffer.size();
+    t.buffer.push_back(0);
+    EXPECT_EQ(Differences(converters, t, t.length + 1), "");
+    // And of one kind (three bytes a unit), which some kernels count apart.
+    std::fill(t.buffer.begin(), t.buffer.end() - 1, static_cast<RC::CharType>(0x4E2D));
+    EXPECT_EQ(Differences(converters, t, t.length + 1), "");
 }
 
 TEST(Utf8Converter, UnsupportedInstructionSetsFallBackToTheWidestTheCpuHas)
