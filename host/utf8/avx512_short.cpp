@@ -58,29 +58,47 @@ inline void PutTwo(Y u, __mmask16 valid, char*& o)
     o += _mm_popcnt_u32(keep);
 }
 
+// PutAny's constants, broadcast from memory once for the text (from an
+// immediate each takes two instructions, at every use).
+struct AnyConsts {
+    Y x80, x800, d800, x400, x3f00, x3f0000, x8080e0, xff, x4000, x3000, xffffff00, x3ff, x40, x700, x80f000, xff0000;
+};
+
+inline AnyConsts MakeAnyConsts()
+{
+    static constexpr std::uint32_t kValues[16] = {0x80,     0x800, 0xD800,   0x400,   0x3F00,      0x3F0000,
+                                                  0x8080E0, 0xFF,  0x4000,   0x3000,  0xFFFFFF00u, 0x3FF,
+                                                  0x40,     0x700, 0x80F000, 0xFF0000};
+    const std::uint32_t* v = kValues;
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+r"(v));
+#endif
+    auto at = [v](int k) { return _mm256_set1_epi32(static_cast<int>(v[k])); };
+    return {at(0), at(1), at(2),  at(3),  at(4),  at(5),  at(6),  at(7),
+            at(8), at(9), at(10), at(11), at(12), at(13), at(14), at(15)};
+}
+
 // 8 units in 32-bit lanes (`valid` of them), `before` each one's unit
 // before it: their bytes compressed into `o`, which moves past them (32
 // bytes written).
-inline void PutAny(Y u, Y before, __mmask8 valid, char*& o)
+inline void PutAny(Y u, Y before, __mmask8 valid, char*& o, const AnyConsts& k)
 {
-    __mmask8 ascii = _mm256_mask_cmplt_epu32_mask(valid, u, Set32(0x80));
-    __mmask8 below800 = _mm256_cmplt_epu32_mask(u, Set32(0x800));
-    Y s = _mm256_sub_epi32(u, Set32(0xD800));
-    __mmask8 surrogate = _mm256_cmplt_epu32_mask(s, Set32(0x800));
-    __mmask8 high = _mm256_cmplt_epu32_mask(s, Set32(0x400));
+    __mmask8 ascii = _mm256_mask_cmplt_epu32_mask(valid, u, k.x80);
+    __mmask8 below800 = _mm256_cmplt_epu32_mask(u, k.x800);
+    Y s = _mm256_sub_epi32(u, k.d800);
+    __mmask8 surrogate = _mm256_cmplt_epu32_mask(s, k.x800);
+    __mmask8 high = _mm256_cmplt_epu32_mask(s, k.x400);
     // The three-byte form, then the others from it, as in avx512.cpp.
-    Y forms = _mm256_ternarylogic_epi32(_mm256_srli_epi32(u, 12), _mm256_slli_epi32(u, 2), Set32(0x3F00), 0xF8);
-    forms = _mm256_ternarylogic_epi32(forms, _mm256_slli_epi32(u, 16), Set32(0x3F0000), 0xF8);
-    forms = _mm256_or_si256(forms, Set32(0x8080E0));
-    forms = _mm256_mask_ternarylogic_epi32(forms, below800, Set32(0xFF), Set32(0x4000), 0xBA);
-    Y fix = _mm256_andnot_si256(_mm256_slli_epi32(before, 12), Set32(0x3000));
-    forms =
-        _mm256_mask_ternarylogic_epi32(forms, static_cast<__mmask8>(surrogate & ~high), fix, Set32(0xFFFFFF00u), 0x28);
-    Y v = _mm256_add_epi32(_mm256_and_si256(u, Set32(0x3FF)), Set32(0x40));
-    Y pair =
-        _mm256_ternarylogic_epi32(_mm256_and_si256(v, Set32(0x700)), _mm256_slli_epi32(v, 14), Set32(0x3F0000), 0xF8);
-    forms = _mm256_mask_or_epi32(forms, high, pair, Set32(0x80F000));
-    Y taken = _mm256_maskz_mov_epi32(valid, _mm256_mask_mov_epi32(forms, ascii, Set32(0xFF0000)));
+    Y forms = _mm256_ternarylogic_epi32(_mm256_srli_epi32(u, 12), _mm256_slli_epi32(u, 2), k.x3f00, 0xF8);
+    forms = _mm256_ternarylogic_epi32(forms, _mm256_slli_epi32(u, 16), k.x3f0000, 0xF8);
+    forms = _mm256_or_si256(forms, k.x8080e0);
+    forms = _mm256_mask_ternarylogic_epi32(forms, below800, k.xff, k.x4000, 0xBA);
+    Y fix = _mm256_andnot_si256(_mm256_slli_epi32(before, 12), k.x3000);
+    forms = _mm256_mask_ternarylogic_epi32(forms, static_cast<__mmask8>(surrogate & ~high), fix, k.xffffff00, 0x28);
+    Y v = _mm256_add_epi32(_mm256_and_si256(u, k.x3ff), k.x40);
+    Y pair = _mm256_ternarylogic_epi32(_mm256_and_si256(v, k.x700), _mm256_slli_epi32(v, 14), k.x3f0000, 0xF8);
+    forms = _mm256_mask_or_epi32(forms, high, pair, k.x80f000);
+    Y taken = _mm256_maskz_mov_epi32(valid, _mm256_mask_mov_epi32(forms, ascii, k.xff0000));
     forms = _mm256_mask_slli_epi32(forms, ascii, u, 16);
     __mmask32 bytes = _mm256_test_epi8_mask(taken, taken);
     _mm256_storeu_si256(reinterpret_cast<Y*>(o), _mm256_maskz_compress_epi8(bytes, forms));
@@ -205,11 +223,12 @@ template <bool UntilNul>
         Y q1 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(a, 1));
         Y q2 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(b));
         Y q3 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(b, 1));
-        PutAny(q0, _mm256_alignr_epi32(q0, _mm256_setzero_si256(), 7), static_cast<__mmask8>(lo), o);
-        PutAny(q1, _mm256_alignr_epi32(q1, q0, 7), static_cast<__mmask8>(lo >> 8), o);
+        const AnyConsts k = MakeAnyConsts();
+        PutAny(q0, _mm256_alignr_epi32(q0, _mm256_setzero_si256(), 7), static_cast<__mmask8>(lo), o, k);
+        PutAny(q1, _mm256_alignr_epi32(q1, q0, 7), static_cast<__mmask8>(lo >> 8), o, k);
         if (n > 16) {
-            PutAny(q2, _mm256_alignr_epi32(q2, q1, 7), static_cast<__mmask8>(hi), o);
-            PutAny(q3, _mm256_alignr_epi32(q3, q2, 7), static_cast<__mmask8>(hi >> 8), o);
+            PutAny(q2, _mm256_alignr_epi32(q2, q1, 7), static_cast<__mmask8>(hi), o, k);
+            PutAny(q3, _mm256_alignr_epi32(q3, q2, 7), static_cast<__mmask8>(hi >> 8), o, k);
         }
     }
     return MakeString(bytes, [&buffer, bytes](char* out) { CopyOut(out, buffer, bytes); });
