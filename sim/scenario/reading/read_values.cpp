@@ -170,6 +170,9 @@ std::vector<NamedLiteral> read_values(const Node& n, const Layout& layout, const
                 list += (list.empty() ? "" : ", ") + mm.name;
             v.fail("unknown member \"" + key + "\" of " + owner + (list.empty() ? "" : "; expected one of: " + list));
         }
+        if (!m->not_modelled.empty())
+            v.fail("the member \"" + key + "\" of " + owner + " is of a type the stand-in does not model (" +
+                   m->not_modelled + "); it takes no value");
         out.push_back({key, read_literal(v, m->kind, symbols)});
     }
     return out;
