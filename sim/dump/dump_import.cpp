@@ -763,7 +763,7 @@ private:
     // Emits `e` after what it refers to (super first; a struct's member structs first).
     void order(Entry& e, std::vector<Entry*>& sequence)
     {
-        if (e.visit == 3 || e.visit == 4)
+        if (!e.emitted || e.visit == 3 || e.visit == 4)
             return;
         e.visit = 4; // on the way
         if (Entry* super = find(e.super); super && super->kind == e.kind && super->visit != 4)
@@ -814,12 +814,14 @@ private:
                     e.dropped = true;
                 }
             }
-        for (auto& e : m_entries) {
-            if (!e.emitted)
-                continue;
-            e.name = unique_name(e);
-            e.visit = 0;
-        }
+        // Short names to the types first: an object named like its class's package gets the longer name.
+        for (Kind kind : {Kind::Struct, Kind::Enum, Kind::Class, Kind::Object})
+            for (auto& e : m_entries) {
+                if (!e.emitted || e.kind != kind)
+                    continue;
+                e.name = unique_name(e);
+                e.visit = 0;
+            }
         for (auto& e : m_entries) {
             if (!e.emitted)
                 continue;

@@ -141,8 +141,8 @@ std::string parse_line(std::string_view text, Line& out, LineForm& form)
         auto space = text.find(' ');
         std::string_view type = text.substr(0, space);
         if (space != std::string_view::npos && type.size() > 8 &&
-            type.substr(type.size() - 8) == "Property" && text.size() > space + 1 && text[space + 1] == '/' &&
-            text.find('[') == std::string_view::npos) {
+            type.substr(type.size() - 8) == "Property" && text.size() > space + 1 &&
+            text.find('/') != std::string_view::npos && text.find('[') == std::string_view::npos) {
             out.type = type;
             out.path = text.substr(space + 1);
             form = LineForm::Unformatted;
