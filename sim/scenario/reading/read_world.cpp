@@ -163,8 +163,8 @@ public:
             static const std::set<std::string> engine_classes = {"Actor", "ActorComponent", "SceneComponent", "World"};
             c.super = n.at("super").nonempty_str();
             if (engine_classes.count(c.super) == 0 && !m_symbols.has_class(c.super))
-                n.at("super").fail("a class's super is one of the engine's (Actor, ActorComponent, "
-                                   "SceneComponent or World) or a class declared before it");
+                n.at("super").fail("a class's super is one of the engine's: Actor, ActorComponent, "
+                                   "SceneComponent or World, or a class declared before it");
         }
         if (c.name.find(':') != std::string::npos)
             n.at(n.has("name") ? "name" : "path")
