@@ -1,11 +1,13 @@
 #include "dump/dump_import.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,12 +65,38 @@ bool kind_of_type(std::string_view type, bool has_super, Kind& kind)
     return !has_super; // a struct-like line of a kind not known here
 }
 
+// Text kept for the import's length, in large blocks: one allocation for many lines.
+class Arena {
+public:
+    std::string_view keep(std::string_view text)
+    {
+        if (text.size() > kBlock / 4) {
+            m_large.emplace_back(text);
+            return m_large.back();
+        }
+        if (m_blocks.empty() || m_used + text.size() > kBlock) {
+            m_blocks.push_back(std::make_unique<char[]>(kBlock));
+            m_used = 0;
+        }
+        char* at = m_blocks.back().get() + m_used;
+        std::memcpy(at, text.data(), text.size());
+        m_used += text.size();
+        return {at, text.size()};
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::deque<std::string> m_large;
+    std::size_t m_used = 0;
+};
+
 struct Entry {
     Kind kind = Kind::Object;
     std::uint64_t address = 0;
     std::uint64_t line = 0;
-    std::string type;
-    std::string path;
+    std::string_view type; // in the importer's arena
+    std::string_view path;
     std::uint64_t cls = 0, outer = 0, super = 0, owner = 0, ref = 0;
     std::int64_t offset = 0;
     std::uint64_t field_mask = 0xFF;
@@ -76,7 +104,7 @@ struct Entry {
     std::vector<std::pair<std::string, std::int64_t>> values; // an enum's
     std::vector<std::size_t> children;                        // properties and functions, in line order
     // Filled when the world is written.
-    std::string name;
+    std::string_view name;
     bool emitted = false;
     bool dropped = false;
     int visit = 0;
@@ -219,6 +247,18 @@ bool valid_utf8(std::string_view s)
     return true;
 }
 
+// `key` and a number, as JSON: ", \"offset\": 40".
+void append_number(std::string& out, std::string_view key, std::int64_t value)
+{
+    out += ", \"";
+    out += key;
+    out += "\": ";
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    (void)ec;
+    out.append(buf, end);
+}
+
 std::string hex(std::uint64_t v)
 {
     char buf[24];
@@ -358,6 +398,8 @@ public:
     {
         m_src.open();
         m_sum.bytes = m_src.size();
+        if (m_opt.only.empty())
+            m_index.reserve(static_cast<std::size_t>(m_sum.bytes / 160)); // about one entry a line
         bool more = true;
         while (more) {
             ++m_sum.passes;
@@ -485,8 +527,8 @@ private:
         e.kind = kind;
         e.address = line.address;
         e.line = number;
-        e.type = std::string(line.type);
-        e.path = std::string(line.path);
+        e.type = intern(line.type);
+        e.path = m_arena.keep(line.path);
         e.cls = line.c;
         e.outer = line.outer;
         e.super = line.super;
@@ -520,6 +562,15 @@ private:
         m_entries.push_back(std::move(e));
     }
 
+    // Type names repeat: each is kept once.
+    std::string_view intern(std::string_view type)
+    {
+        auto it = m_types.find(type);
+        if (it != m_types.end())
+            return *it;
+        return *m_types.insert(m_arena.keep(type)).first;
+    }
+
     Entry* find(std::uint64_t address)
     {
         auto it = m_index.find(address);
@@ -547,7 +598,7 @@ private:
                     continue;
                 }
                 if (owner->kind == Kind::Object || owner->kind == Kind::Enum)
-                    m_src.fail(e.line, "the owner of property " + e.path + " ([owr: " + hex(e.owner) + "], line " +
+                    m_src.fail(e.line, "the owner of property " + std::string(e.path) + " ([owr: " + hex(e.owner) + "], line " +
                                            std::to_string(owner->line) + ") is " +
                                            (owner->kind == Kind::Enum ? "an enum" : "a plain object") +
                                            "; expected a class, a struct, a function or a property");
@@ -579,7 +630,7 @@ private:
                     unresolved(e, "c", e.cls, "objects whose class is not in the dump");
                     e.dropped = true;
                 } else if (cls->kind != Kind::Class) {
-                    m_src.fail(e.line, "the class of object " + e.path + " ([c: " + hex(e.cls) + "], line " +
+                    m_src.fail(e.line, "the class of object " + std::string(e.path) + " ([c: " + hex(e.cls) + "], line " +
                                            std::to_string(cls->line) + ") is a " + kind_text(cls->kind) +
                                            "; expected a class");
                 }
@@ -602,11 +653,11 @@ private:
             if (!next)
                 return;
             if (next->kind != start.kind)
-                m_src.fail(e->line, "the super struct of " + e->path + " ([sps: " + hex(e->super) + "], line " +
+                m_src.fail(e->line, "the super struct of " + std::string(e->path) + " ([sps: " + hex(e->super) + "], line " +
                                         std::to_string(next->line) + ") is a " + kind_text(next->kind) +
                                         "; expected a " + kind_text(start.kind));
             if (next == &start || ++steps > m_entries.size())
-                m_src.fail(start.line, "the super chain of " + start.path + " loops (back to line " +
+                m_src.fail(start.line, "the super chain of " + std::string(start.path) + " loops (back to line " +
                                            std::to_string(next->line) + "); expected it to end at a root");
             e = next;
         }
@@ -689,19 +740,21 @@ private:
         return out;
     }
 
-    std::string unique_name(const Entry& e)
+    std::string_view unique_name(const Entry& e)
     {
         auto cut = e.path.find_last_of(".:/");
-        std::string name = cut == std::string::npos ? e.path : e.path.substr(cut + 1);
-        if (e.kind == Kind::Class && name.find(':') != std::string::npos)
-            name.clear();
-        if (name.empty() || !m_names.insert(name).second) {
-            name = e.path;
-            if (e.kind == Kind::Class)
-                std::replace(name.begin(), name.end(), ':', '.');
-            while (!m_names.insert(name).second)
-                name += "~" + std::to_string(e.line);
-        }
+        std::string_view name = cut == std::string_view::npos ? e.path : e.path.substr(cut + 1);
+        if (e.kind == Kind::Class && name.find(':') != std::string_view::npos)
+            name = {};
+        if (!name.empty() && m_names.insert(name).second)
+            return name; // a view into the kept path
+        std::string longer(e.path);
+        if (e.kind == Kind::Class)
+            std::replace(longer.begin(), longer.end(), ':', '.');
+        while (m_names.count(longer))
+            longer += "~" + std::to_string(e.line);
+        name = m_arena.keep(longer);
+        m_names.insert(name);
         return name;
     }
 
@@ -727,15 +780,15 @@ private:
             } else {
                 out += "\"notModelled\", \"dumpType\": ";
                 append_json_string(out, p.type);
-                ++m_sum.not_modelled[p.type];
+                ++m_not_modelled[p.type];
             }
-            out += ", \"offset\": " + std::to_string(m.offset);
+            append_number(out, "offset", m.offset);
             if (type.empty()) {
-                out += ", \"size\": " + std::to_string(m.size);
+                append_number(out, "size", m.size);
                 if (m.estimated)
                     out += ", \"sizeEstimated\": true";
                 if ((p.fields & kFm) && p.field_mask != 0xFF)
-                    out += ", \"bitMask\": " + std::to_string(p.field_mask);
+                    append_number(out, "bitMask", static_cast<std::int64_t>(p.field_mask));
                 if (p.fields & (kSs | kEm)) {
                     const Entry* ref = find(p.ref);
                     if (imported(ref)) {
@@ -746,7 +799,8 @@ private:
             }
             if (parameters && (cut == std::string::npos ? p.path : p.path.substr(cut + 1)) == "ReturnValue")
                 out += ", \"return\": true";
-            out += ", \"dumpLine\": " + std::to_string(p.line) + " }";
+            append_number(out, "dumpLine", static_cast<std::int64_t>(p.line));
+            out += " }";
         }
     }
 
@@ -859,8 +913,9 @@ private:
                 out += ", \"super\": ";
                 append_json_string(out, super->name);
             }
-            out += ", \"size\": " + std::to_string(struct_size(*s).size);
-            out += ", \"dumpLine\": " + std::to_string(s->line) + ",\n      \"members\": [";
+            append_number(out, "size", struct_size(*s).size);
+            append_number(out, "dumpLine", static_cast<std::int64_t>(s->line));
+            out += ",\n      \"members\": [";
             write_members(out, *s, "        ", false);
             out += "] }";
         }
@@ -874,14 +929,16 @@ private:
             append_json_string(out, e->name);
             out += ", \"path\": ";
             append_json_string(out, e->path);
-            out += ", \"dumpLine\": " + std::to_string(e->line) + ", \"values\": [";
+            append_number(out, "dumpLine", static_cast<std::int64_t>(e->line));
+            out += ", \"values\": [";
             bool first_value = true;
             for (const auto& [name, value] : e->values) {
                 out += first_value ? "" : ", ";
                 first_value = false;
                 out += "{ \"name\": ";
                 append_json_string(out, name);
-                out += ", \"value\": " + std::to_string(value) + " }";
+                append_number(out, "value", value);
+                out += " }";
             }
             out += "] }";
         }
@@ -913,8 +970,9 @@ private:
                         }
                 }
             }
-            out += ", \"size\": " + std::to_string(std::max<std::int64_t>(derived_size(*c, false), 0));
-            out += ", \"dumpLine\": " + std::to_string(c->line) + ",\n      \"functions\": [";
+            append_number(out, "size", std::max<std::int64_t>(derived_size(*c, false), 0));
+            append_number(out, "dumpLine", static_cast<std::int64_t>(c->line));
+            out += ",\n      \"functions\": [";
             bool first_fn = true;
             for (std::size_t i : c->children) {
                 Entry& f = m_entries[i];
@@ -926,8 +984,9 @@ private:
                 out += "        { \"name\": ";
                 auto cut = f.path.find_last_of(':');
                 append_json_string(out, cut == std::string::npos ? f.path : f.path.substr(cut + 1));
-                out += ", \"size\": " + std::to_string(derived_size(f, true));
-                out += ", \"dumpLine\": " + std::to_string(f.line) + ",\n          \"params\": [";
+                append_number(out, "size", derived_size(f, true));
+                append_number(out, "dumpLine", static_cast<std::int64_t>(f.line));
+                out += ",\n          \"params\": [";
                 write_members(out, f, "            ", true);
                 out += "] }";
             }
@@ -953,9 +1012,12 @@ private:
             } else if (outer) {
                 ++m_sum.dropped["outers not imported (the object kept without one)"];
             }
-            out += ", \"dumpLine\": " + std::to_string(o->line) + " }";
+            append_number(out, "dumpLine", static_cast<std::int64_t>(o->line));
+            out += " }";
         }
         out += "\n  ]\n}\n";
+        for (const auto& [type, count] : m_not_modelled)
+            m_sum.not_modelled[std::string(type)] += count;
     }
 
     Source& m_src;
@@ -965,7 +1027,10 @@ private:
     std::unordered_map<std::uint64_t, std::size_t> m_index;
     std::unordered_set<std::uint64_t> m_needed;
     std::unordered_map<std::uint64_t, SizeAlign> m_struct_sizes;
-    std::set<std::string> m_names;
+    std::unordered_set<std::string_view> m_names;
+    Arena m_arena;
+    std::unordered_set<std::string_view> m_types;
+    std::unordered_map<std::string_view, std::uint64_t> m_not_modelled;
 };
 
 } // namespace
