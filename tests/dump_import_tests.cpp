@@ -165,3 +165,24 @@ TEST_F(DumpImport, EveryCutOfADumpImportsOrFailsWithTheFileAndALine)
         }
     }
 }
+
+TEST_F(DumpImport, OnlyReadsADumpAtMostSixtyFourTimesHoweverItsSuperClassesAreOrdered)
+{
+    // Each class's super is defined on the line before it: every pass finds one more.
+    std::string dump;
+    char line[256];
+    for (int i = 99; i >= 0; --i) {
+        std::snprintf(line, sizeof line,
+                      "[%016X] Class /Game/C%d.C%d_C [n: 1] [c: 0000000000000001] [or: 0000000000000000] "
+                      "[sps: %016X]\n",
+                      0x1000 + i, i, i, i == 99 ? 0 : 0x1000 + i + 1);
+        dump += line;
+    }
+    std::string world;
+    sim::dump::Options options;
+    options.only = {"/Game/C0."};
+    auto summary = sim::dump::import_text(dump, "chain.txt", options, world);
+    EXPECT_EQ(summary.passes, 64);
+    EXPECT_EQ(summary.dropped.at("references still unresolved after 64 passes"), 1u);
+    EXPECT_TRUE(nlohmann::json::accept(world));
+}

@@ -18,6 +18,7 @@ namespace sim::dump {
 namespace {
 
 constexpr std::size_t kMaxLine = 1 << 20;
+constexpr int kMaxPasses = 64;
 
 enum class Kind { Class, Struct, Function, Enum, Object, Property };
 
@@ -405,8 +406,20 @@ public:
             ++m_sum.passes;
             std::size_t before = m_entries.size();
             pass();
-            // --only: what the kept entries need may lie before them; read again until nothing more is kept.
+            // --only: what the kept entries need may lie before them; read
+            // again until nothing more is kept. Real dumps need a few passes
+            // (one per level of super classes defined after their subclasses);
+            // a bound keeps a crafted file from taking a pass per line.
             more = !m_opt.only.empty() && m_entries.size() > before;
+            if (more && m_sum.passes == kMaxPasses) {
+                if (m_opt.strict && !m_needed.empty())
+                    throw DumpError(m_src.label() + ": still " + std::to_string(m_needed.size()) +
+                                    " addresses to find after " + std::to_string(kMaxPasses) +
+                                    " passes (--strict); expected a dump whose references resolve in fewer");
+                m_sum.dropped["references still unresolved after " + std::to_string(kMaxPasses) + " passes"] +=
+                    m_needed.size();
+                break;
+            }
         }
         resolve();
         write(out);
@@ -1061,7 +1074,8 @@ std::vector<std::string> Summary::text() const
 
 Summary import_file(const std::filesystem::path& file, const Options& options, std::string& world_json)
 {
-    Source source(file.string(), file);
+    const auto label = file.u8string();
+    Source source(std::string(label.begin(), label.end()), file);
     return Importer(source, options).run(world_json);
 }
 
