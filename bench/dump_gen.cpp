@@ -110,8 +110,8 @@ Roots engine()
     r.class_class = 0x000002A700000100ull; // the class of classes, defined below
     core = object("Package", "/Script/CoreUObject", 0x000002A700000300ull, 0);
     r.object = structure("Class", "/Script/CoreUObject.Object", r.class_class, core, 0);
-    emit("[" + hex16(0x000002A700000300ull) + "] Class /Script/CoreUObject.Package [n: 10] [c: " + hex16(r.class_class) +
-         "] [or: " + hex16(core) + "] [sps: " + hex16(r.object) + "]");
+    emit("[" + hex16(0x000002A700000300ull) + "] Class /Script/CoreUObject.Package [n: 10] [c: " +
+         hex16(r.class_class) + "] [or: " + hex16(core) + "] [sps: " + hex16(r.object) + "]");
     r.package_class = 0x000002A700000300ull;
     emit("[" + hex16(r.class_class) + "] Class /Script/CoreUObject.Class [n: 11] [c: " + hex16(r.class_class) +
          "] [or: " + hex16(core) + "] [sps: " + hex16(r.object) + "]");
@@ -130,7 +130,7 @@ Roots engine()
 
 // A Blueprint class of the contract: its functions and their parameters from the tables.
 std::uint64_t contract_class(const Roots& r, std::string_view path, std::uint64_t super,
-                    std::span<const MLoaf::Contract::Function> functions, bool for_proxy)
+                             std::span<const MLoaf::Contract::Function> functions, bool for_proxy)
 {
     std::string p(path);
     std::string package = p.substr(0, p.find('.'));
@@ -166,11 +166,11 @@ int sample()
     property("StrProperty", "/Game/Data/S_ZukanEntry.S_ZukanEntry:DisplayName_2_5FA63DC746697B3603C10787E03F536C", 0,
              row);
     property("IntProperty", "/Game/Data/S_ZukanEntry.S_ZukanEntry:Rarity_5_1B2C3D4E5F60718293A4B5C6D7E8F901", 16, row);
-    property("TextProperty", "/Game/Data/S_ZukanEntry.S_ZukanEntry:Flavour_8_0A1B2C3D4E5F60718293A4B5C6D7E8F9", 24, row);
+    property("TextProperty", "/Game/Data/S_ZukanEntry.S_ZukanEntry:Flavour_8_0A1B2C3D4E5F60718293A4B5C6D7E8F9", 24,
+             row);
     const auto& zukan = MLoaf::Contract::ZukanIndexRow_ZukanIndex;
-    property(dump_type(zukan.type),
-             "/Game/Data/S_ZukanEntry.S_ZukanEntry:" + std::string(zukan.name),
-             zukan.offset, row);
+    property(dump_type(zukan.type), "/Game/Data/S_ZukanEntry.S_ZukanEntry:" + std::string(zukan.name), zukan.offset,
+             row);
     property("FloatProperty", "/Game/Data/S_ZukanEntry.S_ZukanEntry:Weight_14_00112233445566778899AABBCCDDEEFF",
              zukan.offset + 4, row);
     std::uint64_t dt_pkg = object("Package", "/Game/Data/DT_ZukanEntries", r.package_class, 0);
@@ -187,7 +187,8 @@ int sample()
     std::uint64_t level = object("Level", "/Game/Maps/Wildmere.Wildmere:PersistentLevel", level_class, world);
     std::uint64_t ui_pkg = object("Package", "/Game/UI/WBP_MainMenu", r.package_class, 0);
     std::uint64_t enum_pkg = object("Package", "/Game/UI/E_MenuState", r.package_class, 0);
-    std::uint64_t menu_enum = object("UserDefinedEnum", "/Game/UI/E_MenuState.E_MenuState", 0x000002A700000400ull, enum_pkg);
+    std::uint64_t menu_enum =
+        object("UserDefinedEnum", "/Game/UI/E_MenuState.E_MenuState", 0x000002A700000400ull, enum_pkg);
     emit("[0000000000000000] E_MenuState::NewEnumerator0 [n: 5A01] [v: 0]");
     emit("[0000000000000000] E_MenuState::NewEnumerator1 [n: 5A02] [v: 1]");
     emit("[0000000000000000] E_MenuState::E_MenuState_MAX [n: 5A03] [v: 2]");
@@ -204,7 +205,8 @@ int sample()
     property("BoolProperty", w + "bShowNews", 0x34, widget, " [fm: 2] [bm: 2]");
     property("EnumProperty", w + "State", 0x35, widget, " [em: " + hex16(menu_enum) + "]");
     property("StructProperty", w + "CursorOrigin", 0x38, widget, " [ss: " + hex16(vector_struct) + "]");
-    std::uint64_t array = property("ArrayProperty", w + "Entries", 0x50, widget, " [ai: " + hex16(g_next + 0x200) + "]");
+    std::uint64_t array =
+        property("ArrayProperty", w + "Entries", 0x50, widget, " [ai: " + hex16(g_next + 0x200) + "]");
     property("ObjectProperty", "Entries." + w.substr(0, w.size() - 1) + ":Entries", 0, array,
              " [pc: " + hex16(r.object) + "]");
     std::uint64_t map = property("MapProperty", w + "Scores", 0x60, widget,
@@ -214,8 +216,7 @@ int sample()
     property("ArrayProperty", w + "Weights", 0xB0, widget, " [ai: 0000000000000000]");
     emit("DoubleProperty Weights." + w.substr(0, w.size() - 1) + ":Weights");
     property("TextProperty", w + "Title", 0xC0, widget);
-    property("MulticastInlineDelegateProperty", w + "OnClosed", 0xD8, widget,
-             " [df: " + hex16(g_next + 0x400) + "]");
+    property("MulticastInlineDelegateProperty", w + "OnClosed", 0xD8, widget, " [df: " + hex16(g_next + 0x400) + "]");
     property("SoftObjectProperty", w + "Background", 0xE8, widget, " [pc: " + hex16(r.object) + "]");
     property("ObjectProperty", w + "Owner", 0x118, widget, " [pc: " + hex16(r.actor) + "]");
     object("DelegateFunction", "/Game/UI/WBP_MainMenu.WBP_MainMenu_C:OnClosed__DelegateSignature",
@@ -224,8 +225,9 @@ int sample()
            (" [f: " + hex16(0) + "]").c_str());
     // The proxy in the level, and a transient widget of the game instance.
     object("BP_MLoafProxy_C", "/Game/Maps/Wildmere.Wildmere:PersistentLevel.BP_MLoafProxy_C_0", proxy, level);
-    object("WBP_MainMenu_C", "/Engine/Transient.GameEngine_2147482593:BP_GameInstance_C_2147482225.WBP_MainMenu_C_2147481668",
-           widget, 0x000002A7DEAD0000ull);
+    object("WBP_MainMenu_C",
+           "/Engine/Transient.GameEngine_2147482593:BP_GameInstance_C_2147482225.WBP_MainMenu_C_2147481668", widget,
+           0x000002A7DEAD0000ull);
     return 0;
 }
 
@@ -242,7 +244,7 @@ int large(std::uint64_t megabytes)
         std::string cls_path = pkg_path + ".BP_Thing" + n + "_C";
         std::uint64_t cls = structure("BlueprintGeneratedClass", cls_path, r.bp_class, pkg, r.actor);
         static const char* const types[] = {"IntProperty", "FloatProperty", "ObjectProperty", "NameProperty",
-                                            "StrProperty", "ArrayProperty", "BoolProperty", "TextProperty"};
+                                            "StrProperty", "ArrayProperty", "BoolProperty",   "TextProperty"};
         std::int64_t offset = 0x220;
         for (int p = 0; p < 12; ++p) {
             const char* t = types[p % 8];
@@ -258,8 +260,8 @@ int large(std::uint64_t megabytes)
         }
         object("BP_Thing" + n + "_C", pkg_path + ".Default__BP_Thing" + n + "_C", cls, pkg);
         for (int o = 0; o < 4; ++o)
-            object("BP_Thing" + n + "_C",
-                   "/Game/Maps/Big.Big:PersistentLevel.BP_Thing" + n + "_C_" + std::to_string(o), cls, pkg);
+            object("BP_Thing" + n + "_C", "/Game/Maps/Big.Big:PersistentLevel.BP_Thing" + n + "_C_" + std::to_string(o),
+                   cls, pkg);
     }
     return 0;
 }

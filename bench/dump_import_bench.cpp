@@ -34,8 +34,7 @@ int main(int argc, char** argv)
     for (const auto& line : summary.text())
         std::printf("%s\n", line.c_str());
     std::printf("dump_import: %.1f MB in %.3f s: %.0f MB/s (%d passes); world %.1f MB; peak memory %.1f MB\n",
-                static_cast<double>(summary.bytes) / 1e6, seconds,
-                static_cast<double>(summary.bytes) / 1e6 / seconds, summary.passes,
-                static_cast<double>(world.size()) / 1e6, static_cast<double>(usage.ru_maxrss) / 1024.0);
+                static_cast<double>(summary.bytes) / 1e6, seconds, static_cast<double>(summary.bytes) / 1e6 / seconds,
+                summary.passes, static_cast<double>(world.size()) / 1e6, static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }

@@ -129,9 +129,9 @@ const char* engine_super(std::string_view path)
 bool stand_in_own(std::string_view path)
 {
     static const std::unordered_set<std::string_view> own = {
-        "/Script/CoreUObject.Object",      "/Script/CoreUObject.Field",    "/Script/CoreUObject.Struct",
+        "/Script/CoreUObject.Object",       "/Script/CoreUObject.Field",    "/Script/CoreUObject.Struct",
         "/Script/CoreUObject.ScriptStruct", "/Script/CoreUObject.Function", "/Script/CoreUObject.Class",
-        "/Script/Engine.DataTable",        "/Script/Engine.Engine",        "/Script/Engine.Default__GameEngine",
+        "/Script/Engine.DataTable",         "/Script/Engine.Engine",        "/Script/Engine.Default__GameEngine",
     };
     return own.count(path) != 0 || engine_super(path) != nullptr;
 }
@@ -166,18 +166,30 @@ struct SizeAlign {
 SizeAlign fixed_size(std::string_view type, const Entry& p)
 {
     static const std::unordered_map<std::string_view, SizeAlign> sizes = {
-        {"IntProperty", {4, 4}},       {"Int64Property", {8, 8}},
-        {"FloatProperty", {4, 4}},     {"ByteProperty", {1, 1}},
-        {"NameProperty", {8, 4}},      {"StrProperty", {16, 8}},
-        {"ObjectProperty", {8, 8}},    {"ObjectPtrProperty", {8, 8}},
-        {"ClassProperty", {8, 8}},     {"TextProperty", {24, 8}},
-        {"ArrayProperty", {16, 8}},    {"MapProperty", {80, 8}},
-        {"SetProperty", {80, 8}},      {"DelegateProperty", {16, 4}},
-        {"InterfaceProperty", {16, 8}}, {"MulticastInlineDelegateProperty", {16, 8}},
-        {"MulticastSparseDelegateProperty", {1, 1}}, {"FieldPathProperty", {32, 8}},
-        {"WeakObjectProperty", {8, 4}}, {"DoubleProperty", {8, 8}},
-        {"Int8Property", {1, 1}},      {"Int16Property", {2, 2}},
-        {"UInt16Property", {2, 2}},    {"UInt32Property", {4, 4}},
+        {"IntProperty", {4, 4}},
+        {"Int64Property", {8, 8}},
+        {"FloatProperty", {4, 4}},
+        {"ByteProperty", {1, 1}},
+        {"NameProperty", {8, 4}},
+        {"StrProperty", {16, 8}},
+        {"ObjectProperty", {8, 8}},
+        {"ObjectPtrProperty", {8, 8}},
+        {"ClassProperty", {8, 8}},
+        {"TextProperty", {24, 8}},
+        {"ArrayProperty", {16, 8}},
+        {"MapProperty", {80, 8}},
+        {"SetProperty", {80, 8}},
+        {"DelegateProperty", {16, 4}},
+        {"InterfaceProperty", {16, 8}},
+        {"MulticastInlineDelegateProperty", {16, 8}},
+        {"MulticastSparseDelegateProperty", {1, 1}},
+        {"FieldPathProperty", {32, 8}},
+        {"WeakObjectProperty", {8, 4}},
+        {"DoubleProperty", {8, 8}},
+        {"Int8Property", {1, 1}},
+        {"Int16Property", {2, 2}},
+        {"UInt16Property", {2, 2}},
+        {"UInt32Property", {4, 4}},
         {"UInt64Property", {8, 8}},
     };
     if (type == "BoolProperty")
@@ -511,8 +523,9 @@ private:
                     return;
                 }
                 if ((kind == Kind::Class || kind == Kind::Struct) && !line.has(kSps))
-                    m_src.fail(number, "a " + std::string(kind_text(kind)) +
-                                           " line without [sps:]; expected its super struct (0000000000000000 for none)");
+                    m_src.fail(number,
+                               "a " + std::string(kind_text(kind)) +
+                                   " line without [sps:]; expected its super struct (0000000000000000 for none)");
                 std::uint64_t owner = kind == Kind::Property ? line.owner : kind == Kind::Function ? line.outer : 0;
                 bool keep = under_only(line.path) || m_needed.count(line.address) != 0 ||
                             (owner && m_index.count(owner) && m_entries[m_index[owner]].kind != Kind::Object &&
@@ -611,8 +624,8 @@ private:
                     continue;
                 }
                 if (owner->kind == Kind::Object || owner->kind == Kind::Enum)
-                    m_src.fail(e.line, "the owner of property " + std::string(e.path) + " ([owr: " + hex(e.owner) + "], line " +
-                                           std::to_string(owner->line) + ") is " +
+                    m_src.fail(e.line, "the owner of property " + std::string(e.path) + " ([owr: " + hex(e.owner) +
+                                           "], line " + std::to_string(owner->line) + ") is " +
                                            (owner->kind == Kind::Enum ? "an enum" : "a plain object") +
                                            "; expected a class, a struct, a function or a property");
                 owner->children.push_back(i);
@@ -643,8 +656,8 @@ private:
                     unresolved(e, "c", e.cls, "objects whose class is not in the dump");
                     e.dropped = true;
                 } else if (cls->kind != Kind::Class) {
-                    m_src.fail(e.line, "the class of object " + std::string(e.path) + " ([c: " + hex(e.cls) + "], line " +
-                                           std::to_string(cls->line) + ") is a " + kind_text(cls->kind) +
+                    m_src.fail(e.line, "the class of object " + std::string(e.path) + " ([c: " + hex(e.cls) +
+                                           "], line " + std::to_string(cls->line) + ") is a " + kind_text(cls->kind) +
                                            "; expected a class");
                 }
                 if (e.outer && !find(e.outer))
@@ -666,8 +679,8 @@ private:
             if (!next)
                 return;
             if (next->kind != start.kind)
-                m_src.fail(e->line, "the super struct of " + std::string(e->path) + " ([sps: " + hex(e->super) + "], line " +
-                                        std::to_string(next->line) + ") is a " + kind_text(next->kind) +
+                m_src.fail(e->line, "the super struct of " + std::string(e->path) + " ([sps: " + hex(e->super) +
+                                        "], line " + std::to_string(next->line) + ") is a " + kind_text(next->kind) +
                                         "; expected a " + kind_text(start.kind));
             if (next == &start || ++steps > m_entries.size())
                 m_src.fail(start.line, "the super chain of " + std::string(start.path) + " loops (back to line " +

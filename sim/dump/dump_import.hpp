@@ -40,9 +40,9 @@ struct Options {
 
 // What an import found, kept and left out; each count by kind.
 struct Summary {
-    std::uint64_t lines = 0;  // of the file
-    std::uint64_t bytes = 0;  // of the file
-    int passes = 0;           // reads of the file (--only may need several)
+    std::uint64_t lines = 0; // of the file
+    std::uint64_t bytes = 0; // of the file
+    int passes = 0;          // reads of the file (--only may need several)
     std::uint64_t classes = 0, functions = 0, structs = 0, enums = 0, objects = 0, members = 0;
     std::map<std::string, std::uint64_t> not_modelled; // members kept as "not modelled", by dump type
     std::map<std::string, std::uint64_t> dropped;      // left out, by reason
@@ -55,7 +55,6 @@ struct Summary {
 // once) into `world_json`. Throws DumpError for input that is no dump or is damaged.
 Summary import_file(const std::filesystem::path& file, const Options& options, std::string& world_json);
 // The same from text in memory; `label` names it in messages.
-Summary import_text(std::string_view text, const std::string& label, const Options& options,
-                    std::string& world_json);
+Summary import_text(std::string_view text, const std::string& label, const Options& options, std::string& world_json);
 
 } // namespace sim::dump

@@ -91,12 +91,24 @@ std::string store(std::string_view key, std::string_view value, Line& out)
         std::uint64_t Line::*slot;
     };
     static const Known known[] = {
-        {"n", kN, &Line::n},          {"c", kC, &Line::c},         {"or", kOr, &Line::outer},
-        {"sps", kSps, &Line::super},  {"f", kF, nullptr},          {"o", kO, &Line::offset},
-        {"owr", kOwr, &Line::owner},  {"pc", kPc, &Line::ref},     {"ss", kSs, &Line::ref},
-        {"mc", kMc, &Line::ref},      {"df", kDf, &Line::ref},     {"ic", kIc, &Line::ref},
-        {"em", kEm, &Line::ref},      {"ai", kAi, &Line::inner},   {"kp", kKp, &Line::key},
-        {"vp", kVp, &Line::value},    {"fm", kFm, &Line::field_mask}, {"bm", kBm, nullptr},
+        {"n", kN, &Line::n},
+        {"c", kC, &Line::c},
+        {"or", kOr, &Line::outer},
+        {"sps", kSps, &Line::super},
+        {"f", kF, nullptr},
+        {"o", kO, &Line::offset},
+        {"owr", kOwr, &Line::owner},
+        {"pc", kPc, &Line::ref},
+        {"ss", kSs, &Line::ref},
+        {"mc", kMc, &Line::ref},
+        {"df", kDf, &Line::ref},
+        {"ic", kIc, &Line::ref},
+        {"em", kEm, &Line::ref},
+        {"ai", kAi, &Line::inner},
+        {"kp", kKp, &Line::key},
+        {"vp", kVp, &Line::value},
+        {"fm", kFm, &Line::field_mask},
+        {"bm", kBm, nullptr},
     };
     if (key == "v") {
         if (!parse_decimal(value, out.enum_value))
@@ -140,9 +152,9 @@ std::string parse_line(std::string_view text, Line& out, LineForm& form)
         // "DoubleProperty /Game/...": a type without a formatter, no fields.
         auto space = text.find(' ');
         std::string_view type = text.substr(0, space);
-        if (space != std::string_view::npos && type.size() > 8 &&
-            type.substr(type.size() - 8) == "Property" && text.size() > space + 1 &&
-            text.find('/') != std::string_view::npos && text.find('[') == std::string_view::npos) {
+        if (space != std::string_view::npos && type.size() > 8 && type.substr(type.size() - 8) == "Property" &&
+            text.size() > space + 1 && text.find('/') != std::string_view::npos &&
+            text.find('[') == std::string_view::npos) {
             out.type = type;
             out.path = text.substr(space + 1);
             form = LineForm::Unformatted;
@@ -177,8 +189,7 @@ std::string parse_line(std::string_view text, Line& out, LineForm& form)
         auto colon = after.find(':');
         if (colon != std::string_view::npos && is_key(after.substr(0, colon)) &&
             after.find(']') == std::string_view::npos)
-            return "a truncated line: the field [" + std::string(after.substr(0, colon)) +
-                   ":] has no closing \"]\"";
+            return "a truncated line: the field [" + std::string(after.substr(0, colon)) + ":] has no closing \"]\"";
     }
     if (out.has(kV)) {
         out.path = rest;
@@ -193,8 +204,8 @@ std::string parse_line(std::string_view text, Line& out, LineForm& form)
     out.path = rest.substr(space + 1);
     if (out.has(kO)) {
         if (!out.has(kN) || !out.has(kC) || !out.has(kOwr))
-            return std::string("a truncated property line: expected the fields [o:] [n:] [c:] [owr:], ") +
-                   "found " + (out.has(kN) ? "" : "no [n:] ") + (out.has(kC) ? "" : "no [c:] ") +
+            return std::string("a truncated property line: expected the fields [o:] [n:] [c:] [owr:], ") + "found " +
+                   (out.has(kN) ? "" : "no [n:] ") + (out.has(kC) ? "" : "no [c:] ") +
                    (out.has(kOwr) ? "" : "no [owr:]");
         return {};
     }

@@ -330,8 +330,7 @@ int import_dump(int argc, char** argv)
             shown = true;
             std::fprintf(stderr, "\rue4ss-sim: import: pass %d: %llu lines, %llu of %llu MB, %llu kept   ", p.pass,
                          static_cast<unsigned long long>(p.lines), static_cast<unsigned long long>(p.bytes >> 20),
-                         static_cast<unsigned long long>(p.total_bytes >> 20),
-                         static_cast<unsigned long long>(p.kept));
+                         static_cast<unsigned long long>(p.total_bytes >> 20), static_cast<unsigned long long>(p.kept));
         };
     std::string world;
     sim::dump::Summary summary;

@@ -109,9 +109,8 @@ private:
         for (const auto& p : f.params)
             if (p.is_return && p.not_modelled.empty())
                 if (FProperty* property = find_property(*fn, from_utf8(p.name)))
-                    property->GetPropertyFlags() =
-                        static_cast<RC::Unreal::EPropertyFlags>(property->GetPropertyFlags() | RC::Unreal::CPF_OutParm |
-                                                                  RC::Unreal::CPF_ReturnParm);
+                    property->GetPropertyFlags() = static_cast<RC::Unreal::EPropertyFlags>(
+                        property->GetPropertyFlags() | RC::Unreal::CPF_OutParm | RC::Unreal::CPF_ReturnParm);
         auto& properties =
             *m_plan.function_properties.emplace_back(std::make_unique<std::vector<FProperty*>>(properties_of(*fn)));
         world.set_body(fn, [&record = m_record, &properties](UObject*, ParamBlock& params) {
@@ -140,8 +139,8 @@ private:
         // Properties at the game's offsets end where the game's do (a subclass's
         // may start in the last one's padding); those not modelled still take
         // their bytes of every object.
-        const bool placed = std::any_of(c.properties.begin(), c.properties.end(),
-                                        [](const Member& m) { return m.offset >= 0; });
+        const bool placed =
+            std::any_of(c.properties.begin(), c.properties.end(), [](const Member& m) { return m.offset >= 0; });
         cls->GetPropertiesSize() = placed ? c.size : std::max(cls->GetPropertiesSize(), c.size);
         for (const auto& f : c.functions)
             make_function(cls, c.name, f, anew);

@@ -335,7 +335,7 @@ struct Scenario {
     std::vector<std::string> targets;         // "linux", "windows"; empty: every target
     std::optional<std::vector<ModSpec>> mods; // none: every mod of the Mods folder
     std::vector<Notification> notifications{Notification::CppModsLoaded, Notification::UnrealInit}; // the host's
-    std::vector<float> deltas; // one per frame; NaN and infinities included (see clock_step)
+    std::vector<float> deltas;       // one per frame; NaN and infinities included (see clock_step)
     std::vector<std::string> worlds; // the world files it names, as read
     std::vector<StructSpec> structs;
     std::vector<EnumSpec> enums;

@@ -381,7 +381,8 @@ private:
                 if (n.has("bitMask"))
                     m.bit_mask = static_cast<std::uint32_t>(n.at("bitMask").integer(1, 255));
                 if (n.has("struct") && !m_symbols.find_struct(n.at("struct").nonempty_str()))
-                    n.at("struct").fail("no struct named \"" + n.at("struct").str() + "\" is declared before this member");
+                    n.at("struct").fail("no struct named \"" + n.at("struct").str() +
+                                        "\" is declared before this member");
                 if (n.has("enum") && m_symbols.kind_of(n.at("enum").nonempty_str()) != "enum")
                     n.at("enum").fail("no enum named \"" + n.at("enum").str() + "\" is declared");
             } else {

@@ -16,6 +16,9 @@ std::string read_text_file(const std::filesystem::path& file, const char* what);
 
 // A world file a scenario names: its document, kept while the scenario is read.
 struct WorldFile {
+    WorldFile() {} // user-provided: a defaulted one would count as noexcept, which the json member is not
+    WorldFile(const WorldFile&) = delete; // made in place, never moved
+    WorldFile& operator=(const WorldFile&) = delete;
     std::string label;
     std::string dump; // the dump it was imported from, for messages
     json document;
@@ -103,7 +106,7 @@ private:
             std::filesystem::path file = utf8_path(name);
             if (file.is_relative())
                 file = m_folder / file;
-            WorldFile w;
+            WorldFile& w = m_worlds.emplace_back(); // in place: its document is never moved
             w.label = path_text(file);
             try {
                 w.document = parse_document(read_text_file(file, "world file"), w.label);
@@ -120,7 +123,6 @@ private:
                 throw ReadError(w.label + ": at " + place(e.path) + ": " + e.message);
             }
             m_st.out.worlds.push_back(w.label);
-            m_worlds.push_back(std::move(w));
         }
     }
 
