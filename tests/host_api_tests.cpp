@@ -68,7 +68,11 @@ TEST(HostApi, TheRegistryFiltersAreYesZeroNoOneAndNoMeansNoFilter)
     const auto& notes = session.loader().notes();
     auto noted = [&](const std::string& text) { return std::find(notes.begin(), notes.end(), text) != notes.end(); };
     EXPECT_TRUE(noted("skipped mod folder NoDllsFolder: it has no dlls folder"));
-    EXPECT_TRUE(noted("mod NoLibrary: no library in its dlls folder; recorded, not installable"));
+    // A record without a library gets the host's Warning in the log.
+    const auto texts = session.texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const RC::StringType& t) {
+        return t.rfind(STR("Failed to load C++ mod NoLibrary, dlls folder must contain either "), 0) == 0;
+    }));
     EXPECT_TRUE(noted("mod Present is not started: it is neither listed with 1 in mods.txt nor holds enabled.txt"));
     EXPECT_FALSE(noted("mod Started is not started: it is neither listed with 1 in mods.txt nor holds enabled.txt"));
     // The defaults are No, No; the narrow-name overload finds the same record.
@@ -374,18 +378,28 @@ TEST_F(Callables, OnceRunsOnceReadonlyRunsLastAndPostTicksFollowPreTicks)
     EXPECT_EQ(seen, (std::vector<std::string>{"once", "plain", "readonly", "post", "plain", "readonly", "post"}));
 }
 
-TEST_F(Callables, UnregisterCallbackFromInsideACallbackIsRefusedAndReported)
+TEST_F(Callables, ACallbackUnregistersAnotherButItsOwnIdFromInsideIsRefusedAndReported)
 {
     Hook::GlobalCallbackId self = Hook::ERROR_ID;
+    Hook::GlobalCallbackId other = Hook::ERROR_ID;
     bool refused = false;
+    bool removed_other = false;
+    int other_ran = 0;
     self = Hook::RegisterEngineTickPreCallback(
-        [&](Hook::TCallbackIterationData<void>&, UEngine*, float, bool) { refused = !Hook::UnregisterCallback(self); },
+        [&](Hook::TCallbackIterationData<void>&, UEngine*, float, bool) {
+            refused = !Hook::UnregisterCallback(self);
+            removed_other = Hook::UnregisterCallback(other);
+        },
         {});
+    other = Hook::RegisterEngineTickPreCallback(
+        [&](Hook::TCallbackIterationData<void>&, UEngine*, float, bool) { ++other_ran; }, {});
     ASSERT_NE(self, Hook::ERROR_ID);
     tick();
     EXPECT_TRUE(refused);
+    EXPECT_TRUE(removed_other);
+    EXPECT_EQ(other_ran, 0) << "removed before its turn in the same tick";
     ASSERT_EQ(world.violations().size(), 1u);
-    EXPECT_NE(world.violations()[0].find("UnregisterCallback from inside a callback"), std::string::npos);
+    EXPECT_NE(world.violations()[0].find("UnregisterCallback with its own id"), std::string::npos);
     EXPECT_EQ(world.tick_callbacks().size(), 1u);
     // Outside a callback it is the way to remove one.
     EXPECT_TRUE(Hook::UnregisterCallback(self));

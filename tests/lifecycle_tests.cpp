@@ -28,13 +28,14 @@ TEST(Lifecycle, StartModHandsOverTheMetadataAndLogsOneLine)
     EXPECT_EQ(session.entries(), (std::vector{Line(STR("Maple Loaf C++ Side Initialized!"))}));
 }
 
-TEST(Lifecycle, StartModThenUninstallModAtOnceLogsOnlyTheStartLine)
+TEST(Lifecycle, StartModThenUninstallModAtOnceLogsOnlyTheStartLineAndTheHostsStopLine)
 {
     ModSession session;
     session.load();
     ASSERT_TRUE(session.loader().uninstall(STR("MLoaf_AnimFramework")));
     session.shutdown();
-    EXPECT_EQ(session.entries(), (std::vector{Line(STR("Maple Loaf C++ Side Initialized!"))}));
+    EXPECT_EQ(session.entries(), (std::vector{Line(STR("Maple Loaf C++ Side Initialized!")),
+                                              Line(STR("Stopping C++ mod 'MLoaf_AnimFramework' for uninstall"), 0)}));
     EXPECT_TRUE(session.world().tick_callbacks().empty());
 }
 
@@ -54,8 +55,12 @@ TEST(Lifecycle, EngineReadyLogsTheAnimationCoreThenTheBridgeAndRegistersTwoTickC
     session.load();
     session.clear_log();
     session.notify(sim::Notification::UnrealInit);
-    EXPECT_EQ(session.entries(), (std::vector{Line(STR("Brio_Anim_Core initialize has been ran.")),
-                                              Line(STR("MapleLoaf Started on C++ Side!"))}));
+    EXPECT_EQ(session.entries(),
+              (std::vector{
+                  Line(STR("Registered EngineTick pre callback 'Brio_Anim_EngineBPScan' of mod 'Brio_Anim_Core'"), 2),
+                  Line(STR("Brio_Anim_Core initialize has been ran.")),
+                  Line(STR("Registered EngineTick pre callback 'MLoaf_EngineBPScan' of mod 'MLoaf'"), 2),
+                  Line(STR("MapleLoaf Started on C++ Side!"))}));
     auto ticks = session.world().tick_callbacks();
     ASSERT_EQ(ticks.size(), 2u);
     EXPECT_EQ(ticks[0].owner, STR("Brio_Anim_Core"));
@@ -71,7 +76,7 @@ TEST(Lifecycle, EachEngineReadyNotificationRepeatsTheWholeSequence)
     session.clear_log();
     session.notify(sim::Notification::UnrealInit);
     session.notify(sim::Notification::UnrealInit);
-    EXPECT_EQ(session.entries().size(), 4u);
+    EXPECT_EQ(session.entries().size(), 8u); // two lines of the mod's, two registrations, twice
     EXPECT_EQ(session.world().tick_callbacks().size(), 4u);
 }
 

@@ -67,10 +67,11 @@ protected:
 TEST_F(ObjectDeath, TheBridgeLibraryDestroyedAndMadeAnewIsFoundAndHookedAgainAndCallsReachNativeCode)
 {
     world.destroy(assets.bridge_library);
-    EXPECT_TRUE(session.entries().empty()) << "dropping logs nothing";
+    const auto registered = Line(STR("Registered EngineTick pre callback 'MLoaf_EngineBPScan' of mod 'MLoaf'"), 2);
+    EXPECT_EQ(session.entries(), (std::vector{registered})) << "dropping logs only the host's registration line";
     EXPECT_EQ(TickNames(), (std::vector<StringType>{STR("MLoaf/MLoaf_EngineBPScan")}));
     world.tick(0.25f);
-    EXPECT_EQ(session.entries(), (std::vector{Line(STR("MapleLoaf C++ Tools not yet initiated"))}));
+    EXPECT_EQ(session.entries(), (std::vector{registered, Line(STR("MapleLoaf C++ Tools not yet initiated"))}));
 
     auto library = mloaf_test::CreateFullBridgeLibrary(world);
     assets.register_proxy = library.register_proxy;
@@ -99,11 +100,13 @@ TEST_F(ObjectDeath, TheAnimationLibraryDestroyedReadsNullInTheExportUntilItIsMad
     EXPECT_EQ(core.bComponentsValid(), 0);
     EXPECT_EQ(TickNames(), (std::vector<StringType>{STR("Brio_Anim_Core/Brio_Anim_EngineBPScan")}));
     world.tick(0.25f);
-    EXPECT_TRUE(session.entries().empty()) << "the animation core waits silently";
+    const auto registered =
+        Line(STR("Registered EngineTick pre callback 'Brio_Anim_EngineBPScan' of mod 'Brio_Anim_Core'"), 2);
+    EXPECT_EQ(session.entries(), (std::vector{registered})) << "the animation core waits silently";
 
     MakeAnimLibrary();
     world.tick(0.25f);
-    EXPECT_EQ(session.entries(), (std::vector{Line(STR("Brio_Anim : BP Components Valid!"))}));
+    EXPECT_EQ(session.entries(), (std::vector{registered, Line(STR("Brio_Anim : BP Components Valid!"))}));
     EXPECT_EQ(core.FunctionLibrary(), assets.anim_library);
     EXPECT_EQ(core.GetResponseFunction(), assets.get_response);
     EXPECT_NE(core.GetResponseHookIds(), old_ids);

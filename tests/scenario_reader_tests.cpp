@@ -342,10 +342,11 @@ TEST(ScenarioReader, AFunctionWithALoadOfItsOwnIsScheduledAndMayBeLoadedAndUnloa
     EXPECT_EQ(s.expect.function_by_name->counts[0].count, 2);
 }
 
-TEST(ScenarioReader, AScenarioWithoutItsOwnOrderGetsTheHostsCppModsLoadedThenUnrealInit)
+TEST(ScenarioReader, AScenarioWithoutItsOwnOrderGetsTheHostsFirstStartOrder)
 {
     EXPECT_EQ(sc::read_scenario("{}", "s.json").notifications,
-              (std::vector<sc::Notification>{sc::Notification::CppModsLoaded, sc::Notification::UnrealInit}));
+              (std::vector<sc::Notification>{sc::Notification::UiInit, sc::Notification::CppModsLoaded,
+                                             sc::Notification::UnrealInit, sc::Notification::ProgramStart}));
     EXPECT_TRUE(sc::read_scenario(R"({"notifications": []})", "s.json").notifications.empty());
 }
 

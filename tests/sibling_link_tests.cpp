@@ -40,7 +40,10 @@ std::vector<Entry> LinkedLines()
 
 std::vector<Entry> EngineReadyLines()
 {
-    return {Line(STR("Brio_Anim_Core initialize has been ran.")), Line(STR("MapleLoaf Started on C++ Side!"))};
+    return {Line(STR("Registered EngineTick pre callback 'Brio_Anim_EngineBPScan' of mod 'Brio_Anim_Core'"), 2),
+            Line(STR("Brio_Anim_Core initialize has been ran.")),
+            Line(STR("Registered EngineTick pre callback 'MLoaf_EngineBPScan' of mod 'MLoaf'"), 2),
+            Line(STR("MapleLoaf Started on C++ Side!"))};
 }
 
 // A session with the mod and, unless told otherwise, Trellis beside it.

@@ -66,7 +66,10 @@ docs/scenario.schema.json):
     "mods": [ {"name": "MLoaf_AnimFramework"},
               {"name": "Trellis", "fixture": "Trellis", "enabled": true,
                "folderPath": "{folder:/}/"} ],        ({folder} {folder:/} {sep} {drive})
-    "notifications": ["on_cpp_mods_loaded", "on_unreal_init"],   (sent at 0 s, in order; this is the default)
+    "expectNotLoaded": ["Broken"],       (enabled mods expected not to load; any other that does not
+                                          load fails the run, as does a run that loads no mod)
+    "notifications": ["on_ui_init", "on_cpp_mods_loaded", "on_unreal_init", "on_program_start"],
+                                           (sent at 0 s, in order; this is the default)
     "clock": {"delta": 0.0166667 | "fps": 60, "frames": 600 | "seconds": 10}  or  {"deltas": [...]},
              (a delta may be "nan", "inf" or "-inf"; those add no time to the clock)
     "world": "my_world.json" | ["a.json", "b.json"],   (imported worlds, import-dump)
@@ -83,7 +86,7 @@ docs/scenario.schema.json):
     "timeline": [ {"at": 3.0 | "frame": 180, one of:
         "notify": "on_cpp_mods_loaded",   "load": NAME,   "unload": NAME,
         "destroy": NAME ("withClass": true),   "make": NAME,   (object death, made anew)
-        "startMod": MOD,  "uninstallMod": MOD,  "unloadMod": MOD,
+        "startMod": MOD,  "uninstallMod": MOD,  "unloadMod": MOD,  "reloadMods": true,
         "press": "F" | {"key": "F", "modifiers": ["CONTROL", "SHIFT", "ALT"]},   (a key press)
         "call": {"function": "Class:F" | "F", "self": NAME, "args": {"P": VALUE},
                  "expect": {"log": ..., "after": {"P": VALUE}, "bodySaw": {"P": VALUE}}},

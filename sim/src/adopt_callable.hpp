@@ -65,6 +65,8 @@ std::uint64_t CallbackList<Signature>::add(const std::function<Signature>& callb
     if (!callback)
         return RC::Unreal::Hook::ERROR_ID;
     std::uint64_t handle = m_next_handle++;
+    IterationAccess::fill_defaults(options, post);
+    IterationAccess::log_registration(m_detour, options, post, handle);
     Entry entry{handle, {}, std::make_shared<const RC::Unreal::Hook::FCallbackOptions>(std::move(options)), post};
     adopt_callable(callback, entry.callback);
     m_entries.push_back(std::move(entry));

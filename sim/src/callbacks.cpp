@@ -1,10 +1,60 @@
 #include "sim/callbacks.hpp"
 
+#include <DynamicOutput/Output.hpp>
+
+#include "sim/callback_list.hpp"
+#include "sim/utf16.hpp"
+
 namespace sim {
+
+using RC::Unreal::Hook::FCallbackOptions;
 
 void CallGate::refuse(const char* what)
 {
     m_violations.push_back(std::string("refused a call into unloaded code: ") + what);
+}
+
+void IterationAccess::select(Data& data, std::uint64_t handle, const FCallbackOptions& options)
+{
+    auto& impl = data.Impl;
+    impl.CallbackId = handle;
+    impl.CallbackName = options.HookName;
+    impl.OwnerModName = options.OwnerModName;
+    impl.bReadOnly = options.bReadonly;
+    impl.bRemoveSelf = false;
+}
+
+bool IterationAccess::removed_self(const Data& data)
+{
+    return data.Impl.bRemoveSelf;
+}
+
+bool IterationAccess::prevented(const Data& data)
+{
+    return data.Impl.bPreventOriginal;
+}
+
+void IterationAccess::fill_defaults(FCallbackOptions& options, bool post)
+{
+    if (options.OwnerModName.empty())
+        options.OwnerModName = STR("UnknownMod");
+    if (options.HookName.empty())
+        options.HookName = post ? STR("PostHook") : STR("PreHook");
+}
+
+void IterationAccess::log_registration(RC::StringViewType detour, const FCallbackOptions& options, bool post,
+                                       std::uint64_t handle)
+{
+    // Ids go on counting over a session's scenarios: the line leaves them out.
+    static_cast<void>(handle);
+    RC::Output::send<RC::LogLevel::Verbose>(STR("Registered {} {} callback '{}' of mod '{}'\n"), detour,
+                                            post ? STR("post") : STR("pre"), options.HookName, options.OwnerModName);
+}
+
+void IterationAccess::log_exception(const char* what)
+{
+    auto text = utf16_from_utf8<RC::CharType>(what ? what : "");
+    RC::Output::send<RC::LogLevel::Error>(STR("Hook threw exception: \"{}\", removing hook!\n"), text);
 }
 
 } // namespace sim

@@ -147,8 +147,12 @@ Internal::FCallbackIterationDataCommonImpl::FCallbackIterationDataCommonImpl(Str
 }
 void Internal::FCallbackIterationDataCommonImpl::PreventOriginalFunctionCall()
 {
-    if (!bReadOnly)
+    if (!bReadOnly) {
         bPreventOriginal = true;
+        return;
+    }
+    Output::send<LogLevel::Error>(STR("[{}.{}.{}] a read-only callback cannot prevent the original function call\n"),
+                                  OwnerModName, DetourName, CallbackName);
 }
 bool Internal::FCallbackIterationDataCommonImpl::OriginalFunctionCallPrevented() const
 {
@@ -172,8 +176,7 @@ void Internal::FCallbackIterationDataCommonImpl::RemoveSelf()
 }
 void Internal::FCallbackIterationDataCommonImpl::Log(StringViewType Message) const
 {
-    Output::send(StringType(STR("[")) + StringType(OwnerModName) + STR("/") + StringType(CallbackName) + STR("] ") +
-                 StringType(Message));
+    Output::send<LogLevel::Verbose>(STR("[{}.{}.{}] {}\n"), OwnerModName, DetourName, CallbackName, Message);
 }
 bool Internal::FCallbackIterationDataCommonImpl::IsReadOnly() const
 {
@@ -274,9 +277,9 @@ bool UnregisterCallback(GlobalCallbackId Id)
     if (refuse_during_exit("UnregisterCallback"))
         return false;
     auto& world = sim::World::get();
-    if (world.in_callback()) {
-        // The real host deadlocks here.
-        world.report_violation("a mod called Hook::UnregisterCallback from inside a callback (the real host "
+    if (world.is_running_callback(Id)) {
+        // The real host waits for ever here.
+        world.report_violation("a callback called Hook::UnregisterCallback with its own id (the real host "
                                "deadlocks there); refused: a callback removes itself with RemoveSelf()");
         return false;
     }

@@ -1,5 +1,7 @@
 #include "sim/key_table.hpp"
 
+#include <algorithm>
+
 #include "adopt_callable.hpp"
 #include "sim/key_names.hpp"
 #include "sim/utf16.hpp"
@@ -16,37 +18,34 @@ void KeyTable::clear()
 void KeyTable::add(const void* owner, RC::StringViewType owner_name, Key key, ModifierKeys modifiers,
                    const EventCallbackCallable& callback)
 {
-    Entry entry{key, modifiers.keys, owner, RC::StringType(owner_name), {}};
+    Entry entry{key, modifiers.keys, owner, RC::StringType(owner_name), {}, m_next_id++};
     adopt_callable(callback, entry.callback);
     m_events.push_back(std::move(entry));
 }
 
 void KeyTable::owner_gone(const void* owner)
 {
-    for (auto& e : m_events)
-        if (e.owner == owner) {
-            e.owner = nullptr;
-            e.callback = {}; // destroyed while the mod's library is loaded
-        }
+    // As ~CppUserModBase in the host: the mod's events are erased (their
+    // callables destroyed while the mod's library is loaded).
+    m_events.erase(std::remove_if(m_events.begin(), m_events.end(), [&](const Entry& e) { return e.owner == owner; }),
+                   m_events.end());
 }
 
 std::size_t KeyTable::press(Key key, ModifierKeys modifiers, CallGate& gate)
 {
-    std::vector<std::size_t> due;
-    for (std::size_t i = 0; i < m_events.size(); ++i)
-        if (m_events[i].key == key && m_events[i].modifiers == modifiers.keys)
-            due.push_back(i);
+    std::vector<std::uint64_t> due;
+    for (const auto& e : m_events)
+        if (e.key == key && e.modifiers == modifiers.keys)
+            due.push_back(e.id);
     std::size_t ran = 0;
-    for (std::size_t i : due) {
-        const Entry& e = m_events[i];
-        if (!e.owner) {
-            gate.report("refused a key-down callback of a deleted mod object: " + key_text(key, modifiers) +
-                        ", registered by " + nul_escaped(RC::StringViewType(e.owner_name)));
+    for (auto id : due) {
+        // An event erased while the press runs (its mod deleted) does not run.
+        auto found = std::find_if(m_events.begin(), m_events.end(), [&](const Entry& e) { return e.id == id; });
+        if (found == m_events.end())
             continue;
-        }
-        if (!gate.may_call(e.callback.code, "key-down callback"))
+        if (!gate.may_call(found->callback.code, "key-down callback"))
             continue;
-        auto callback = e.callback.call; // the table may grow while it runs
+        auto callback = found->callback.call; // the table may change while it runs
         CallGate::Running running(gate);
         if (callback)
             callback();
@@ -59,7 +58,7 @@ std::vector<KeyEventInfo> KeyTable::events() const
 {
     std::vector<KeyEventInfo> out;
     for (const auto& e : m_events)
-        out.push_back({e.key, e.modifiers, e.owner_name, e.owner != nullptr});
+        out.push_back({e.key, e.modifiers, e.owner_name});
     return out;
 }
 

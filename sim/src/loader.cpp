@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include <DynamicOutput/Output.hpp>
+
 #include "os.hpp"
 #include "sim/devices.hpp"
 #include "sim/utf16.hpp"
@@ -21,6 +23,18 @@ using UninstallMod = void (*)(RC::CppUserModBase*);
 std::string utf8(const RC::StringType& text)
 {
     return nul_escaped(text);
+}
+
+// A path or text as host text, for the host's lines.
+RC::StringType host_text(const std::filesystem::path& path)
+{
+    auto units = path.u16string();
+    return RC::StringType(units.begin(), units.end());
+}
+
+RC::StringType host_text(const std::string& utf8_text)
+{
+    return utf16_from_utf8<RC::CharType>(utf8_text);
 }
 
 std::string to_hex(const void* address)
@@ -213,19 +227,19 @@ bool ModLoader::load_mods()
     for (const auto& [name, folder] : named) {
         if (IsSharedFolder(name) || record(name))
             continue;
+        bool enabled = std::filesystem::exists(folder / "enabled.txt", ec);
         if (!std::filesystem::is_directory(folder / "dlls", ec)) {
-            note("skipped mod folder " + utf8(name) + ": it has no dlls folder");
+            if (enabled) {
+                // The host makes no record of it: the mod does not start.
+                RC::Output::send<RC::LogLevel::Warning>(STR("Could not find the dlls folder for mod {}\n"), name);
+                not_loaded(name, "it has no dlls folder: " + (folder / "dlls").string() + " is missing");
+            } else {
+                note("skipped mod folder " + utf8(name) + ": it has no dlls folder");
+            }
             continue;
         }
-        auto* mod = add_record(name, folder);
-        bool enabled = std::filesystem::exists(folder / "enabled.txt", ec);
-        if (!std::filesystem::exists(folder / "dlls" / kModLibraryFile, ec) &&
-            !std::filesystem::exists(folder / "dlls" / FallbackLibrary(name), ec) && !enabled) {
-            note("mod " + utf8(name) + ": no library in its dlls folder; recorded, not installable");
-            mod->m_installable = false;
-        } else if (!load_library(name)) {
-            ok = false;
-        }
+        add_record(name, folder);
+        load_library(name); // a failure is the host's Warning; an enabled mod's is in not_loaded()
         if (enabled)
             enabled_txt.push_back(name);
     }
@@ -241,6 +255,8 @@ bool ModLoader::load_mods()
             if (!mod) {
                 if (!record(entry->name))
                     note("mods.txt lists " + utf8(entry->name) + ", which has no mod folder with a dlls folder");
+                else if (entry->starts)
+                    not_loaded(entry->name, why_not_installable(entry->name));
                 continue;
             }
             if (mod->is_started())
@@ -258,7 +274,11 @@ bool ModLoader::load_mods()
         if (!is_enabled(name))
             m_enabled.push_back(name);
         auto* mod = find(name, true, false);
-        if (!mod || mod->is_started())
+        if (!mod) {
+            not_loaded(name, why_not_installable(name));
+            continue;
+        }
+        if (mod->is_started())
             continue;
         ok = start(name) && ok;
     }
@@ -293,26 +313,37 @@ bool ModLoader::start(const RC::StringType& name)
     }
     if (mod->is_started())
         return true;
-    if (!mod->m_dl_handle &&
-        (std::find(m_failed_loads.begin(), m_failed_loads.end(), name) != m_failed_loads.end() || !load_library(name)))
-        return false; // a library that failed to load is reported once
-    if (!mod->m_start_mod_func) {
-        error("mod " + utf8(name) + " has no start_mod export");
+    if (!mod->m_dl_handle && (std::find(m_failed_loads.begin(), m_failed_loads.end(), name) != m_failed_loads.end() ||
+                              !load_library(name))) {
+        // The host's Warning came with the load, once; the stand-in's note names why.
+        not_loaded(name, why_not_installable(name));
+        return false;
+    }
+    if (!mod->m_start_mod_func || !mod->m_uninstall_mod_func) {
+        not_loaded(name, why_not_installable(name));
         return false;
     }
     try {
         mod->m_mod = mod->m_start_mod_func();
     } catch (const std::exception& e) {
-        error("mod " + utf8(name) + ": start_mod threw: " + e.what());
+        // As the host: a Warning, and the other mods go on.
+        RC::Output::send<RC::LogLevel::Warning>(STR("Failed to load dll <{}> for mod {}, because: {}\n"),
+                                                host_text(m_library_paths[name]), name,
+                                                host_text(std::string(e.what())));
+        not_loaded(name, "its start_mod threw: " + std::string(e.what()));
         return false;
     } catch (...) {
-        error("mod " + utf8(name) + ": start_mod threw an exception of unknown type");
+        // The host lets this one through; the stand-in stops it here.
+        not_loaded(name, "its start_mod threw an exception of unknown type (the host does not catch it)");
         return false;
     }
     mod->m_started = mod->m_mod != nullptr;
-    if (!mod->is_started())
-        error("mod " + utf8(name) + ": start_mod returned null");
-    return mod->is_started();
+    if (!mod->is_started()) {
+        not_loaded(name, "its start_mod returned null");
+        return false;
+    }
+    ++m_started_count;
+    return true;
 }
 
 bool ModLoader::load_library(const RC::StringType& name)
@@ -330,33 +361,65 @@ bool ModLoader::load_library(const RC::StringType& name)
     if (!std::filesystem::exists(path, ec) && std::filesystem::exists(dlls / FallbackLibrary(name), ec))
         path = dlls / FallbackLibrary(name);
     if (!std::filesystem::exists(path, ec)) {
-        error("mod " + utf8(name) + ": no library " + (dlls / kModLibraryFile).string());
+        RC::Output::send<RC::LogLevel::Warning>(
+            STR("Failed to load C++ mod {}, dlls folder must contain either {} or {}\n"), name,
+            host_text(std::filesystem::path(kModLibraryFile)), host_text(FallbackLibrary(name)));
+        m_why_not[name] = "its dlls folder holds no library: neither " + (dlls / kModLibraryFile).string() + " nor " +
+                          (dlls / FallbackLibrary(name)).string() + " exists";
         mod->m_installable = false;
         return false;
     }
+    m_library_paths[name] = path;
     void* library = os::load_library(path);
     if (!library) {
-        error("could not load the library of mod " + utf8(name) + ": " + os::last_error());
+        std::string why = os::last_error();
+        RC::Output::send<RC::LogLevel::Warning>(STR("Failed to load dll <{}> for mod {}, error: {}\n"), host_text(path),
+                                                name, host_text(why));
+        m_why_not[name] = "its library " + path.string() + " could not be loaded: " + why;
         m_failed_loads.push_back(name);
         mod->m_installable = false;
         return false;
     }
     auto start_mod = reinterpret_cast<StartMod>(os::find_symbol(library, "start_mod"));
     auto uninstall_mod = reinterpret_cast<UninstallMod>(os::find_symbol(library, "uninstall_mod"));
+    if (!start_mod || !uninstall_mod) {
+        // As the host: a Warning, and the library is freed again.
+        RC::Output::send<RC::LogLevel::Warning>(STR("Failed to find exported mod lifecycle functions for mod {}\n"),
+                                                name);
+        m_why_not[name] = "its library " + path.string() + " lacks " +
+                          (start_mod       ? "uninstall_mod"
+                           : uninstall_mod ? "start_mod"
+                                           : "start_mod and uninstall_mod");
+        m_failed_loads.push_back(name);
+        mod->m_installable = false;
+        if (!os::free_library(library))
+            error("could not unload " + utf8(name) + ": " + os::last_error());
+        return false;
+    }
     mod->m_dl_handle = library;
     mod->m_start_mod_func = start_mod;
     mod->m_uninstall_mod_func = uninstall_mod;
-    mod->m_installable = start_mod && uninstall_mod;
-    mod->m_installed = mod->m_installable;
-    if (!mod->m_installable)
-        note("mod " + utf8(name) + ": " + path.string() + " lacks " +
-             (start_mod       ? "uninstall_mod"
-              : uninstall_mod ? "start_mod"
-                              : "start_mod and uninstall_mod"));
+    mod->m_installable = true;
+    mod->m_installed = true;
     os::watch_exit();
     auto range = os::library_range(library);
     m_live.push_back({library, {range.begin, range.end}});
     return true;
+}
+
+void ModLoader::not_loaded(const RC::StringType& name, std::string why)
+{
+    for (const auto& n : m_not_loaded)
+        if (n.name == name)
+            return; // reported once
+    note("mod " + utf8(name) + " is enabled but does not load: " + why);
+    m_not_loaded.push_back({name, std::move(why)});
+}
+
+std::string ModLoader::why_not_installable(const RC::StringType& name) const
+{
+    auto found = m_why_not.find(name);
+    return found != m_why_not.end() ? found->second : std::string("its record is not installable");
 }
 
 bool ModLoader::relocate(const RC::StringType& name, std::filesystem::path folder)
@@ -370,6 +433,10 @@ bool ModLoader::relocate(const RC::StringType& name, std::filesystem::path folde
 
 void ModLoader::notify(Notification notification)
 {
+    if (notification == Notification::UnrealInit)
+        m_unreal_ready = true;
+    if (notification == Notification::ProgramStart)
+        m_program_started = true;
     for (const auto& mod : m_mods) {
         auto* object = mod->m_mod;
         if (!mod->is_started() || !object)
@@ -407,9 +474,25 @@ bool ModLoader::uninstall(const RC::StringType& name)
     auto* mod = record(name);
     if (!mod || !mod->is_started())
         return false;
-    if (auto uninstall_mod = mod->m_uninstall_mod_func) {
+    stop(*mod);
+    return true;
+}
+
+void ModLoader::stop(RC::CppMod& mod)
+{
+    const RC::StringType name(mod.get_name());
+    try {
+        RC::Output::send(STR("Stopping C++ mod '{}' for uninstall\n"), name);
+    } catch (const std::exception& e) {
+        // A log that cannot be written does not keep the mod installed.
+        error("the host's line before uninstalling " + utf8(name) + " could not be logged: " + e.what());
+    }
+    m_stopped.push_back(name);
+    if (!mod.is_started())
+        return;
+    if (auto uninstall_mod = mod.m_uninstall_mod_func) {
         try {
-            uninstall_mod(mod->m_mod);
+            uninstall_mod(mod.m_mod);
         } catch (const std::exception& e) {
             error("mod " + utf8(name) + ": uninstall_mod threw: " + e.what());
         } catch (...) {
@@ -418,9 +501,8 @@ bool ModLoader::uninstall(const RC::StringType& name)
     } else {
         error("mod " + utf8(name) + " has no uninstall_mod export");
     }
-    mod->m_mod = nullptr;
-    mod->m_started = false;
-    return true;
+    mod.m_mod = nullptr;
+    mod.m_started = false;
 }
 
 bool ModLoader::unload(const RC::StringType& name)
@@ -429,7 +511,13 @@ bool ModLoader::unload(const RC::StringType& name)
     if (!mod)
         return false;
     uninstall(name);
-    void* library = mod->m_dl_handle;
+    return free_library(*mod);
+}
+
+bool ModLoader::free_library(RC::CppMod& mod)
+{
+    const RC::StringType name(mod.get_name());
+    void* library = mod.m_dl_handle;
     if (!library)
         return false;
     auto live = std::find_if(m_live.begin(), m_live.end(), [&](const auto& l) { return l.first == library; });
@@ -443,11 +531,11 @@ bool ModLoader::unload(const RC::StringType& name)
         m_dead.push_back(range);
         m_live.erase(live);
     }
-    mod->m_dl_handle = nullptr;
-    mod->m_start_mod_func = nullptr;
-    mod->m_uninstall_mod_func = nullptr;
-    mod->m_installable = false;
-    mod->m_installed = false;
+    mod.m_dl_handle = nullptr;
+    mod.m_start_mod_func = nullptr;
+    mod.m_uninstall_mod_func = nullptr;
+    mod.m_installable = false;
+    mod.m_installed = false;
     if (!os::free_library(library)) {
         error("could not unload " + utf8(name) + ": " + os::last_error());
         return false;
@@ -457,9 +545,35 @@ bool ModLoader::unload(const RC::StringType& name)
 
 void ModLoader::shutdown()
 {
-    for (auto it = m_mods.rbegin(); it != m_mods.rend(); ++it)
-        if ((*it)->m_dl_handle)
-            unload(RC::StringType((*it)->get_name()));
+    // As the host: every mod is uninstalled first, in record order, and only
+    // then are the libraries freed, so a mod's destructor may still call into
+    // another mod's library.
+    for (const auto& mod : m_mods)
+        if (mod->m_dl_handle && mod->is_installable() &&
+            (mod->is_started() || std::find(m_stopped.begin(), m_stopped.end(), mod->get_name()) == m_stopped.end()))
+            stop(*mod);
+    for (const auto& mod : m_mods)
+        if (mod->m_dl_handle)
+            free_library(*mod);
+}
+
+void ModLoader::reinstall()
+{
+    RC::Output::send(STR("Re-installing all mods\n"));
+    shutdown();
+    m_mods.clear();
+    m_enabled.clear();
+    m_failed_loads.clear();
+    m_why_not.clear();
+    m_library_paths.clear();
+    m_stopped.clear();
+    load_mods();
+    notify(Notification::CppModsLoaded);
+    if (m_unreal_ready)
+        notify(Notification::UnrealInit);
+    if (m_program_started)
+        notify(Notification::ProgramStart);
+    RC::Output::send(STR("All mods re-installed\n"));
 }
 
 RC::CppMod* ModLoader::record(const RC::StringType& name) const

@@ -15,9 +15,7 @@ void CppUserModBase::register_tab(StringViewType tab_name, GUI::GUITab::RenderFu
     GUITabs.push_back(std::make_shared<GUI::GUITab>(tab_name, render_function, this));
 }
 
-// The host keeps a C++ mod's key events for the rest of the session; the
-// stand-in lets them go with the mod object and refuses a later press of
-// their key (sim::KeyTable).
+// The key events go with the mod object (~CppUserModBase erases them).
 void CppUserModBase::register_keydown_event(Input::Key key, const Input::EventCallbackCallable& callback, uint8_t)
 {
     sim::World::get().register_key(this, ModName, key, {}, callback);

@@ -14,35 +14,18 @@ std::uint64_t ProcessEventTable::add(const Hook::ProcessEventCallbackWithData& c
     return m_callbacks.add(callback, std::move(options), post);
 }
 
-bool ProcessEventTable::run(UObject* context, UFunction* function, void* parms, bool post, CallGate& gate)
+void ProcessEventTable::call(UObject* context, UFunction* function, void* parms, CallGate& gate,
+                             const std::function<void()>& original)
 {
-    // Callbacks registered while these run first run on the next ProcessEvent.
     std::vector<std::uint64_t> handles;
-    m_callbacks.handles(post, handles);
-    bool prevented = false;
-    for (auto handle : handles) {
-        const auto* it = m_callbacks.find(handle);
-        if (!it || !gate.may_call(it->callback.code, "ProcessEvent callback"))
-            continue;
-        auto callback = it->callback.call;
-        if (!callback)
-            continue;
-        std::shared_ptr<const Hook::FCallbackOptions> options = it->options;
-        Hook::TCallbackIterationData<void> data(post ? STR("ProcessEventPost") : STR("ProcessEventPre"));
-        data.Impl.CallbackId = handle;
-        data.Impl.CallbackName = options->HookName;
-        data.Impl.OwnerModName = options->OwnerModName;
-        data.Impl.bReadOnly = options->bReadonly;
-        {
-            CallGate::Running running(gate);
-            callback(data, context, function, parms);
-        }
-        if (!post && !options->bReadonly && data.Impl.bPreventOriginal)
-            prevented = true;
-        if (data.Impl.bRemoveSelf || options->bOnce)
-            m_callbacks.remove(handle);
-    }
-    return prevented;
+    Hook::TCallbackIterationData<void> data(m_callbacks.detour());
+    auto invoke = [&](const auto& callback, Hook::TCallbackIterationData<void>& d) {
+        callback(d, context, function, parms);
+    };
+    m_callbacks.run(data, false, gate, "ProcessEvent callback", handles, invoke);
+    if (!IterationAccess::prevented(data))
+        original();
+    m_callbacks.run(data, true, gate, "ProcessEvent callback", handles, invoke);
 }
 
 std::vector<ProcessEventCallbackInfo> ProcessEventTable::callbacks() const

@@ -105,10 +105,10 @@ void ModsFolder::place(const fs::path& name, const fs::path& library, bool enabl
         mark_enabled(folder);
 }
 
-void ModsFolder::add_folder(const fs::path& name, bool enabled) const
+void ModsFolder::add_folder(const fs::path& name, bool enabled, bool with_dlls) const
 {
     fs::path folder = m_mods / name;
-    make_folder(folder);
+    make_folder(with_dlls ? folder / "dlls" : folder);
     if (enabled)
         mark_enabled(folder);
 }

@@ -14,35 +14,16 @@ std::uint64_t TickTable::add(const Hook::EngineTickCallbackWithData& callback, H
     return m_ticks.add(callback, std::move(options), post);
 }
 
-void TickTable::run(UEngine* engine, float delta_seconds, bool post, CallGate& gate)
+void TickTable::tick(UEngine* engine, float delta_seconds, CallGate& gate)
 {
-    // Callbacks registered during this tick first run on the next one. The
-    // handle list is taken from a reused buffer (a nested tick gets its own).
+    // The handle list is taken from a reused buffer (a nested tick gets its own).
     std::vector<std::uint64_t> handles = std::move(m_handles);
-    handles.clear();
-    m_ticks.handles(post, handles);
-    for (auto handle : handles) {
-        const auto* it = m_ticks.find(handle);
-        if (!it)
-            continue;
-        if (!gate.may_call(it->callback.code, "engine tick callback"))
-            continue;
-        auto callback = it->callback.call;
-        if (!callback)
-            continue;
-        std::shared_ptr<const Hook::FCallbackOptions> options = it->options;
-        Hook::TCallbackIterationData<void> data(post ? STR("EngineTickPost") : STR("EngineTickPre"));
-        data.Impl.CallbackId = handle;
-        data.Impl.CallbackName = options->HookName;
-        data.Impl.OwnerModName = options->OwnerModName;
-        data.Impl.bReadOnly = options->bReadonly;
-        {
-            CallGate::Running running(gate);
-            callback(data, engine, delta_seconds, false);
-        }
-        if (data.Impl.bRemoveSelf || options->bOnce)
-            m_ticks.remove(handle);
-    }
+    Hook::TCallbackIterationData<void> data(m_ticks.detour());
+    auto invoke = [&](const auto& callback, Hook::TCallbackIterationData<void>& d) {
+        callback(d, engine, delta_seconds, false);
+    };
+    m_ticks.run(data, false, gate, "engine tick callback", handles, invoke);
+    m_ticks.run(data, true, gate, "engine tick callback", handles, invoke);
     m_handles = std::move(handles);
 }
 

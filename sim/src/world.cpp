@@ -135,9 +135,7 @@ void World::process_event(UObject* self, UFunction* function, ParamBlock& params
 {
     if (&params.function() != function)
         throw std::invalid_argument("parameter block of another function");
-    if (!m_process_events.run(self, function, params.data(), false, m_gate))
-        m_hooks.call(function, self, params, m_gate);
-    m_process_events.run(self, function, params.data(), true, m_gate);
+    m_process_events.call(self, function, params.data(), m_gate, [&] { m_hooks.call(function, self, params, m_gate); });
 }
 
 void World::process_event(UObject* self, UFunction* function, void* params)
@@ -147,9 +145,7 @@ void World::process_event(UObject* self, UFunction* function, void* params)
         report_violation("ProcessEvent on a destroyed object or function");
         return;
     }
-    if (!m_process_events.run(self, function, params, false, m_gate))
-        m_hooks.call(function, self, params, m_gate);
-    m_process_events.run(self, function, params, true, m_gate);
+    m_process_events.call(self, function, params, m_gate, [&] { m_hooks.call(function, self, params, m_gate); });
 }
 
 UObject* World::find_object(StringViewType path)

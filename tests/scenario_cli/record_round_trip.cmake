@@ -30,8 +30,8 @@ endforeach()
 
 sim(1 run --quiet --log ${LOG} --record ${files})
 expect_match("recording"
-  "recorded: record_rewrites.json: /timeline/0/expect/log: written, 5 lines; /timeline/1/call/expect/log: written, 1 line; /timeline/2/call/expect/log: written, 1 line; /expect/log: added, 2 lines\n"
-  "recorded: record_adds_expect.json: /expect/log: added, 4 lines\n"
+  "recorded: record_rewrites.json: /timeline/0/expect/log: written, 7 lines; /timeline/1/call/expect/log: written, 1 line; /timeline/2/call/expect/log: written, 1 line; /expect/log: added, 2 lines\n"
+  "recorded: record_adds_expect.json: /expect/log: added, 6 lines\n"
   "recorded: record_subsequence.json: /expect/log: left as written: a subsequence"
   "written into 2 of 3 file\\(s\\); review every change before you keep it")
 if(out MATCHES "expectations: [0-9]+ passed, [0-9]+ failed\n$")

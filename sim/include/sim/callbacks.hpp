@@ -1,6 +1,8 @@
 #pragma once
 // What the hook and tick tables share: a callable as the stand-in keeps it,
 // and the gate every call into a mod's callback passes.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -53,23 +55,39 @@ public:
     void clear_violations() { m_violations.clear(); }
     // Whether a callback is running right now.
     bool in_callback() const { return m_depth > 0; }
+    // Whether the hook or tick callback registered with this id is running
+    // (also further out, when a callback's own call runs others).
+    bool is_running(std::uint64_t id) const
+    {
+        return id != 0 && std::find(m_running.begin(), m_running.end(), id) != m_running.end();
+    }
 
-    // Marks a callback as running for its lifetime.
+    // Marks a callback as running for its lifetime; `id` is a registered
+    // callback's id, 0 for others (hooks, keys).
     class Running {
     public:
-        explicit Running(CallGate& gate) : m_depth(gate.m_depth) { ++m_depth; }
+        explicit Running(CallGate& gate, std::uint64_t id = 0) : m_gate(gate)
+        {
+            ++m_gate.m_depth;
+            m_gate.m_running.push_back(id);
+        }
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
-        ~Running() { --m_depth; }
+        ~Running()
+        {
+            --m_gate.m_depth;
+            m_gate.m_running.pop_back();
+        }
 
     private:
-        int& m_depth;
+        CallGate& m_gate;
     };
 
 private:
     void refuse(const char* what);
     CodeCheck m_check;
     std::vector<std::string> m_violations;
+    std::vector<std::uint64_t> m_running;
     int m_depth = 0;
 };
 

@@ -16,22 +16,20 @@ struct KeyEventInfo {
     RC::Input::Key key;
     std::uint32_t modifiers; // RC::Input::ModifierKeys bits
     RC::StringType owner;    // the registering mod's ModName
-    bool owner_alive;        // false once that mod object was deleted
 };
 
 // As the host's input handler: a press of a key with a set of modifier keys
 // runs every event of that key whose required modifier keys are exactly
 // that set (an event registered without modifier keys needs none held), in
-// registration order. Events are never removed: the host keeps a C++ mod's
-// events after the mod is uninstalled. Here the callable goes with its mod
-// object (while its library is still loaded), and a later press of its key
-// is refused and reported instead of calling into the deleted mod.
+// registration order. A mod's events are erased when its mod object is
+// deleted (as ~CppUserModBase does in the host), so a later press of their
+// key runs nothing and is no error.
 class RC_UE4SS_API KeyTable {
 public:
     void clear();
     void add(const void* owner, RC::StringViewType owner_name, RC::Input::Key key, RC::Input::ModifierKeys modifiers,
              const RC::Input::EventCallbackCallable& callback);
-    // The mod object `owner` is being deleted.
+    // The mod object `owner` is being deleted: its events are erased.
     void owner_gone(const void* owner);
     // The callbacks of this press, through the gate; a callback registered
     // during the press first runs on the next one. Returns how many ran.
@@ -42,11 +40,13 @@ private:
     struct Entry {
         RC::Input::Key key;
         std::uint32_t modifiers;
-        const void* owner; // null once the mod object was deleted
+        const void* owner;
         RC::StringType owner_name;
         Callable<void()> callback;
+        std::uint64_t id;
     };
     std::vector<Entry> m_events;
+    std::uint64_t m_next_id = 1;
 };
 
 // The text of a key for messages: its name ("F", "NUM_ZERO") with the

@@ -3,6 +3,7 @@
 // host does, sends them notifications and unloads them.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,12 +78,20 @@ public:
     bool relocate(const RC::StringType& name, std::filesystem::path folder);
     // Sends a notification to every started mod, in load order.
     void notify(Notification notification);
-    // uninstall_mod on the mod object; the library stays loaded.
+    // As the host's uninstall of a started mod: logs "Stopping C++ mod '<Name>'
+    // for uninstall" and calls uninstall_mod on the mod object; the library
+    // stays loaded. False if the mod is not started.
     bool uninstall(const RC::StringType& name);
     // uninstall (if started), then unload the library.
     bool unload(const RC::StringType& name);
-    // Uninstalls and unloads every mod, in reverse load order.
+    // As the host at shutdown: every installable mod is uninstalled first, in
+    // record order (each with the host's line), then every library is freed.
     void shutdown();
+    // As the host's re-install of every mod: shutdown, the records made and
+    // the mods started anew, then on_cpp_mods_loaded, on_unreal_init (once the
+    // engine was ready: it was sent before) and on_program_start (likewise),
+    // between the host's lines "Re-installing all mods" and "All mods re-installed".
+    void reinstall();
 
     const std::filesystem::path& mods_dir() const { return m_mods_dir; }
     // The record named exactly `name`; with `installable`, only if its library
@@ -99,6 +108,15 @@ public:
     // An export of a loaded mod's library, or null.
     void* symbol(const RC::StringType& name, const char* export_name) const;
     const std::vector<std::string>& errors() const { return m_errors; }
+    // An enabled mod (mods.txt with 1, enabled.txt, or started by a call of
+    // start) that did not start, and exactly why; each once, in order.
+    struct NotLoaded {
+        RC::StringType name;
+        std::string why;
+    };
+    const std::vector<NotLoaded>& not_loaded() const { return m_not_loaded; }
+    // How many times a start_mod returned a mod object.
+    std::size_t started_count() const { return m_started_count; }
     // True if the address lies in a library this loader has loaded and not unloaded.
     bool is_live_code(const void* address) const;
     // The name of the mod whose loaded library holds the address, or empty.
@@ -113,6 +131,10 @@ private:
     void error(std::string text);
     void note(std::string text);
     RC::CppMod* add_record(const RC::StringType& name, const std::filesystem::path& folder);
+    void not_loaded(const RC::StringType& name, std::string why);
+    void stop(RC::CppMod& mod);
+    bool free_library(RC::CppMod& mod);
+    std::string why_not_installable(const RC::StringType& name) const;
     std::filesystem::path m_mods_dir;
     std::vector<std::pair<void*, Range>> m_live;
     std::vector<Range> m_dead;
@@ -121,6 +143,13 @@ private:
     std::vector<std::string> m_notes;
     std::vector<RC::StringType> m_enabled;
     std::vector<RC::StringType> m_failed_loads;
+    std::map<RC::StringType, std::string> m_why_not; // why a record is not installable
+    std::map<RC::StringType, std::filesystem::path> m_library_paths;
+    std::vector<NotLoaded> m_not_loaded;
+    std::vector<RC::StringType> m_stopped; // mods uninstalled once (shutdown does not repeat the line)
+    std::size_t m_started_count = 0;
+    bool m_unreal_ready = false;    // on_unreal_init was sent
+    bool m_program_started = false; // on_program_start was sent
 };
 
 } // namespace sim

@@ -2,6 +2,7 @@
 // The ProcessEvent callbacks the mods registered (Hook::RegisterProcessEvent*Callback),
 // and UObject::ProcessEvent, which runs them around the called function.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <Unreal/Hooks/Hooks.hpp>
@@ -28,16 +29,17 @@ public:
     std::uint64_t add(const RC::Unreal::Hook::ProcessEventCallbackWithData& callback,
                       RC::Unreal::Hook::FCallbackOptions options, bool post);
     bool remove(std::uint64_t handle) { return m_callbacks.remove(handle); }
-    // The pre- or post-callbacks of one ProcessEvent, in registration order with
-    // the read-only ones last, each through the gate. Returns whether a
-    // (non-read-only) pre-callback prevented the original call.
-    bool run(RC::Unreal::UObject* context, RC::Unreal::UFunction* function, void* parms, bool post, CallGate& gate);
+    // One ProcessEvent: the pre-callbacks, `original()` unless one of them
+    // prevented it, then the post-callbacks, all with one iteration data
+    // (detour "ProcessEvent"), as CallbackList::run runs them.
+    void call(RC::Unreal::UObject* context, RC::Unreal::UFunction* function, void* parms, CallGate& gate,
+              const std::function<void()>& original);
     std::vector<ProcessEventCallbackInfo> callbacks() const;
 
 private:
     CallbackList<void(RC::Unreal::Hook::TCallbackIterationData<void>&, RC::Unreal::UObject*, RC::Unreal::UFunction*,
                       void*)>
-        m_callbacks{std::uint64_t{1} << 40};
+        m_callbacks{std::uint64_t{1} << 40, STR("ProcessEvent")};
 };
 
 } // namespace sim

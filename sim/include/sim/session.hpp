@@ -56,8 +56,9 @@ public:
     // Copies `library` into <Mods>/<name>/dlls/ under the host's library file
     // name, with enabled.txt beside dlls/ when `enabled`. Throws std::runtime_error.
     void place(const std::filesystem::path& name, const std::filesystem::path& library, bool enabled = true) const;
-    // A mod folder without a library (no dlls/), enabled or not. Throws std::runtime_error.
-    void add_folder(const std::filesystem::path& name, bool enabled) const;
+    // A mod folder without a library, enabled or not, with an empty dlls/ when
+    // `with_dlls`. Throws std::runtime_error.
+    void add_folder(const std::filesystem::path& name, bool enabled, bool with_dlls = false) const;
 
 private:
     std::filesystem::path m_root;

@@ -31,20 +31,15 @@ public:
     std::uint64_t add(const RC::Unreal::Hook::EngineTickCallbackWithData& callback,
                       RC::Unreal::Hook::FCallbackOptions options, bool post);
     bool remove(std::uint64_t handle) { return m_ticks.remove(handle); }
-    // The pre-callbacks, then the post-callbacks, each kind in registration
-    // order with the read-only ones last, each through the gate. A callback
+    // The pre-callbacks, then the post-callbacks, with one iteration data
+    // (detour "EngineTick"), as CallbackList::run runs them. A callback
     // registered during the tick first runs on the next one.
-    void tick(RC::Unreal::UEngine* engine, float delta_seconds, CallGate& gate)
-    {
-        run(engine, delta_seconds, false, gate);
-        run(engine, delta_seconds, true, gate);
-    }
+    void tick(RC::Unreal::UEngine* engine, float delta_seconds, CallGate& gate);
     std::vector<TickCallbackInfo> callbacks() const;
 
 private:
-    void run(RC::Unreal::UEngine* engine, float delta_seconds, bool post, CallGate& gate);
-
-    CallbackList<void(RC::Unreal::Hook::TCallbackIterationData<void>&, RC::Unreal::UEngine*, float, bool)> m_ticks{1};
+    CallbackList<void(RC::Unreal::Hook::TCallbackIterationData<void>&, RC::Unreal::UEngine*, float, bool)> m_ticks{
+        1, STR("EngineTick")};
     std::vector<std::uint64_t> m_handles; // reused by run(): a frame allocates nothing
 };
 

@@ -176,10 +176,12 @@ public:
     void process_event(UObject* self, UFunction* function, void* params);
     // Whether a tick callback or a hook callable is running right now.
     bool in_callback() const { return m_gate.in_callback(); }
+    // Whether the hook or tick callback registered with this id is running.
+    bool is_running_callback(std::uint64_t id) const { return m_gate.is_running(id); }
     // Whether a callback asked to be removed through this iteration data.
     static bool removed_self(const RC::Unreal::Hook::TCallbackIterationData<void>& data)
     {
-        return data.Impl.bRemoveSelf;
+        return IterationAccess::removed_self(data);
     }
     UFunction* find_function_of_class(const UClass* cls, StringViewType name, bool in_chain) const
     {

@@ -369,6 +369,7 @@ private:
         case Event::Type::UnloadMod:
             b.mod = from_utf8(e.target);
             break;
+        case Event::Type::ReloadMods:
         case Event::Type::PressKey:
             break;
         case Event::Type::Expect:

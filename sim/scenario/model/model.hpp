@@ -305,6 +305,7 @@ struct Event {
         StartMod,
         UninstallMod,
         UnloadMod,
+        ReloadMods, // the host's re-install of every mod
         PressKey,
         Expect
     };
@@ -334,7 +335,12 @@ struct Scenario {
     std::string description;
     std::vector<std::string> targets;         // "linux", "windows"; empty: every target
     std::optional<std::vector<ModSpec>> mods; // none: every mod of the Mods folder
-    std::vector<Notification> notifications{Notification::CppModsLoaded, Notification::UnrealInit}; // the host's
+    // The enabled mods the scenario expects not to load (their folder, library
+    // or start_mod fails). Set, even empty: the run may load no mod at all.
+    std::optional<std::vector<std::string>> expect_not_loaded;
+    // The host's order at its first start.
+    std::vector<Notification> notifications{Notification::UiInit, Notification::CppModsLoaded, Notification::UnrealInit,
+                                            Notification::ProgramStart};
     std::vector<float> deltas;       // one per frame; NaN and infinities included (see clock_step)
     std::vector<std::string> worlds; // the world files it names, as read
     std::vector<StructSpec> structs;

@@ -15,7 +15,7 @@ public:
     void read_event(const Node& n)
     {
         n.expect_keys({"at", "frame", "notify", "load", "unload", "destroy", "withClass", "make", "call", "startMod",
-                       "uninstallMod", "unloadMod", "press", "processEvent", "expect"});
+                       "uninstallMod", "unloadMod", "reloadMods", "press", "processEvent", "expect"});
         Event e;
         e.where = n.where();
         if (n.has("at") && n.has("frame"))
@@ -32,14 +32,15 @@ public:
             n.fail("an event needs \"at\" (seconds) or \"frame\"");
         }
         e.time = m_st.clock.time_at(e.frame);
-        const char* actions[] = {"notify",   "load",         "unload",    "destroy", "make",         "call",
-                                 "startMod", "uninstallMod", "unloadMod", "press",   "processEvent", "expect"};
+        const char* actions[] = {"notify", "load",         "unload",       "destroy",   "make",
+                                 "call",   "startMod",     "uninstallMod", "unloadMod", "reloadMods",
+                                 "press",  "processEvent", "expect"};
         int count = 0;
         for (const char* a : actions)
             count += n.has(a) ? 1 : 0;
         if (count != 1)
             n.fail("an event needs exactly one of: notify, load, unload, destroy, make, call, startMod, "
-                   "uninstallMod, unloadMod, press, processEvent, expect");
+                   "uninstallMod, unloadMod, reloadMods, press, processEvent, expect");
         if (n.has("withClass") && !n.has("destroy"))
             n.at("withClass").fail("\"withClass\" belongs to a \"destroy\" event");
         if (n.has("notify")) {
@@ -79,6 +80,10 @@ public:
         } else if (n.has("press")) {
             e.type = Event::Type::PressKey;
             read_press(n.at("press"), e);
+        } else if (n.has("reloadMods")) {
+            if (!n.at("reloadMods").boolean())
+                n.at("reloadMods").fail("expected true (leave the event out for no reload)");
+            e.type = Event::Type::ReloadMods;
         } else if (n.has("expect")) {
             e.type = Event::Type::Expect;
             e.expect = read_expectations(n.at("expect"), m_st, nullptr);

@@ -1,5 +1,6 @@
 #include "scenario/reading/reader.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <fstream>
@@ -33,8 +34,8 @@ public:
 
     void read(const Node& root)
     {
-        root.expect_keys({"$schema", "name", "description", "targets", "mods", "notifications", "clock", "world",
-                          "structs", "classes", "tables", "objects", "timeline", "expect"});
+        root.expect_keys({"$schema", "name", "description", "targets", "mods", "expectNotLoaded", "notifications",
+                          "clock", "world", "structs", "classes", "tables", "objects", "timeline", "expect"});
         if (root.has("name"))
             m_st.out.name = root.at("name").str();
         if (root.has("description"))
@@ -43,6 +44,18 @@ public:
             read_targets(root.at("targets"), m_st);
         if (root.has("mods"))
             read_mods(root.at("mods"), m_st);
+        if (root.has("expectNotLoaded")) {
+            Node list = root.at("expectNotLoaded");
+            list.expect_array();
+            std::vector<std::string> names;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                std::string name = m_st.symbols.mod_ref(list.at(i));
+                if (std::find(names.begin(), names.end(), name) != names.end())
+                    list.at(i).fail("mod \"" + name + "\" is listed twice");
+                names.push_back(std::move(name));
+            }
+            m_st.out.expect_not_loaded = std::move(names);
+        }
         if (root.has("notifications")) {
             Node list = root.at("notifications");
             list.expect_array();

@@ -121,7 +121,7 @@ void lay_out_mods(const std::optional<std::vector<ModSpec>>& mods, const Library
         if (fs::is_regular_file(library, entry_ec))
             target.place(source.filename(), library, enabled);
         else
-            target.add_folder(source.filename(), enabled);
+            target.add_folder(source.filename(), enabled, fs::is_directory(source / "dlls", entry_ec));
     }
     if (ec)
         fail("read the Mods folder", sources.mods_dir, ec);

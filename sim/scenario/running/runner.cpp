@@ -1,5 +1,6 @@
 #include "scenario/running/runner.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "scenario/model/text.hpp"
 #include "scenario/binding/plan.hpp"
 #include "scenario/expectations/run_context.hpp"
+#include "sim/utf16.hpp"
 
 namespace sim::scenario {
 namespace {
@@ -81,6 +83,9 @@ public:
             m_reported_errors = m_loader->errors().size();
             ok = false;
         }
+        if (ok && !not_loaded_as_expected("at 0.000 s: loading the mods"))
+            ok = false; // the run would play without the mod
+        m_loading_failed = !ok;
         for (auto n : m_plan.notifications)
             ok = ok && step(at_time(0) + "notification " + to_string(n), [&] { m_loader->notify(n); });
         if (ok)
@@ -226,6 +231,8 @@ private:
             return step(context + "uninstalling mod " + e.source->target, [&] { m_loader->uninstall(e.mod); });
         case Event::Type::UnloadMod:
             return step(context + "unloading mod " + e.source->target, [&] { m_loader->unload(e.mod); });
+        case Event::Type::ReloadMods:
+            return step(context + "re-installing the mods", [&] { m_loader->reinstall(); });
         case Event::Type::PressKey:
             return step(context + "key " + e.source->target + " pressed", [&] {
                 RC::Input::ModifierKeys held;
@@ -280,9 +287,59 @@ private:
         return true;
     }
 
+    // Whether every enabled mod that did not load (since the last check) is
+    // one the scenario expects not to load; each other one fails `what`.
+    bool not_loaded_as_expected(const std::string& what)
+    {
+        const auto& all = m_loader->not_loaded();
+        std::string unexpected;
+        for (; m_reported_not_loaded < all.size(); ++m_reported_not_loaded) {
+            const auto& n = all[m_reported_not_loaded];
+            if (!expects_not_loaded(n.name))
+                unexpected += "  mod " + nul_escaped(RC::StringViewType(n.name)) +
+                              " is enabled but does not load: " + n.why + "\n";
+        }
+        if (unexpected.empty())
+            return true;
+        m_run.add(what, "/", false,
+                  "an enabled mod did not load (list it in \"expectNotLoaded\" if that is expected):\n" + unexpected);
+        return false;
+    }
+
+    bool expects_not_loaded(const RC::StringType& name) const
+    {
+        if (!m_scenario.expect_not_loaded)
+            return false;
+        for (const auto& n : *m_scenario.expect_not_loaded)
+            if (from_utf8(n) == name)
+                return true;
+        return false;
+    }
+
+    // The mods the scenario expects not to load did not load, and some mod
+    // loaded unless the scenario says none may.
+    void load_checks()
+    {
+        not_loaded_as_expected("every enabled mod loaded");
+        if (m_scenario.expect_not_loaded) {
+            for (const auto& name : *m_scenario.expect_not_loaded) {
+                const auto& all = m_loader->not_loaded();
+                bool failed = std::any_of(all.begin(), all.end(),
+                                          [&](const ModLoader::NotLoaded& n) { return n.name == from_utf8(name); });
+                m_run.add("mod " + name + " did not load, as expected", "/expectNotLoaded", failed,
+                          "mod " + name + " is listed in \"expectNotLoaded\" but did not fail to load\n");
+            }
+        } else if (m_loader->started_count() == 0 && !m_loading_failed) {
+            m_run.add("a mod loaded", "/", false,
+                      "no mod was started in this run (no enabled mod loaded); a scenario that expects that "
+                      "says so with \"expectNotLoaded\"\n");
+        }
+    }
+
     // The host's own verdicts: no errors reported, no call into unloaded code.
     void host_checks()
     {
+        load_checks();
         std::string errors;
         const auto& all = m_loader->errors();
         for (std::size_t i = m_reported_errors; i < all.size(); ++i)
@@ -318,7 +375,9 @@ private:
     std::optional<ModsFolder> m_folder;
     fs::path m_saved_cwd; // the current folder before {drive} changed it
     std::unique_ptr<ModLoader> m_loader;
-    std::size_t m_reported_errors = 0; // loader errors already reported by an earlier step
+    std::size_t m_reported_errors = 0;     // loader errors already reported by an earlier step
+    std::size_t m_reported_not_loaded = 0; // entries of the loader's not_loaded() already judged
+    bool m_loading_failed = false;
 };
 
 } // namespace

@@ -5,9 +5,7 @@
 #include <Unreal/Hooks/GlobalCallbackId.hpp>
 
 namespace sim {
-class ProcessEventTable;
-class TickTable;
-class World;
+struct IterationAccess;
 } // namespace sim
 
 namespace RC::Unreal::Hook {
@@ -32,9 +30,7 @@ public:
     auto GetCallbackId() const -> GlobalCallbackId;
 
 private:
-    friend class sim::ProcessEventTable;
-    friend class sim::TickTable;
-    friend class sim::World;
+    friend struct sim::IterationAccess;
     GlobalCallbackId CallbackId = ERROR_ID;
     StringViewType DetourName;
     StringViewType CallbackName;
@@ -71,9 +67,7 @@ public:
     auto IsReadOnly() const -> bool { return Impl.IsReadOnly(); }
 
 private:
-    friend class sim::ProcessEventTable;
-    friend class sim::TickTable;
-    friend class sim::World;
+    friend struct sim::IterationAccess;
     Internal::FCallbackIterationDataCommonImpl Impl;
 };
 
