@@ -61,7 +61,7 @@ public:
     {
         m_class_properties[name] = Layout{std::move(properties)};
     }
-    // The properties of a class (none: an empty layout).
+    // The properties of a class's objects, its super classes' first (none: an empty layout).
     const Layout& class_properties(const std::string& name) const
     {
         static const Layout none;

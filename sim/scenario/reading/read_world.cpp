@@ -222,8 +222,14 @@ public:
                 if (!placed)
                     c.properties[i].offset = -1; // the stand-in places them after the object's own members
             }
-            m_symbols.add_class_properties(c.name, c.properties);
         }
+        // Objects of the class take values for its super classes' properties too.
+        std::vector<Member> chain;
+        if (!c.super.empty() && m_symbols.has_class(c.super))
+            chain = m_symbols.class_properties(c.super).members;
+        chain.insert(chain.end(), c.properties.begin(), c.properties.end());
+        if (!chain.empty())
+            m_symbols.add_class_properties(c.name, std::move(chain));
         std::int64_t size = start;
         for (const auto& p : c.properties)
             if (p.offset >= 0)
