@@ -70,6 +70,12 @@ fs::path TempFile(const std::string& name, const std::string& text)
     return file;
 }
 
+// A text as a JSON string (a Windows path holds backslashes).
+std::string JsonText(const std::string& text)
+{
+    return nlohmann::json(text).dump();
+}
+
 class DumpImport : public ::testing::Test {
 protected:
     void TearDown() override { sim::World::get().reset(); }
@@ -84,7 +90,7 @@ TEST_F(DumpImport, ObjectsOfAnImportedClassAreLaidOutAtTheDumpsOffsetsWithEveryM
     EXPECT_EQ(summary.not_modelled.at("ArrayProperty"), 1u);
     EXPECT_EQ(summary.not_modelled.at("StructProperty"), 1u);
     fs::path file = TempFile("world.json", world);
-    std::string text = R"({"mods": [], "world": ")" + sc::path_text(file) + R"(",
+    std::string text = R"({"mods": [], "world": )" + JsonText(sc::path_text(file)) + R"(,
         "objects": [{"path": "/Game/Maps/M.M:PersistentLevel.A_C_0", "name": "Thing", "values": {"Count": 7}}]})";
     sc::Scenario scenario = sc::read_scenario(text, "s.json");
     sc::BodyRecord record;
@@ -144,7 +150,7 @@ TEST_F(DumpImport, OnlyKeepsWhatLiesUnderThePathAndWhatItNeedsAndNothingKeptName
     }
     // And it reads as a world.
     fs::path file = TempFile("only.json", world);
-    EXPECT_NO_THROW(sc::read_scenario(R"({"mods": [], "world": ")" + sc::path_text(file) + R"("})", "s.json"));
+    EXPECT_NO_THROW(sc::read_scenario(R"({"mods": [], "world": )" + JsonText(sc::path_text(file)) + "}", "s.json"));
     fs::remove(file);
 }
 
