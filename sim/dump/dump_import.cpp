@@ -1,6 +1,7 @@
 #include "dump/dump_import.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cerrno>
 #include <cstdio>
@@ -417,12 +418,22 @@ public:
         while (more) {
             ++m_sum.passes;
             std::size_t before = m_entries.size();
+            // What was needed before a pass and is still needed after it is
+            // on no line: a whole pass saw every line.
+            std::vector<std::uint64_t> asked(m_needed.begin(), m_needed.end());
             pass();
+            for (std::uint64_t a : asked)
+                if (m_needed.erase(a))
+                    m_absent.insert(a);
             // --only: what the kept entries need may lie before them; read
             // again until nothing more is kept. Real dumps need a few passes
             // (one per level of super classes defined after their subclasses);
             // a bound keeps a crafted file from taking a pass per line.
-            more = !m_opt.only.empty() && m_entries.size() > before;
+            // Another pass finds more only if this one kept something and
+            // either an address is still needed or an owner was kept after
+            // a line it owns (the filter of skipped lines' owners says so;
+            // a false alarm costs a pass, never a line).
+            more = !m_opt.only.empty() && m_entries.size() > before && (!m_needed.empty() || m_missed_children);
             if (more && m_sum.passes == kMaxPasses) {
                 if (m_opt.strict && !m_needed.empty())
                     throw DumpError(m_src.label() + ": still " + std::to_string(m_needed.size()) +
@@ -456,12 +467,15 @@ private:
 
     void need(std::uint64_t address)
     {
-        if (address && !m_index.count(address))
+        // Without --only every line is kept in one pass: nothing to look for.
+        if (!m_opt.only.empty() && address && !m_index.count(address) && !m_absent.count(address))
             m_needed.insert(address);
     }
 
     void pass()
     {
+        m_skipped_owners.clear();
+        m_missed_children = false;
         Line line;
         std::size_t last_enum = static_cast<std::size_t>(-1); // the enum whose values may follow
         const bool first = m_sum.passes == 1;
@@ -527,11 +541,16 @@ private:
                                "a " + std::string(kind_text(kind)) +
                                    " line without [sps:]; expected its super struct (0000000000000000 for none)");
                 std::uint64_t owner = kind == Kind::Property ? line.owner : kind == Kind::Function ? line.outer : 0;
-                bool keep = under_only(line.path) || m_needed.count(line.address) != 0 ||
+                bool keep = under_only(line.path) || (!m_needed.empty() && m_needed.count(line.address) != 0) ||
                             (owner && m_index.count(owner) && m_entries[m_index[owner]].kind != Kind::Object &&
                              m_entries[m_index[owner]].kind != Kind::Enum);
-                if (!keep)
+                if (!keep) {
+                    if (owner)
+                        m_skipped_owners.add(owner);
                     return;
+                }
+                if (kind != Kind::Object && kind != Kind::Enum && m_skipped_owners.may_hold(line.address))
+                    m_missed_children = true;
                 keep_line(line, kind, number);
                 if (kind == Kind::Enum)
                     last_enum = m_entries.size() - 1;
@@ -563,7 +582,8 @@ private:
         e.offset = static_cast<std::int64_t>(line.offset);
         e.field_mask = line.field_mask;
         e.fields = line.fields;
-        m_needed.erase(line.address);
+        if (!m_needed.empty())
+            m_needed.erase(line.address);
         switch (kind) {
         case Kind::Class:
         case Kind::Struct:
@@ -1052,11 +1072,41 @@ private:
     std::deque<Entry> m_entries;
     std::unordered_map<std::uint64_t, std::size_t> m_index;
     std::unordered_set<std::uint64_t> m_needed;
+    std::unordered_set<std::uint64_t> m_absent; // needed, and on no line
     std::unordered_map<std::uint64_t, SizeAlign> m_struct_sizes;
     std::unordered_set<std::string_view> m_names;
     Arena m_arena;
     std::unordered_set<std::string_view> m_types;
     std::unordered_map<std::string_view, std::uint64_t> m_not_modelled;
+    // The owners of the lines a pass skipped, as a filter of fixed size: whether an owner kept later may have missed one.
+    class OwnerFilter {
+    public:
+        void clear() { std::fill(m_bits.begin(), m_bits.end(), 0); }
+        void add(std::uint64_t address)
+        {
+            for (std::uint64_t h : hashes(address))
+                m_bits[h >> 6 & kMask] |= std::uint64_t{1} << (h & 63);
+        }
+        bool may_hold(std::uint64_t address) const
+        {
+            for (std::uint64_t h : hashes(address))
+                if ((m_bits[h >> 6 & kMask] & std::uint64_t{1} << (h & 63)) == 0)
+                    return false;
+            return true;
+        }
+
+    private:
+        static constexpr std::size_t kWords = 1 << 14; // a million bits
+        static constexpr std::size_t kMask = kWords - 1;
+        static std::array<std::uint64_t, 2> hashes(std::uint64_t a)
+        {
+            a *= 0x9E3779B97F4A7C15ull;
+            return {a >> 20, (a ^ (a >> 29)) * 0xBF58476D1CE4E5B9ull >> 20};
+        }
+        std::vector<std::uint64_t> m_bits = std::vector<std::uint64_t>(kWords);
+    };
+    OwnerFilter m_skipped_owners;
+    bool m_missed_children = false;
 };
 
 } // namespace
