@@ -474,7 +474,7 @@ private:
 
     void pass()
     {
-        m_skipped_owners.clear();
+        m_skipped_owners.reset(m_src.size());
         m_missed_children = false;
         Line line;
         std::size_t last_enum = static_cast<std::size_t>(-1); // the enum whose values may follow
@@ -1078,32 +1078,39 @@ private:
     Arena m_arena;
     std::unordered_set<std::string_view> m_types;
     std::unordered_map<std::string_view, std::uint64_t> m_not_modelled;
-    // The owners of the lines a pass skipped, as a filter of fixed size: whether an owner kept later may have missed one.
+    // The owners of the lines a pass skipped, as a filter of fixed size: whether an owner kept later may have missed
+    // one.
     class OwnerFilter {
     public:
-        void clear() { std::fill(m_bits.begin(), m_bits.end(), 0); }
+        // Sized for a file of that many bytes: up to a million bits.
+        void reset(std::uint64_t file_bytes)
+        {
+            std::size_t words = 64;
+            while (words < kMaxWords && words * 64 < file_bytes)
+                words *= 2;
+            m_bits.assign(words, 0);
+        }
         void add(std::uint64_t address)
         {
             for (std::uint64_t h : hashes(address))
-                m_bits[h >> 6 & kMask] |= std::uint64_t{1} << (h & 63);
+                m_bits[h >> 6 & (m_bits.size() - 1)] |= std::uint64_t{1} << (h & 63);
         }
         bool may_hold(std::uint64_t address) const
         {
             for (std::uint64_t h : hashes(address))
-                if ((m_bits[h >> 6 & kMask] & std::uint64_t{1} << (h & 63)) == 0)
+                if ((m_bits[h >> 6 & (m_bits.size() - 1)] & std::uint64_t{1} << (h & 63)) == 0)
                     return false;
             return true;
         }
 
     private:
-        static constexpr std::size_t kWords = 1 << 14; // a million bits
-        static constexpr std::size_t kMask = kWords - 1;
+        static constexpr std::size_t kMaxWords = 1 << 14;
         static std::array<std::uint64_t, 2> hashes(std::uint64_t a)
         {
             a *= 0x9E3779B97F4A7C15ull;
             return {a >> 20, (a ^ (a >> 29)) * 0xBF58476D1CE4E5B9ull >> 20};
         }
-        std::vector<std::uint64_t> m_bits = std::vector<std::uint64_t>(kWords);
+        std::vector<std::uint64_t> m_bits;
     };
     OwnerFilter m_skipped_owners;
     bool m_missed_children = false;
