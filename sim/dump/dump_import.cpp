@@ -422,6 +422,10 @@ public:
             // on no line: a whole pass saw every line.
             std::vector<std::uint64_t> asked(m_needed.begin(), m_needed.end());
             pass();
+            if (!m_seen_entry)
+                throw DumpError(m_src.label() + ":" + std::to_string(std::max<std::uint64_t>(m_sum.lines, 1)) +
+                                ": " + (m_sum.lines ? "only blank lines" : "an empty file") +
+                                "; expected the lines of an object dump (\"[ADDRESS] Type /Path [n: ...] ...\")");
             for (std::uint64_t a : asked)
                 if (m_needed.erase(a))
                     m_absent.insert(a);
@@ -504,6 +508,7 @@ private:
                     ++m_sum.lines;
                 if (form == LineForm::Blank)
                     return;
+                m_seen_entry = true;
                 if (form == LineForm::Unformatted) {
                     last_enum = static_cast<std::size_t>(-1);
                     if (first)
@@ -655,11 +660,14 @@ private:
                                               : "members whose enum is not in the dump (kept, not modelled)");
             } else if (e.kind == Kind::Function) {
                 Entry* owner = find(e.outer);
-                if (!owner) {
+                if (!owner && e.outer == 0) {
+                    ++m_sum.skipped["functions outside a class (delegate signatures)"];
+                    e.dropped = true;
+                } else if (!owner) {
                     unresolved(e, "or", e.outer, "functions whose class is not in the dump");
                     e.dropped = true;
                 } else if (owner->kind != Kind::Class) {
-                    ++m_sum.dropped["functions outside a class (delegate signatures)"];
+                    ++m_sum.skipped["functions outside a class (delegate signatures)"];
                     e.dropped = true;
                 } else {
                     owner->children.push_back(i);
@@ -1056,7 +1064,7 @@ private:
                 out += ", \"outer\": ";
                 append_json_string(out, outer->name);
             } else if (outer) {
-                ++m_sum.dropped["outers not imported (the object kept without one)"];
+                ++m_sum.skipped["outers of objects (the object kept without one)"];
             }
             append_number(out, "dumpLine", static_cast<std::int64_t>(o->line));
             out += " }";
@@ -1114,6 +1122,7 @@ private:
     };
     OwnerFilter m_skipped_owners;
     bool m_missed_children = false;
+    bool m_seen_entry = false; // a line that is not blank
 };
 
 } // namespace
