@@ -126,7 +126,7 @@ TEST_F(BadInput, TablesOfAnotherRowStructureAreNeverWritten)
 TEST_F(BadInput, RowNamesTheTableLacksGiveTheRowNotFoundLine)
 {
     for (const RC::StringType& name : {RC::StringType(STR("Row_B")), RC::StringType(STR("None")), RC::StringType(),
-                                       RC::StringType(STR("row_a")), Units({'R', 0xD800})}) {
+                                       RC::StringType(STR("Row_A_0")), Units({'R', 0xD800})}) {
         session.clear_log();
         assets.CallSetZukenIndex(world(), assets.table, name, 9);
         EXPECT_EQ(session.texts(), (std::vector<RC::StringType>{

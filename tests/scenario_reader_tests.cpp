@@ -63,6 +63,8 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
          "at /structs/0/members/0/offset: offset 2 is not a multiple of 4"},
         {R"({"classes": [{"path": "/A.X"}, {"path": "/B.X"}]})",
          "at /classes/1: the name \"X\" is already used by a class"},
+        {R"({"classes": [{"path": "/A.X"}], "objects": [{"path": "/O.O", "class": "X"}, {"path": "/o.o", "name": "P", "class": "X"}]})",
+         "at /objects/1/path: the object path \"/o.o\" is already used (as \"/O.O\": case does not count)"},
         {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"P": "Ghost"}}}])"),
          "at /timeline/0/call/args/P: no object named \"Ghost\" is defined"},
         {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"Q": 1}}}])"),

@@ -134,6 +134,19 @@ TEST_F(Zukan, ANullTableOrAMissingRowIsReportedAndChangesNothing)
     EXPECT_EQ(RowBytes(table, STR("Ember")), ember);
 }
 
+// Row names are the engine's names: any case finds the row, and a trailing
+// "_<digits>" is a number that makes another name.
+TEST_F(Zukan, ARowNameInAnotherCaseFindsTheRowAndOneWithANumberIsAnotherRow)
+{
+    Set(table, STR("wISP"), 34);
+    Set(table, STR("Wisp_0"), 56);
+    Set(table, STR("EMBER_1"), 56);
+    EXPECT_EQ(session.entries(),
+              (Entries{kTriggered, Before("12"), After("34"), kAttempted, kTriggered, kNoRow, kTriggered, kNoRow}));
+    EXPECT_EQ(ReadZukanIndex(table, STR("Wisp")), 34);
+    EXPECT_EQ(ReadZukanIndex(table, STR("Ember")), 7);
+}
+
 TEST_F(Zukan, TheHandlerLeavesTheParameterBlockAsTheBodyExpectsIt)
 {
     auto* function = proxy->GetFunctionByName(STR("MLoaf_CPP_SetZukenIndex"));

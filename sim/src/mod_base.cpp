@@ -4,7 +4,18 @@
 
 namespace RC {
 
-CppUserModBase::CppUserModBase() = default;
+namespace {
+// The host's own version (major.minor.hotfix) at the revision the stand-in
+// follows; the host gives it to a mod whose constructor has not set one.
+constexpr const CharType* kHostVersion = STR("3.0.1");
+} // namespace
+
+CppUserModBase::CppUserModBase()
+{
+    if (ModIntendedSDKVersion.empty())
+        ModIntendedSDKVersion = kHostVersion;
+}
+
 CppUserModBase::~CppUserModBase()
 {
     sim::World::get().key_owner_gone(this);

@@ -86,6 +86,7 @@ void ObjectRegistry::release_dead()
 void ObjectRegistry::reset()
 {
     m_by_path.clear();
+    m_defaults.clear();
     m_loaded.clear();
     destroy_objects();
     m_items.clear();
@@ -136,6 +137,28 @@ StringType short_name(StringViewType path)
     auto cut = path.find_last_of(STR(".:/"));
     return StringType(cut == StringViewType::npos ? path : path.substr(cut + 1));
 }
+
+// The path as the engine shows it, built of names: the package (up to the
+// first '.') and each name after a '.' or ':' in the spelling the name table
+// keeps. A piece that is no name (empty, or with a NUL) stays as given.
+StringType shown_path(StringViewType path)
+{
+    StringType out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t cut = start == 0 ? path.find(RC::CharType('.')) : path.find_first_of(STR(".:"), start);
+        StringViewType piece = path.substr(start, cut == StringViewType::npos ? StringViewType::npos : cut - start);
+        StringType shown;
+        if (!piece.empty() && piece.find(RC::CharType(0)) == StringViewType::npos)
+            shown = FName(piece).ToString();
+        const NameLess less;
+        out += shown.empty() || less(shown, piece) || less(piece, shown) ? StringType(piece) : shown;
+        if (cut == StringViewType::npos)
+            return out;
+        out += path[cut];
+        start = cut + 1;
+    }
+}
 } // namespace
 
 void ObjectRegistry::ObjectDelete::operator()(UObject* object) const
@@ -148,7 +171,7 @@ template <typename T, typename D>
 T* ObjectRegistry::adopt(std::unique_ptr<T, D> object, StringViewType path, bool loaded, UClass* cls, UObject* outer,
                          std::size_t size)
 {
-    StringType key(path);
+    StringType key = shown_path(path);
     if (m_by_path.count(key))
         throw std::invalid_argument("object path already in use: " + nul_escaped(path));
     T* raw = object.get();
@@ -234,6 +257,7 @@ std::vector<UObject*> ObjectRegistry::doomed(UObject* object, bool with_class) c
 std::int32_t ObjectRegistry::unlink(UObject* object)
 {
     m_by_path.erase(object->m_path);
+    m_defaults.erase(object);
     m_loaded.erase(object);
     if (auto* f = dynamic_cast<UFunction*>(object))
         if (auto* owner = dynamic_cast<UClass*>(f->OuterPrivate)) {
@@ -454,25 +478,39 @@ bool ObjectRegistry::is_loaded(const UObject* object) const
 
 void ObjectRegistry::instances_of(FName class_name, std::vector<UObject*>& out, bool first_only) const
 {
-    if (class_name.IsNone())
+    if (class_name.GetComparisonIndex() == 0)
         return;
-    for (const Owned& owned : m_objects) {
-        UObject* object = owned.object.get();
-        if (dynamic_cast<const UStruct*>(object) || !is_loaded(object))
+    const UClass* class_class = native_class(STR("Class"));
+    UObject* derived = nullptr;
+    for (const FUObjectItem& item : m_items) {
+        UObject* object = item.Object;
+        if (!object || item.bUnreachable || !is_loaded(object) || object->IsA(class_class) || m_defaults.count(object))
             continue;
-        for (const UStruct* cls = object->GetClassPrivate(); cls; cls = cls->GetSuperStruct())
-            if (cls->GetNamePrivate() == class_name) {
-                out.push_back(object);
+        const UClass* cls = object->GetClassPrivate();
+        if (!cls)
+            continue;
+        if (cls->GetNamePrivate().Equals(class_name)) {
+            out.push_back(object);
+            if (first_only)
+                return;
+            continue;
+        }
+        for (const UStruct* super = cls->GetSuperStruct(); super; super = super->GetSuperStruct())
+            if (super->GetNamePrivate().Equals(class_name)) {
                 if (first_only)
-                    return;
+                    derived = object;
+                else
+                    out.push_back(object);
                 break;
             }
     }
+    if (derived)
+        out.push_back(derived);
 }
 
 UObject* ObjectRegistry::find_any(StringViewType path) const
 {
-    auto it = m_by_path.find(StringType(path));
+    auto it = m_by_path.find(path);
     return it == m_by_path.end() ? nullptr : it->second;
 }
 
@@ -484,9 +522,13 @@ UObject* ObjectRegistry::find_loaded(StringViewType path) const
 
 UFunction* ObjectRegistry::find_function_of_class(const UClass* cls, StringViewType name, bool in_chain)
 {
+    // Names compared as FNames: without case, the numbers too.
+    const FName wanted(name, FNAME_Find);
+    if (wanted.IsNone())
+        return nullptr;
     for (const UStruct* s = cls; s; s = in_chain ? s->GetSuperStruct() : nullptr) {
         for (UFunction* f : static_cast<const UClass*>(s)->Functions)
-            if (f->GetName() == name)
+            if (f->GetNamePrivate() == wanted)
                 return f;
         if (!in_chain)
             break;

@@ -98,30 +98,46 @@ void World::destroy(UObject* object, bool with_class)
     }
 }
 
+namespace {
+// As the engine's listener arrays: a listener is there once (a second add
+// throws, as the host does); a removal takes one entry.
+template <typename Listener>
+void add_listener(std::vector<Listener*>& listeners, Listener* listener)
+{
+    if (!listener)
+        return;
+    if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
+        throw std::runtime_error("Cannot add a listener because it already exists in TArray");
+    listeners.push_back(listener);
+}
+
+template <typename Listener>
+void remove_listener(std::vector<Listener*>& listeners, Listener* listener)
+{
+    auto found = std::find(listeners.begin(), listeners.end(), listener);
+    if (found != listeners.end())
+        listeners.erase(found);
+}
+} // namespace
+
 void World::add_delete_listener(RC::Unreal::FUObjectDeleteListener* listener)
 {
-    if (listener &&
-        std::find(m_delete_listeners.begin(), m_delete_listeners.end(), listener) == m_delete_listeners.end())
-        m_delete_listeners.push_back(listener);
+    add_listener(m_delete_listeners, listener);
 }
 
 void World::remove_delete_listener(RC::Unreal::FUObjectDeleteListener* listener)
 {
-    m_delete_listeners.erase(std::remove(m_delete_listeners.begin(), m_delete_listeners.end(), listener),
-                             m_delete_listeners.end());
+    remove_listener(m_delete_listeners, listener);
 }
 
 void World::add_create_listener(RC::Unreal::FUObjectCreateListener* listener)
 {
-    if (listener &&
-        std::find(m_create_listeners.begin(), m_create_listeners.end(), listener) == m_create_listeners.end())
-        m_create_listeners.push_back(listener);
+    add_listener(m_create_listeners, listener);
 }
 
 void World::remove_create_listener(RC::Unreal::FUObjectCreateListener* listener)
 {
-    m_create_listeners.erase(std::remove(m_create_listeners.begin(), m_create_listeners.end(), listener),
-                             m_create_listeners.end());
+    remove_listener(m_create_listeners, listener);
 }
 
 void World::call(UFunction* function, UObject* self, ParamBlock& params)

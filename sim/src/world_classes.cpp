@@ -41,6 +41,8 @@ UObject* ObjectRegistry::construct_object(const RC::Unreal::FStaticConstructObje
         name = cls->GetName() + STR("_") + StringType(digits.begin(), digits.end());
     }
     UObject* object = create_object(cls, base + STR(".") + name, true, params.Outer);
+    if (params.SetFlags & (RC::Unreal::RF_ClassDefaultObject | RC::Unreal::RF_ArchetypeObject))
+        m_defaults.insert(object);
     if (params.Template && params.Template->GetClassPrivate() == cls && cls->GetPropertiesSize() > 0) {
         // The properties are plain values (no strings): copied as they are.
         auto begin = static_cast<std::size_t>((sizeof(UObject) + 7) / 8 * 8);

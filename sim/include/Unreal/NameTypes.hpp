@@ -1,5 +1,6 @@
 #pragma once
 // FName: the engine's 8-byte name value (an index into the name table and an instance number).
+// The table ignores case and keeps the spelling first added; a trailing "_<digits>" is the number.
 #include <string>
 
 #include <File/Macros.hpp>
@@ -22,8 +23,8 @@ public:
     FName() = default; // None
     explicit FName(const CharType* StrName, EFindName FindType = FNAME_Add, void* FunctionAddressOverride = nullptr);
     explicit FName(StringViewType StrName, EFindName FindType = FNAME_Add, void* FunctionAddressOverride = nullptr);
-    FName(StringViewType StrName, uint32 InNumber, EFindName FindType = FNAME_Add,
-          void* FunctionAddressOverride = nullptr);
+    explicit FName(StringViewType StrName, uint32 InNumber, EFindName FindType = FNAME_Add,
+                   void* FunctionAddressOverride = nullptr);
     explicit FName(int64 IndexAndNumber)
         : ComparisonIndex(static_cast<uint32>(IndexAndNumber)), Number(static_cast<uint32>(IndexAndNumber >> 32))
     {
@@ -35,6 +36,8 @@ public:
         return ComparisonIndex == Other.ComparisonIndex && Number == Other.Number;
     }
     auto operator!=(FName Other) const -> bool { return !(*this == Other); }
+    // The same text, whatever the numbers.
+    [[nodiscard]] auto Equals(const FName& Other) const -> bool { return ComparisonIndex == Other.ComparisonIndex; }
     auto operator==(const CharType* Other) -> bool;
     auto operator!() const -> bool { return IsNone(); }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <Unreal/CoreUObject/UObject/Class.hpp>
@@ -11,6 +12,7 @@
 #include <Unreal/UEngine.hpp>
 #include <Unreal/UObjectArray.hpp>
 
+#include "sim/name_order.hpp"
 #include "sim/values.hpp"
 
 namespace sim {
@@ -50,7 +52,8 @@ public:
     // engine's are. Strings are not modelled there. Before any object of the class.
     void add_class_properties(UClass* cls, const std::vector<PropertySpec>& properties);
     UObject* create_object(UClass* cls, StringViewType path, bool loaded = true, UObject* outer = nullptr);
-    // UObjectGlobals::StaticConstructObject.
+    // UObjectGlobals::StaticConstructObject. With RF_ClassDefaultObject or
+    // RF_ArchetypeObject the object is one FindFirstOf/FindAllOf leave out.
     UObject* construct_object(const RC::Unreal::FStaticConstructObjectParameters& params);
     UDataTable* create_table(StringViewType path, UScriptStruct* row_struct, bool loaded = true);
     // A new zeroed row; the table's row structure gives its size.
@@ -82,8 +85,11 @@ public:
     // was unloaded on its own (its class's own state does not matter here).
     UFunction* find_function(const UObject* object, StringViewType short_name, bool in_chain) const;
     static UFunction* find_function_of_class(const UClass* cls, StringViewType name, bool in_chain);
-    // The loaded instances of the class named so or of a class derived from it,
-    // in creation order (FindFirstOf/FindAllOf): appended to out, the first alone if first_only.
+    // FindAllOf: the loaded objects of the class named so or of a class derived
+    // from it (class names compared by FName::Equals, so their numbers do not
+    // count), in object-array order, appended to out; class objects, class
+    // default objects and archetypes are left out. first_only (FindFirstOf):
+    // the first object of exactly that class, or else the last derived one.
     void instances_of(FName class_name, std::vector<UObject*>& out, bool first_only) const;
     UEngine* engine() const { return m_engine; }
     // The engine's own class objects (Object, Struct, Function, DataTable, ...).
@@ -133,7 +139,8 @@ private:
     std::deque<RC::Unreal::FUObjectItem> m_items; // stable: mods keep item pointers
     std::vector<std::int32_t> m_free_items;
     std::int32_t m_next_serial = 1;
-    std::map<StringType, UObject*> m_by_path;
+    std::map<StringType, UObject*, NameLess> m_by_path; // paths are names: found whatever their case
+    std::set<const UObject*> m_defaults;                // made as class default objects or archetypes
     std::map<const UObject*, bool> m_loaded;
     UEngine* m_engine = nullptr;
     std::map<StringType, UClass*> m_native_classes;

@@ -47,6 +47,8 @@ public:
     // The host API's object array.
     RC::Unreal::FUObjectItem* object_item(std::int32_t index) { return m_objects.item(index); }
     std::int32_t object_item_count() const { return m_objects.item_count(); }
+    // A listener is there once: adding it again throws std::runtime_error, as
+    // the host does; a removal takes one entry. A null listener is ignored.
     void add_delete_listener(RC::Unreal::FUObjectDeleteListener* listener);
     void remove_delete_listener(RC::Unreal::FUObjectDeleteListener* listener);
     void add_create_listener(RC::Unreal::FUObjectCreateListener* listener);

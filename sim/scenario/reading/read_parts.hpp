@@ -32,6 +32,12 @@ struct Layout {
 // The last part of an object path (after the last '.', ':' or '/'): an item's default name.
 std::string short_name(const std::string& path);
 
+// Object paths are made of the engine's names: two that differ only in the
+// case of ASCII letters are one path.
+struct PathLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
 // Every name a scenario declares and what it stands for.
 class Symbols {
 public:
@@ -102,7 +108,7 @@ public:
 private:
     Scenario& m_out;
     std::map<std::string, std::string> m_names; // every declared name and its kind
-    std::set<std::string> m_paths;
+    std::set<std::string, PathLess> m_paths;
     std::map<std::string, Layout> m_structs;
     std::map<std::string, std::string> m_classes; // name -> path
     std::map<std::string, Layout> m_class_properties;

@@ -1,12 +1,22 @@
 // The reader's symbol table: the names a scenario declares, checked where they are referred to.
 #include "scenario/reading/read_parts.hpp"
 
+#include <algorithm>
+
 namespace sim::scenario {
 
 std::string short_name(const std::string& path)
 {
     auto cut = path.find_last_of(".:/");
     return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool PathLess::operator()(const std::string& a, const std::string& b) const
+{
+    auto folded = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+        return static_cast<unsigned char>(folded(x)) < static_cast<unsigned char>(folded(y));
+    });
 }
 
 void Symbols::add_name(const Node& at, const std::string& name, const std::string& kind)
@@ -18,8 +28,10 @@ void Symbols::add_name(const Node& at, const std::string& name, const std::strin
 std::pair<std::string, std::string> Symbols::name_and_path(const Node& n)
 {
     std::string path = n.at("path").nonempty_str();
-    if (!m_paths.insert(path).second)
-        n.at("path").fail("the object path \"" + path + "\" is already used");
+    auto [taken, added] = m_paths.insert(path);
+    if (!added)
+        n.at("path").fail("the object path \"" + path + "\" is already used" +
+                          (*taken == path ? std::string() : " (as \"" + *taken + "\": case does not count)"));
     std::string name = n.has("name") ? n.at("name").nonempty_str() : short_name(path);
     return {name, path};
 }
