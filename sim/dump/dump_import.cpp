@@ -423,8 +423,8 @@ public:
             std::vector<std::uint64_t> asked(m_needed.begin(), m_needed.end());
             pass();
             if (!m_seen_entry)
-                throw DumpError(m_src.label() + ":" + std::to_string(std::max<std::uint64_t>(m_sum.lines, 1)) +
-                                ": " + (m_sum.lines ? "only blank lines" : "an empty file") +
+                throw DumpError(m_src.label() + ":" + std::to_string(std::max<std::uint64_t>(m_sum.lines, 1)) + ": " +
+                                (m_sum.lines ? "only blank lines" : "an empty file") +
                                 "; expected the lines of an object dump (\"[ADDRESS] Type /Path [n: ...] ...\")");
             for (std::uint64_t a : asked)
                 if (m_needed.erase(a))
@@ -660,17 +660,14 @@ private:
                                               : "members whose enum is not in the dump (kept, not modelled)");
             } else if (e.kind == Kind::Function) {
                 Entry* owner = find(e.outer);
-                if (!owner && e.outer == 0) {
-                    ++m_sum.skipped["functions outside a class (delegate signatures)"];
-                    e.dropped = true;
-                } else if (!owner) {
-                    unresolved(e, "or", e.outer, "functions whose class is not in the dump");
-                    e.dropped = true;
-                } else if (owner->kind != Kind::Class) {
+                if (owner && owner->kind == Kind::Class) {
+                    owner->children.push_back(i);
+                } else if (owner || e.outer == 0) {
                     ++m_sum.skipped["functions outside a class (delegate signatures)"];
                     e.dropped = true;
                 } else {
-                    owner->children.push_back(i);
+                    unresolved(e, "or", e.outer, "functions whose class is not in the dump");
+                    e.dropped = true;
                 }
             } else if (e.kind == Kind::Class || e.kind == Kind::Struct) {
                 if (e.super && !find(e.super))
