@@ -113,6 +113,9 @@ def main():
     row("response handler (1 line), discarding device / one log line", "BM_Handler_Response_NullDevice",
         "BM_Log_SendNullDevice")
 
+    row("scenario of 10,000 destroy/make pairs in a frame / of 1,000", "BM_Scenario_DestroyMakePairs/10000",
+        "BM_Scenario_DestroyMakePairs/1000", "<= 20 (linear: 10)", le(20))
+
     print("| figure | a (ns) | b (ns) | a / b | goal |")
     print("|---|---:|---:|---:|---|")
     for r in rows:

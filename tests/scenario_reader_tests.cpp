@@ -63,8 +63,44 @@ TEST(ScenarioReader, EveryUnusableFileGetsAMessageNamingThePlaceAndWhatWasExpect
          "at /structs/0/members/0/offset: offset 2 is not a multiple of 4"},
         {R"({"classes": [{"path": "/A.X"}, {"path": "/B.X"}]})",
          "at /classes/1: the name \"X\" is already used by a class"},
+        {R"({"expect": {"processEventCallbacks": {"registered": ["NoSlash"]}}})",
+         "at /expect/processEventCallbacks/registered/0: expected \"owner/name\" of a ProcessEvent callback"},
+        {R"({"expect": {"processEventCallbacks": {"runs": {"count": 1, "counts": {}}}}})",
+         "at /expect/processEventCallbacks/runs: expected exactly one of \"count\" or \"counts\""},
+        // A class derives from one declared before it, and holds a property name once in its chain.
+        {R"({"classes": [{"path": "/A.B_C", "super": "A_C"}, {"path": "/A.A_C"}]})",
+         "at /classes/0/super: a class's super is a class declared before it in \"classes\" or one of the engine's"},
+        {R"({"classes": [{"path": "/A.A_C", "properties": [{"name": "P", "type": "int32"}]},
+                         {"path": "/A.B_C", "super": "A_C", "properties": [{"name": "P", "type": "float"}]}]})",
+         "at /classes/1/properties/0/name: the property \"P\" is already held by the super class \"A_C\""},
+        {R"({"classes": [{"path": "/A.A_C", "properties": [{"name": "P", "type": "int32"}]},
+                         {"path": "/A.B_C", "super": "A_C"}],
+             "objects": [{"path": "/O.O", "class": "B_C", "values": {"Q": 1}}]})",
+         "unknown member \"Q\" of class \"B_C\"; expected one of: P"},
+        // A class destroyed takes the classes derived from it along, with their objects.
+        {R"({"classes": [{"path": "/A.A_C"}, {"path": "/A.B_C", "super": "A_C"}], "objects": [{"path": "/O.O", "class": "B_C"}],
+             "timeline": [{"at": 0, "destroy": "A_C"}, {"at": 0, "unload": "O"}]})",
+         "at /timeline/1: unloads \"O\", which is destroyed at that time"},
+        {R"({"classes": [{"path": "/A.A_C"}, {"path": "/A.B_C", "super": "A_C"}],
+             "timeline": [{"at": 0, "destroy": "A_C"}, {"at": 0, "make": "B_C"}]})",
+         "at /timeline/1: makes it in \"A_C\", which is destroyed at that time"},
+        // A path a function, a native class, an engine class or the engine object has.
+        {R"({"classes": [{"path": "/A.A_C", "functions": [{"name": "F"}]}], "tables": [{"path": "/A.A_C:F"}]})",
+         "at /tables/0/path: the object path \"/A.A_C:F\" is already used by the function \"A_C:F\""},
+        {R"({"classes": [{"path": "/A.X:F"}, {"path": "/A.X", "functions": [{"name": "F"}]}]})",
+         "at /classes/1/functions/0/name: the object path \"/A.X:F\" is already used, so the function \"X:F\" "
+         "cannot take it"},
+        {R"({"classes": [{"path": "/Script/CoreUObject.Object"}]})",
+         "at /classes/0/path: the object path \"/Script/CoreUObject.Object\" belongs to the engine's class Object"},
+        {R"({"structs": [{"path": "/Script/Engine.SceneComponent", "members": []}]})",
+         "at /structs/0/path: the object path \"/Script/Engine.SceneComponent\" belongs to the engine's class "
+         "SceneComponent"},
+        {R"({"classes": [{"name": "E", "path": "/Script/Engine.Default__GameEngine"}]})",
+         "at /classes/0/path: the object path \"/Script/Engine.Default__GameEngine\" belongs to the engine object"},
         {R"({"classes": [{"path": "/A.X"}], "objects": [{"path": "/O.O", "class": "X"}, {"path": "/o.o", "name": "P", "class": "X"}]})",
          "at /objects/1/path: the object path \"/o.o\" is already used (as \"/O.O\": case does not count)"},
+        {R"({"classes": [{"path": "/script/coreuobject.class"}]})",
+         "at /classes/0/path: the object path \"/script/coreuobject.class\" belongs to the engine's class Class"},
         {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"P": "Ghost"}}}])"),
          "at /timeline/0/call/args/P: no object named \"Ghost\" is defined"},
         {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:F", "args": {"Q": 1}}}])"),
@@ -294,6 +330,39 @@ TEST(ScenarioReader, LongInputInAMessageKeepsItsFirstAndLastCharactersAndSaysIts
     EXPECT_NE(control.find("last read: '\"aaaaaaaaaaaaaaa...aaaaaaaa<U+0001>' (4009 characters)"), std::string::npos)
         << control;
     EXPECT_LT(control.size(), 400u);
+}
+
+TEST(ScenarioReader, NamesAndListsFromTheFileAreCutInEveryMessageThatQuotesThem)
+{
+    const std::string name(5000, 'n');
+    const std::string cut = "\"nnnnnnnnnnnnnnnn...nnnnnnnnnnnnnnnn\" (5000 characters)";
+    std::string properties;
+    for (int i = 0; i < 20000; ++i)
+        properties += std::string(i ? ", " : "") + R"({"name": "Property)" + std::to_string(i) +
+                      R"(", "type": "byte"})";
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"classes": [{"path": "/A.)" + name + R"("}, {"path": "/B.)" + name + R"("}]})",
+         "at /classes/1: the name " + cut + " is already used by a class"},
+        {With(R"("timeline": [{"at": 0, "call": {"function": "L_C:)" + name + R"("}}])"),
+         "class \"L_C\" has no function " + cut},
+        {R"({"classes": [{"path": "/A.A", "functions": [{"name": ")" + name + R"("}, {"name": ")" + name + R"("}]}]})",
+         "the function " + cut + " is declared twice in this class"},
+        {With(R"("expect": {"rows": [{"table": ")" + name + R"(", "row": "R", "values": {}}]})"),
+         "no table named " + cut},
+        {R"({"classes": [{"path": "/A.A_C", "properties": [)" + properties +
+             R"(]}], "objects": [{"path": "/O.O", "class": "A_C", "values": {"Nope": 1}}]})",
+         "unknown member \"Nope\" of class \"A_C\"; expected one of: Property0, Property1, Property2, Property3, "
+         "Property4, Property5, Property6, Property7 and 19992 more"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = ErrorOf(c.text);
+        EXPECT_NE(message.find(c.message), std::string::npos) << message.substr(0, 600);
+        EXPECT_LT(message.size(), 400u) << message.substr(0, 600);
+    }
 }
 
 TEST(ScenarioReader, NonFiniteDeltasAreFramesThatAddNoTimeToTheClock)

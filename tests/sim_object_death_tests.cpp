@@ -1,6 +1,7 @@
 // The stand-in host's object death: what a destroyed object takes along, the
 // lookups it leaves, the delete listeners, the object array's items and weak
 // pointers, and the poisoned storage a stale pointer meets.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,32 @@ TEST_F(ObjectDeath, TheHostRefusesAndReportsHookingOrAskingADestroyedObject)
     EXPECT_EQ(world.violations()[0], "RegisterHook on a destroyed function");
     EXPECT_EQ(world.violations()[1], "UnregisterHook on a destroyed function");
     EXPECT_EQ(world.violations()[3], "ProcessEvent on a destroyed object or function");
+}
+
+TEST_F(ObjectDeath, ABodyThatDestroysItsOwnFunctionRunsToItsEndAndThePostHooksGoWithTheFunction)
+{
+    // The body's captures stay alive while it runs: the token's weak side
+    // expires only once the body has returned and was let go.
+    auto token = std::make_shared<int>(7);
+    std::weak_ptr<int> alive = token;
+    bool alive_after_destroy = false;
+    int seen = 0;
+    world.set_body(fn, [this, token, &alive, &alive_after_destroy, &seen](UObject*, sim::ParamBlock&) {
+        world.destroy(fn);
+        alive_after_destroy = !alive.expired();
+        seen = *token;
+    });
+    token.reset();
+    UObjectGlobals::RegisterHook(fn, nullptr, &CountingHook, nullptr);
+    {
+        sim::ParamBlock params(*fn);
+        world.call(fn, object, params);
+    }
+    EXPECT_TRUE(alive_after_destroy) << "the body was destroyed while it ran";
+    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(g_hook_runs, 0) << "the post-hook went with its function";
+    EXPECT_FALSE(world.is_live(fn));
+    EXPECT_TRUE(alive.expired()) << "the body is let go once it returned";
 }
 
 #if defined(__SANITIZE_ADDRESS__)

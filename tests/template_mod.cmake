@@ -36,7 +36,8 @@ step("configure" ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} 
 step("build" ${CMAKE_COMMAND} --build ${WORK}/build)
 step("ctest" ${CMAKE_CTEST_COMMAND} --test-dir ${WORK}/build --output-on-failure -V)
 string(REPLACE "\r" "" out "${out}")
-if(NOT out MATCHES "\n100% tests passed, 0 tests failed out of 1\n")
+# Its scenario, and on the Windows target the Wine session's start and stop.
+if(NOT out MATCHES "\n100% tests passed, 0 tests failed out of (1|3)\n")
   message(FATAL_ERROR "template mod: its scenario did not pass:\n${out}")
 endif()
 message("${out}")

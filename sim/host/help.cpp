@@ -76,6 +76,7 @@ docs/scenario.schema.json):
     "structs": [ {"name": "ZukanRow", "path": "/Game/...", "members": [
                    {"name": "ZukanIndex", "type": "int32", "offset": 52}]} ],
     "classes": [ {"path": "/Game/Mods/.../X_C", "load": "start" | "never" | 2.5,
+                  "super": "Actor" | NAME,   (an engine class, or a class declared before it)
                   "functions": [ {"name": "F", "params": [{"name": "P", "type": "object"}],
                                   "load": ...} ],       (a load of its own; default: with its class)
                   "properties": [{"name": "Brightness", "type": "int32"}]} ],  (held by its objects)
@@ -105,11 +106,14 @@ docs/scenario.schema.json):
                  "exports": [{"mod": MOD, "export": "Get_Brio_Anim_CORE" | "Get_Brio_CORE",
                               "fields": {"bComponentsValid": true, ...}}],
                  "tickCallbacks": ["owner/name", ...], "hooks": {"Class:F": 1},
+                 "processEventCallbacks": {"registered": ["owner/name", ...],
+                                           "runs": ... , "prevented": ...},   (as lookups)
                  "lookups": {"findObject": [PATH ...] | {"count": 3} | {"counts": {PATH: 1}},
                              "functionByName": [NAME ...] | {"count": 1} | {"counts": {...}}}}
   LINE: "text" (a line: the text, a line feed, level 1) or
-        {"text": ..., "level": 1 | 2 | null, "lineFeed": false}   (level: any integer; default 1).
-  A timeline or final log (absent, lookups) expectation covers the lines (lookups) since the
+        {"text": ..., "level": 1 | 2 | null, "lineFeed": false}   (level: any integer; default 1;
+        the numbers of the log levels: docs/mod-headers.md).
+  A timeline or final log (absent, lookups, ProcessEvent runs) expectation covers the lines (lookups) since the
   previous timeline or final one of its kind; a call's covers that call's only and does not move
   that point.
   A MOD is a name in "mods"; without a "mods" list, a mod folder of --mods.

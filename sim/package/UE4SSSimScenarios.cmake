@@ -33,9 +33,52 @@
 # A test passes only when ue4ss-sim ends with its closing lines showing every
 # scenario passed and exits 0; a scenario for another target ("targets") makes
 # its test skipped. The log of each test is <binary dir>/ue4ss-sim/<target>/<test>.log.
-# On a cross build, CMAKE_CROSSCOMPILING_EMULATOR runs the program.
+#
+# The Windows target (the package of a Windows build, with its toolchain file
+# UE4SSSIM_TOOLCHAIN_FILE): the program runs under Wine through
+# CMAKE_CROSSCOMPILING_EMULATOR (the package's toolchain names its Wine runner,
+# UE4SSSIM_WINE_RUNNER, which is also used when the toolchain names none). The
+# tests run in one Wine session for the whole ctest run: the tests
+# UE4SSSim.wine_session_start and UE4SSSim.wine_session_stop (a fixture, added
+# once) start one persistent wineserver with the prefix booted, and stop it.
+#   UE4SSSIM_WINE_PREFIX   the Wine prefix (cache variable; default
+#                          <top binary dir>/wine-prefix): in the build tree or a
+#                          cache folder of the user's, never the install prefix.
+#                          A session already running on it (another ctest's) is
+#                          joined and left running.
+#   UE4SSSIM_WINE_SESSION  the name of a fixture of the project's own that runs
+#                          the session instead (then none is added)
 
 set(_ue4sssim_run_script "${CMAKE_CURRENT_LIST_DIR}/UE4SSSimRunScenario.cmake")
+if(WIN32 AND EXISTS "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
+  set(UE4SSSIM_TOOLCHAIN_FILE "${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64.cmake")
+  set(UE4SSSIM_WINE_RUNNER "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
+  set(_ue4sssim_wine_session_script "${CMAKE_CURRENT_LIST_DIR}/wine-session.sh")
+endif()
+
+# The fixture of one Wine session for the project's scenario tests; its name.
+function(_ue4sssim_wine_session out)
+  if(UE4SSSIM_WINE_SESSION)
+    set(${out} ${UE4SSSIM_WINE_SESSION} PARENT_SCOPE)
+    return()
+  endif()
+  set(UE4SSSIM_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH
+      "The Wine prefix of the scenario tests (in the build tree or a cache folder; never the install prefix)")
+  get_property(added GLOBAL PROPERTY _UE4SSSIM_WINE_SESSION_ADDED)
+  if(NOT added)
+    set_property(GLOBAL PROPERTY _UE4SSSIM_WINE_SESSION_ADDED TRUE)
+    find_program(UE4SSSIM_BASH bash REQUIRED)
+    add_test(NAME UE4SSSim.wine_session_start COMMAND ${UE4SSSIM_BASH} ${_ue4sssim_wine_session_script} start)
+    add_test(NAME UE4SSSim.wine_session_stop COMMAND ${UE4SSSIM_BASH} ${_ue4sssim_wine_session_script} stop)
+    set_tests_properties(UE4SSSim.wine_session_start PROPERTIES FIXTURES_SETUP ue4sssim_wine_session TIMEOUT 300
+                         PASS_REGULAR_EXPRESSION "wine session: (ready|joined) in ")
+    set_tests_properties(UE4SSSim.wine_session_stop PROPERTIES FIXTURES_CLEANUP ue4sssim_wine_session
+                         PASS_REGULAR_EXPRESSION "wine session: (stopped|left running)")
+    set_property(TEST UE4SSSim.wine_session_start UE4SSSim.wine_session_stop PROPERTY
+                 ENVIRONMENT WINEPREFIX=${UE4SSSIM_WINE_PREFIX} WINEDEBUG=-all)
+  endif()
+  set(${out} ue4sssim_wine_session PARENT_SCOPE)
+endfunction()
 
 function(ue4sssim_add_scenarios target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "MOD_NAME;WORKING_DIRECTORY;TEST_PREFIX;TEST_SUFFIX;TEST_LIST"
@@ -102,6 +145,22 @@ function(ue4sssim_add_scenarios target)
     endif()
   endforeach()
 
+  set(emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  set(wine_properties)
+  set(wine_environment)
+  if(CMAKE_CROSSCOMPILING AND WIN32 AND (emulator OR UE4SSSIM_WINE_RUNNER))
+    if(NOT emulator)
+      set(emulator "${UE4SSSIM_WINE_RUNNER}")
+    endif()
+    if(UE4SSSIM_WINE_SESSION OR _ue4sssim_wine_session_script)
+      _ue4sssim_wine_session(session)
+      set(wine_properties FIXTURES_REQUIRED ${session})
+      if(NOT UE4SSSIM_WINE_SESSION)
+        set(wine_environment WINEPREFIX=${UE4SSSIM_WINE_PREFIX} WINEDEBUG=-all)
+      endif()
+    endif()
+  endif()
+
   set(added)
   foreach(file IN LISTS files)
     get_filename_component(stem ${file} NAME)
@@ -110,10 +169,13 @@ function(ue4sssim_add_scenarios target)
     set(args run --mods ${mods} --log ${work}/${name}.log ${arg_EXTRA_ARGS} ${file})
     add_test(NAME ${name}
       COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:UE4SSSim::ue4ss-sim>"
-              "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" "-DARGS=${args}" -P ${_ue4sssim_run_script}
+              "-DEMULATOR=${emulator}" "-DARGS=${args}" -P ${_ue4sssim_run_script}
       WORKING_DIRECTORY ${arg_WORKING_DIRECTORY})
+    if(wine_environment)
+      set_property(TEST ${name} PROPERTY ENVIRONMENT ${wine_environment})
+    endif()
     set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "\nue4ss-sim: skipped: "
-                         ${UE4SSSIM_TEST_PROPERTIES} ${arg_PROPERTIES})
+                         ${wine_properties} ${UE4SSSIM_TEST_PROPERTIES} ${arg_PROPERTIES})
     list(APPEND added ${name})
   endforeach()
   if(arg_TEST_LIST)

@@ -66,7 +66,7 @@ void HookTable::forget(const UFunction* function)
 
 void HookTable::set_body(UFunction* function, FunctionBody body)
 {
-    m_bodies[function] = std::move(body);
+    m_bodies[function] = std::make_shared<const FunctionBody>(std::move(body));
 }
 
 void HookTable::run(UFunction* function, UObject* self, void* locals, ParamBlock* params, CallGate& gate)
@@ -100,8 +100,11 @@ void HookTable::run(UFunction* function, UObject* self, void* locals, ParamBlock
         CallGate::Running running(gate);
         callable(context, h->custom);
     }
-    if (auto body = m_bodies.find(function); params && body != m_bodies.end() && body->second)
-        body->second(self, *params);
+    if (auto it = m_bodies.find(function); params && it != m_bodies.end() && it->second && *it->second) {
+        // Held here: the body may destroy its function, which forgets the body.
+        const std::shared_ptr<const FunctionBody> body = it->second;
+        (*body)(self, *params);
+    }
     for (const auto& [pre_id, post_id] : snapshot) {
         Entry* h = current(post_id, false);
         if (!h || (!h->post.call && !h->post.foreign) || !gate.may_call(h->post.code, "hook post-callback"))

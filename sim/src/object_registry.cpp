@@ -8,6 +8,7 @@
 #include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
 
 #include "sim/devices.hpp"
+#include "sim/engine_paths.hpp"
 #include "sim/utf16.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -92,33 +93,18 @@ void ObjectRegistry::reset()
     m_items.clear();
     m_free_items.clear();
     create_native_classes();
-    m_engine = adopt(std::unique_ptr<UEngine>(new UEngine()), STR("/Script/Engine.Default__GameEngine"), true,
+    m_engine = adopt(std::unique_ptr<UEngine>(new UEngine()), utf16_from_utf8<RC::CharType>(kEngineObjectPath), true,
                      native_class(STR("Engine")));
 }
 
 void ObjectRegistry::create_native_classes()
 {
     m_native_classes.clear();
-    // Name, super class name, package.
-    static const struct {
-        const RC::CharType* name;
-        const RC::CharType* super;
-        const RC::CharType* package;
-    } classes[] = {
-        {STR("Object"), nullptr, STR("/Script/CoreUObject")},
-        {STR("Field"), STR("Object"), STR("/Script/CoreUObject")},
-        {STR("Struct"), STR("Field"), STR("/Script/CoreUObject")},
-        {STR("ScriptStruct"), STR("Struct"), STR("/Script/CoreUObject")},
-        {STR("Function"), STR("Struct"), STR("/Script/CoreUObject")},
-        {STR("Class"), STR("Struct"), STR("/Script/CoreUObject")},
-        {STR("DataTable"), STR("Object"), STR("/Script/Engine")},
-        {STR("Engine"), STR("Object"), STR("/Script/Engine")},
-    };
-    for (const auto& c : classes) {
-        auto* cls =
-            adopt(std::unique_ptr<UClass>(new UClass()), StringType(c.package) + STR(".") + c.name, true, nullptr);
-        cls->SuperStruct = c.super ? m_native_classes.at(c.super) : nullptr;
-        m_native_classes[c.name] = cls;
+    for (const auto& c : kNativeClasses) {
+        auto* cls = adopt(std::unique_ptr<UClass>(new UClass()), utf16_from_utf8<RC::CharType>(engine_class_path(c)),
+                          true, nullptr);
+        cls->SuperStruct = c.super.empty() ? nullptr : m_native_classes.at(utf16_from_utf8<RC::CharType>(c.super));
+        m_native_classes[utf16_from_utf8<RC::CharType>(c.name)] = cls;
     }
     UClass* class_class = m_native_classes.at(STR("Class"));
     for (auto& [name, cls] : m_native_classes)

@@ -19,12 +19,19 @@ void ProcessEventTable::call(UObject* context, UFunction* function, void* parms,
 {
     std::vector<std::uint64_t> handles;
     Hook::TCallbackIterationData<void> data(m_callbacks.detour());
+    bool post = false;
     auto invoke = [&](const auto& callback, Hook::TCallbackIterationData<void>& d) {
+        // Recorded before it runs: a callback that throws ran too.
+        const bool before = IterationAccess::prevented(d);
+        const std::size_t run = m_runs.size();
+        m_runs.push_back({RC::StringType(d.GetOwnerModName()), RC::StringType(d.GetCallbackName()), post, false});
         callback(d, context, function, parms);
+        m_runs[run].prevented = !post && !before && IterationAccess::prevented(d);
     };
     m_callbacks.run(data, false, gate, "ProcessEvent callback", handles, invoke);
     if (!IterationAccess::prevented(data))
         original();
+    post = true;
     m_callbacks.run(data, true, gate, "ProcessEvent callback", handles, invoke);
 }
 

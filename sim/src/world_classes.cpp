@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "sim/engine_paths.hpp"
 #include "sim/not_modelled.hpp"
 #include "sim/utf16.hpp"
 #include "sim/world.hpp"
@@ -20,7 +21,11 @@ UClass* ObjectRegistry::engine_class(StringViewType name, StringViewType super)
 {
     if (UClass* cls = native_class(name))
         return cls;
-    UClass* cls = create_class(STR("/Script/Engine.") + StringType(name), true, native_class(super));
+    StringType path = STR("/Script/Engine.") + StringType(name);
+    for (const auto& c : kEngineClasses)
+        if (utf16_from_utf8<RC::CharType>(c.name) == name)
+            path = utf16_from_utf8<RC::CharType>(engine_class_path(c));
+    UClass* cls = create_class(path, true, native_class(super));
     m_native_classes[StringType(name)] = cls;
     return cls;
 }

@@ -5,7 +5,8 @@
 // starts the count anew; B logs the brightest lantern of the level, F the
 // first one, C counts them; X puts every lantern out (ProcessEvent of its
 // Extinguish), but a broken one (its property bBroken) stays lit; N makes a
-// spare lantern like the first one.
+// spare lantern like the first one. A lantern of a class derived from the
+// lantern's holds its properties too: they are read InChain.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,7 +55,8 @@ public:
         ModAuthors = STR("ue4ss-sim example");
         Output::send<LogLevel::Normal>(STR("[LanternMod] started\n"));
         register_keydown_event(Input::Key::L, [this] {
-            Output::send<LogLevel::Normal>(STR("[LanternMod] lanterns lit: ") + to_text(m_lit) + STR("\n"));
+            // A formatted send: the host formats its arguments with {fmt}.
+            Output::send<LogLevel::Normal>(STR("[LanternMod] lanterns lit: {}\n"), m_lit);
         });
         register_keydown_event(Input::Key::B, [] { log_brightest(); });
         register_keydown_event(Input::Key::X, [] { extinguish_all(); });
@@ -62,8 +64,7 @@ public:
         register_keydown_event(Input::Key::C, [] {
             std::vector<UObject*> lanterns;
             UObjectGlobals::FindAllOf(STR("BP_Lantern_C"), lanterns);
-            Output::send<LogLevel::Normal>(STR("[LanternMod] lanterns in the level: ") +
-                                           to_text(static_cast<int32_t>(lanterns.size())) + STR("\n"));
+            Output::send<LogLevel::Normal>(STR("[LanternMod] lanterns in the level: {}\n"), lanterns.size());
         });
         register_keydown_event(Input::Key::F, [] {
             UObject* first = UObjectGlobals::FindFirstOf(STR("BP_Lantern_C"));
@@ -108,7 +109,7 @@ public:
             [](Hook::TCallbackIterationData<void>& data, UObject* lantern, UFunction* function, void*) {
                 if (function->GetName() != STR("Extinguish"))
                     return;
-                auto* broken = lantern->GetValuePtrByPropertyName<bool>(STR("bBroken"));
+                auto* broken = lantern->GetValuePtrByPropertyNameInChain<bool>(STR("bBroken"));
                 if (broken && *broken) {
                     data.PreventOriginalFunctionCall();
                     Output::send<LogLevel::Normal>(STR("[LanternMod] ") + lantern->GetName() +
@@ -126,15 +127,15 @@ private:
         UObject* brightest = nullptr;
         int32_t most = 0;
         for (UObject* lantern : lanterns) {
-            auto* brightness = lantern->GetValuePtrByPropertyName<int32_t>(STR("Brightness"));
+            auto* brightness = lantern->GetValuePtrByPropertyNameInChain<int32_t>(STR("Brightness"));
             if (brightness && (!brightest || *brightness > most)) {
                 brightest = lantern;
                 most = *brightness;
             }
         }
         if (brightest)
-            Output::send<LogLevel::Normal>(STR("[LanternMod] brightest lantern: ") + brightest->GetName() +
-                                           STR(" at ") + to_text(most) + STR("\n"));
+            Output::send<LogLevel::Normal>(STR("[LanternMod] brightest lantern: {} at {}\n"), brightest->GetName(),
+                                           most);
         else
             Output::send<LogLevel::Normal>(STR("[LanternMod] no lantern in the level\n"));
     }
@@ -149,7 +150,7 @@ private:
         FStaticConstructObjectParameters params(lantern_class, nullptr);
         params.Template = UObjectGlobals::FindFirstOf(STR("BP_Lantern_C"));
         UObject* spare = UObjectGlobals::StaticConstructObject(params);
-        auto* brightness = spare ? spare->GetValuePtrByPropertyName<int32_t>(STR("Brightness")) : nullptr;
+        auto* brightness = spare ? spare->GetValuePtrByPropertyNameInChain<int32_t>(STR("Brightness")) : nullptr;
         Output::send<LogLevel::Normal>(STR("[LanternMod] made ") +
                                        (spare ? spare->GetName() : StringType(STR("none"))) + STR(" at brightness ") +
                                        to_text(brightness ? *brightness : 0) + STR("\n"));
@@ -172,7 +173,7 @@ private:
         m_extinguish_ids = UObjectGlobals::RegisterHook(
             extinguish, [](UnrealScriptFunctionCallableContext&, void*) {},
             [](UnrealScriptFunctionCallableContext& context, void*) {
-                if (auto* brightness = context.Context->GetValuePtrByPropertyName<int32_t>(STR("Brightness")))
+                if (auto* brightness = context.Context->GetValuePtrByPropertyNameInChain<int32_t>(STR("Brightness")))
                     *brightness = 0;
                 Output::send<LogLevel::Normal>(STR("[LanternMod] ") + context.Context->GetName() + STR(" put out\n"));
             },
@@ -190,7 +191,7 @@ private:
             [this](UnrealScriptFunctionCallableContext& context, void*) {
                 ++m_lit;
                 int32_t brightness = context.GetParams<IgniteParams>().Brightness;
-                if (auto* kept = context.Context->GetValuePtrByPropertyName<int32_t>(STR("Brightness")))
+                if (auto* kept = context.Context->GetValuePtrByPropertyNameInChain<int32_t>(STR("Brightness")))
                     *kept = brightness;
                 StringType text = STR("[LanternMod] ") + context.Context->GetName() + STR(" lit at brightness ") +
                                   to_text(brightness) + STR("\n");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -63,7 +64,8 @@ private:
         void* custom;
     };
     std::map<const UFunction*, std::vector<Entry>> m_hooks;
-    std::map<const UFunction*, FunctionBody> m_bodies;
+    // Shared, so a body that destroys its own function runs to its end.
+    std::map<const UFunction*, std::shared_ptr<const FunctionBody>> m_bodies;
     std::int32_t m_next_id = 1;
 };
 

@@ -19,9 +19,24 @@ struct ProcessEventCallbackInfo {
     bool post;
 };
 
+// One run of a callback, as the stand-in records it: whose, and whether it kept
+// the original function from running.
+struct ProcessEventCallbackRun {
+    RC::StringType owner;
+    RC::StringType name;
+    bool post;
+    // The pre-callback that prevented the call: the first of the call whose
+    // PreventOriginalFunctionCall() took effect (a read-only one's does not).
+    bool prevented;
+};
+
 class RC_UE4SS_API ProcessEventTable {
 public:
-    void clear() { m_callbacks.clear(); }
+    void clear()
+    {
+        m_callbacks.clear();
+        m_runs.clear();
+    }
     // Destroys the foreign callables made in code `in_library` holds (sim::Callable::drop_if).
     void drop_callables(const CodeCheck& in_library);
     // The callback's handle (apart from the tick callbacks' handles), or
@@ -35,11 +50,14 @@ public:
     void call(RC::Unreal::UObject* context, RC::Unreal::UFunction* function, void* parms, CallGate& gate,
               const std::function<void()>& original);
     std::vector<ProcessEventCallbackInfo> callbacks() const;
+    // Every run of a callback since the last clear, in order.
+    const std::vector<ProcessEventCallbackRun>& runs() const { return m_runs; }
 
 private:
     CallbackList<void(RC::Unreal::Hook::TCallbackIterationData<void>&, RC::Unreal::UObject*, RC::Unreal::UFunction*,
                       void*)>
         m_callbacks{std::uint64_t{1} << 40, STR("ProcessEvent")};
+    std::vector<ProcessEventCallbackRun> m_runs;
 };
 
 } // namespace sim

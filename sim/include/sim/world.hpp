@@ -171,6 +171,8 @@ public:
         return m_process_events.add(callback, std::move(options), post);
     }
     std::vector<ProcessEventCallbackInfo> process_event_callbacks() const { return m_process_events.callbacks(); }
+    // Every run of a ProcessEvent callback since the world was reset, in order.
+    const std::vector<ProcessEventCallbackRun>& process_event_runs() const { return m_process_events.runs(); }
     // UObject::ProcessEvent: the pre-callbacks, the function as a Blueprint call
     // runs it (its hooks and body) unless a pre-callback prevented it, then the
     // post-callbacks. `params` is the caller's block (GetParmsSize() bytes).

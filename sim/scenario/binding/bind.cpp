@@ -47,11 +47,33 @@ public:
         rebind(next);
     }
 
+    // Marks what comes after `next` as bound to a world that changed: each
+    // event is bound again when it comes to run (bound_event), the closing
+    // expectations when they are checked, so a run is linear in its events
+    // however many destroy or make them.
     void rebind(std::size_t next)
     {
-        for (std::size_t i = next; i < m_plan.events.size(); ++i)
-            m_plan.events[i] = event(*m_plan.events[i].source);
-        m_plan.expect = expectations(m_scenario.expect);
+        m_plan.stale_from = std::min(m_plan.stale_from, next);
+        m_plan.expect_stale = true;
+    }
+
+    const BoundEvent& bound_event(std::size_t index)
+    {
+        BoundEvent& e = m_plan.events.at(index);
+        if (index >= m_plan.stale_from) {
+            e = event(*e.source);
+            m_plan.stale_from = index + 1;
+        }
+        return e;
+    }
+
+    const BoundExpectations& closing_expectations()
+    {
+        if (m_plan.expect_stale) {
+            m_plan.expect = expectations(m_scenario.expect);
+            m_plan.expect_stale = false;
+        }
+        return m_plan.expect;
     }
 
     void bind()
@@ -127,11 +149,9 @@ private:
     }
     void make_class(const ClassSpec& c, bool anew)
     {
-        UClass* super = nullptr;
-        if (auto it = m_objects.find(c.super); !c.super.empty() && it != m_objects.end())
-            super = static_cast<UClass*>(it->second); // a class of the scenario
-        else if (!c.super.empty())
-            super = World::get().engine_class_named(from_utf8(c.super));
+        UClass* super = !c.super_class.empty() ? static_cast<UClass*>(object(c.super_class))
+                        : c.super.empty()      ? nullptr
+                                               : World::get().engine_class_named(from_utf8(c.super));
         UClass* cls = World::get().create_class(from_utf8(c.path), anew || loaded(c.load), super);
         m_objects[c.name] = cls;
         if (!c.properties.empty())
@@ -450,6 +470,16 @@ void remake(const Scenario& scenario, BodyRecord& record, Plan& plan, const std:
 void rebind(const Scenario& scenario, BodyRecord& record, Plan& plan, std::size_t next)
 {
     Binder(scenario, record, plan).rebind(next);
+}
+
+const BoundEvent& bound_event(const Scenario& scenario, BodyRecord& record, Plan& plan, std::size_t index)
+{
+    return Binder(scenario, record, plan).bound_event(index);
+}
+
+const BoundExpectations& closing_expectations(const Scenario& scenario, BodyRecord& record, Plan& plan)
+{
+    return Binder(scenario, record, plan).closing_expectations();
 }
 
 } // namespace sim::scenario

@@ -1,5 +1,6 @@
 #pragma once
-// A scenario bound to the host's world, once, before it plays: the objects it
+// A scenario bound to the host's world before it plays (and what a destroy
+// or make changes, again as it comes): the objects it
 // declares made, and every object, function, property, exported field, name
 // and text it refers to resolved into the host's own terms. The runner plays
 // the plan; the scenario it was bound from stays alive meanwhile.
@@ -116,6 +117,11 @@ struct Plan {
     std::map<const UFunction*, const std::vector<FProperty*>*> properties;
     // The properties of each function, in order, as its body records them.
     std::vector<std::unique_ptr<std::vector<FProperty*>>> function_properties;
+    // Events from this index on, and the closing expectations when
+    // expect_stale, were bound before a destroy or make and are bound again
+    // when they come (bound_event, closing_expectations).
+    std::size_t stale_from = static_cast<std::size_t>(-1);
+    bool expect_stale = false;
 
     // A scenario name for a pointer, else null or its address.
     std::string name_of(const void* pointer) const;
@@ -140,11 +146,16 @@ void bind(const Scenario& scenario, BodyRecord& record, Plan& plan);
 
 // A "make" event as it runs: the named object made anew in the world from its
 // declaration (a class with its functions, a table with its rows), findable at
-// once, and the events from `next` on and the closing expectations bound again,
-// so that they refer to the new objects.
+// once, and the events from `next` on and the closing expectations marked to
+// be bound again, so that they refer to the new objects.
 void remake(const Scenario& scenario, BodyRecord& record, Plan& plan, const std::string& name, std::size_t next);
 // After a "destroy" event: the events from `next` on and the closing
-// expectations bound again, a destroyed object as null.
+// expectations marked to be bound again, a destroyed object as null.
 void rebind(const Scenario& scenario, BodyRecord& record, Plan& plan, std::size_t next);
+// The event at `index` as it is about to run, bound again first if a destroy
+// or make came before it. Events are taken in order.
+const BoundEvent& bound_event(const Scenario& scenario, BodyRecord& record, Plan& plan, std::size_t index);
+// The closing expectations, bound again first if a destroy or make came before.
+const BoundExpectations& closing_expectations(const Scenario& scenario, BodyRecord& record, Plan& plan);
 
 } // namespace sim::scenario

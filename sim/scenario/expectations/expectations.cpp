@@ -172,8 +172,9 @@ std::string quoted_list(const std::vector<std::string>& items, std::size_t from)
     return s + "]";
 }
 
+// `noun`: what one item is ("lookup", "run").
 void check_lookups(RunContext& run, const LookupExpect& x, const std::vector<std::string>& actual,
-                   const std::string& what)
+                   const std::string& what, const std::string& noun = "lookup")
 {
     switch (x.form) {
     case LookupExpect::Form::Sequence: {
@@ -182,9 +183,9 @@ void check_lookups(RunContext& run, const LookupExpect& x, const std::vector<std
             ++k;
         bool ok = actual == x.sequence;
         run.add(what + " (in order)", x.where, ok, [&] {
-            return "expected " + std::to_string(x.sequence.size()) + " lookups, got " + std::to_string(actual.size()) +
-                   "; the first difference is lookup " + std::to_string(k + 1) + "\n" +
-                   expected_actual(quoted_list(x.sequence, k), quoted_list(actual, k));
+            return "expected " + std::to_string(x.sequence.size()) + " " + noun + "s, got " +
+                   std::to_string(actual.size()) + "; the first difference is " + noun + " " + std::to_string(k + 1) +
+                   "\n" + expected_actual(quoted_list(x.sequence, k), quoted_list(actual, k));
         });
         return;
     }
@@ -207,8 +208,9 @@ void check_lookups(RunContext& run, const LookupExpect& x, const std::vector<std
 Marks RunContext::recorded() const
 {
     const auto& world = World::get();
-    return {capture->entries().size(), world.lookups().size(), world.function_lookups().size(),
-            capture->entries().size()};
+    return {capture->entries().size(),         world.lookups().size(),
+            world.function_lookups().size(),   capture->entries().size(),
+            world.process_event_runs().size(), world.process_event_runs().size()};
 }
 
 void advance_marks(Marks& mark, const Expectations& expect, const Marks& end)
@@ -221,6 +223,10 @@ void advance_marks(Marks& mark, const Expectations& expect, const Marks& end)
         mark.find_object = end.find_object;
     if (expect.function_by_name)
         mark.function_by_name = end.function_by_name;
+    if (expect.process_events && expect.process_events->runs)
+        mark.process_event_runs = end.process_event_runs;
+    if (expect.process_events && expect.process_events->prevented)
+        mark.process_event_prevented = end.process_event_prevented;
 }
 
 namespace {
@@ -339,6 +345,34 @@ void check_expectations(RunContext& run, const BoundExpectations& bound, const s
         };
         run.add(context + "tick callbacks", expect.ticks->where, actual == expect.ticks->callbacks,
                 [&] { return expected_actual(show(expect.ticks->callbacks), show(actual)); });
+    }
+    if (const auto& pe = expect.process_events) {
+        auto owner_name = [](const RC::StringType& owner, const RC::StringType& name) {
+            return to_display_utf8(owner) + "/" + to_display_utf8(name);
+        };
+        if (pe->registered) {
+            std::vector<std::string> actual;
+            for (const auto& c : World::get().process_event_callbacks())
+                actual.push_back(owner_name(c.owner, c.name));
+            std::vector<std::string> expected = *pe->registered;
+            run.add(context + "ProcessEvent callbacks registered", pe->registered_where, actual == expected,
+                    [&] { return expected_actual(quoted_list(expected, 0), quoted_list(actual, 0)); });
+        }
+        const auto& runs = World::get().process_event_runs();
+        auto covered = [&](std::size_t from, std::size_t to, bool prevented_only) {
+            std::vector<std::string> out;
+            for (std::size_t i = from; i < to && i < runs.size(); ++i)
+                if (!prevented_only || runs[i].prevented)
+                    out.push_back(owner_name(runs[i].owner, runs[i].name));
+            return out;
+        };
+        if (pe->runs)
+            check_lookups(run, *pe->runs, covered(begin.process_event_runs, end.process_event_runs, false),
+                          context + "ProcessEvent callback runs", "run");
+        if (pe->prevented)
+            check_lookups(run, *pe->prevented,
+                          covered(begin.process_event_prevented, end.process_event_prevented, true),
+                          context + "ProcessEvent callback runs that prevented the call", "run");
     }
     for (const auto& h : bound.hooks) {
         auto count = static_cast<std::int64_t>(World::get().hook_count(h.function));

@@ -11,12 +11,15 @@
 
 namespace sim::scenario {
 
-// Positions in what the host recorded: log entries, FindObject and GetFunctionByName lookups.
+// Positions in what the host recorded: log entries, FindObject and GetFunctionByName
+// lookups, runs of ProcessEvent callbacks (for runs and for preventions).
 struct Marks {
     std::size_t log = 0;
     std::size_t find_object = 0;
     std::size_t function_by_name = 0;
     std::size_t absent = 0;
+    std::size_t process_event_runs = 0;
+    std::size_t process_event_prevented = 0;
 };
 
 struct RunContext {

@@ -121,7 +121,8 @@ struct FunctionSpec {
 struct ClassSpec {
     std::string name;
     std::string path;
-    std::string super; // an engine class ("Actor", ...) or a class declared before it; empty: Object
+    std::string super;       // an engine class ("Actor", ...); empty: Object, or super_class
+    std::string super_class; // a class of the scenario (or imported), declared before this one; empty: none
     std::vector<FunctionSpec> functions;
     // Every object of the class holds them: placed by the stand-in after the
     // object's own members, or (imported) at the offsets of the game.
@@ -271,6 +272,16 @@ struct LookupExpect {
     std::string where;
 };
 
+// The ProcessEvent callbacks: those registered ("owner/name", exactly, in
+// registration order), and their runs and the runs that prevented the original
+// call, each as lookups are expected.
+struct ProcessEventExpect {
+    std::optional<std::vector<std::string>> registered;
+    std::string registered_where;
+    std::optional<LookupExpect> runs;
+    std::optional<LookupExpect> prevented;
+};
+
 struct Expectations {
     std::optional<LogExpect> log;
     std::optional<AbsentExpect> absent;
@@ -281,6 +292,7 @@ struct Expectations {
     std::vector<ExportExpect> exports;
     std::optional<TickExpect> ticks;
     std::vector<HookCountExpect> hooks;
+    std::optional<ProcessEventExpect> process_events;
 };
 
 struct CallSpec {

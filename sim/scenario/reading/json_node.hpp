@@ -9,6 +9,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -46,6 +47,18 @@ inline std::string quote_text(const std::string& text, char quote = '"')
         return quote + text + quote;
     auto paren = cut.rfind(" (");
     return quote + cut.substr(0, paren) + quote + cut.substr(paren);
+}
+
+// Names from the file as a message lists them: the first few, each shortened,
+// then how many more there are.
+inline std::string listed(const std::vector<std::string>& names, std::size_t shown = 8)
+{
+    std::string out;
+    for (std::size_t i = 0; i < names.size() && i < shown; ++i)
+        out += (i == 0 ? "" : ", ") + shortened(names[i]);
+    if (names.size() > shown)
+        out += " and " + std::to_string(names.size() - shown) + " more";
+    return out;
 }
 
 // A number as messages show it: the shortest form that reads back the same.
@@ -103,7 +116,7 @@ public:
         expect_object();
         auto it = m_value->find(key);
         if (it == m_value->end())
-            fail("missing key \"" + key + "\"");
+            fail("missing key " + quote_text(key));
         return Node(*it, m_path + "/" + escape(shortened(key)));
     }
 

@@ -15,9 +15,10 @@ public:
     {
         if (call)
             n.expect_keys({"log", "absent", "lookups", "after", "bodySaw", "rows", "objects", "exports",
-                           "tickCallbacks", "hooks"});
+                           "tickCallbacks", "hooks", "processEventCallbacks"});
         else
-            n.expect_keys({"log", "absent", "lookups", "rows", "objects", "exports", "tickCallbacks", "hooks"});
+            n.expect_keys({"log", "absent", "lookups", "rows", "objects", "exports", "tickCallbacks", "hooks",
+                           "processEventCallbacks"});
         Expectations x;
         if (n.has("log"))
             x.log = read_log(n.at("log"));
@@ -62,13 +63,31 @@ public:
             }
             x.ticks = std::move(t);
         }
+        if (n.has("processEventCallbacks")) {
+            Node p = n.at("processEventCallbacks");
+            p.expect_keys({"registered", "runs", "prevented"});
+            ProcessEventExpect pe;
+            if (p.has("registered")) {
+                Node list = p.at("registered");
+                list.expect_array();
+                pe.registered_where = list.where();
+                pe.registered.emplace();
+                for (std::size_t i = 0; i < list.size(); ++i)
+                    pe.registered->push_back(callback_name(list.at(i)));
+            }
+            if (p.has("runs"))
+                pe.runs = read_lookups(p.at("runs"), "\"owner/name\"");
+            if (p.has("prevented"))
+                pe.prevented = read_lookups(p.at("prevented"), "\"owner/name\"");
+            x.process_events = std::move(pe);
+        }
         if (n.has("hooks")) {
             Node h = n.at("hooks");
             h.expect_object();
             for (const auto& [key, _] : h.value().items()) {
                 Node v = h.at(key);
                 if (!m_symbols.find_function(key))
-                    v.fail("no function \"" + key + "\" is defined; write it as \"Class:Function\"");
+                    v.fail("no function " + quote_text(key) + " is defined; write it as \"Class:Function\"");
                 x.hooks.push_back({key, v.integer(0), v.where()});
             }
         }
@@ -76,6 +95,15 @@ public:
     }
 
 private:
+    // A ProcessEvent callback as "owner/name" (its FCallbackOptions' names).
+    static std::string callback_name(const Node& n)
+    {
+        std::string s = n.str();
+        if (s.find('/') == std::string::npos)
+            n.fail("expected \"owner/name\" of a ProcessEvent callback, e.g. \"LanternMod/keep broken lanterns lit\"");
+        return s;
+    }
+
     // [items] (exactly these, in order), {"count": n} or {"counts": {item: n}}.
     LookupExpect read_lookups(const Node& n, const char* item)
     {
@@ -190,9 +218,9 @@ private:
         r.table = t.nonempty_str();
         const std::string* row_struct = m_symbols.find_table(r.table);
         if (!row_struct)
-            t.fail("no table named \"" + r.table + "\" is defined in \"tables\"");
+            t.fail("no table named " + quote_text(r.table) + " is defined in \"tables\"");
         r.row = n.at("row").nonempty_str();
-        r.values = read_values(n.at("values"), *m_symbols.find_struct(*row_struct), "struct \"" + *row_struct + "\"",
+        r.values = read_values(n.at("values"), *m_symbols.find_struct(*row_struct), "struct " + quote_text(*row_struct),
                                m_symbols);
         return r;
     }
@@ -207,7 +235,7 @@ private:
         if (m_symbols.kind_of(o.object) != "object")
             obj.fail("no object named " + quote_text(o.object) + " is defined in \"objects\"");
         std::string cls = m_symbols.class_of(o.object);
-        o.values = read_values(n.at("values"), m_symbols.class_properties(cls), "class \"" + cls + "\"", m_symbols);
+        o.values = read_values(n.at("values"), m_symbols.class_properties(cls), "class " + quote_text(cls), m_symbols);
         return o;
     }
 
@@ -221,7 +249,7 @@ private:
         x.export_name = e.nonempty_str();
         const auto* layout = exported_layout(x.export_name);
         if (!layout)
-            e.fail("unknown export \"" + x.export_name + "\"; expected one of: " + exported_layout_names());
+            e.fail("unknown export " + quote_text(x.export_name) + "; expected one of: " + exported_layout_names());
         Node fields = n.at("fields");
         fields.expect_object();
         for (const auto& [key, _] : fields.value().items()) {
@@ -234,7 +262,7 @@ private:
                     field = &f;
             }
             if (!field)
-                v.fail("unknown field \"" + key + "\" of " + x.export_name + "; expected one of: " + list);
+                v.fail("unknown field " + quote_text(key) + " of " + x.export_name + "; expected one of: " + list);
             x.fields.push_back(read_field(v, *field));
         }
         return x;

@@ -47,6 +47,10 @@ public:
     void add_name(const Node& at, const std::string& name, const std::string& kind);
     // The item's name (its own, or the last part of its path) and path; fails on a path already used.
     std::pair<std::string, std::string> name_and_path(const Node& n);
+    // Takes an object path for an item (`by`: the "Class:Function" of a
+    // function, empty for another item); fails on a path already used or one
+    // the world makes of its own.
+    void claim_path(const Node& at, const std::string& path, const std::string& by);
     bool has_name(const std::string& name) const { return m_names.count(name) != 0; }
 
     void add_struct(const std::string& name, std::vector<Member> members)
@@ -55,7 +59,6 @@ public:
     }
     const Layout* find_struct(const std::string& name) const;
     void set_struct_size(const std::string& name, std::int64_t size) { m_structs[name].size = size; }
-    void add_class(const std::string& name, const std::string& path) { m_classes[name] = path; }
     // The end of the properties of a class's objects (with its super classes').
     void set_class_size(const std::string& name, std::int64_t size) { m_class_sizes[name] = size; }
     std::int64_t class_size(const std::string& name) const
@@ -63,11 +66,27 @@ public:
         auto it = m_class_sizes.find(name);
         return it == m_class_sizes.end() ? 0 : it->second;
     }
+    // `super_class`: the scenario class it derives from, or empty.
+    void add_class(const std::string& name, const std::string& path, const std::string& super_class)
+    {
+        m_classes[name] = path;
+        if (!super_class.empty())
+            m_class_supers[name] = super_class;
+    }
+    // A class's own properties; it holds its super class's too.
     void add_class_properties(const std::string& name, std::vector<Member> properties)
     {
-        m_class_properties[name] = Layout{std::move(properties)};
+        m_class_properties[name].members = std::move(properties);
     }
-    // The properties of a class's objects, its super classes' first (none: an empty layout).
+    // The scenario class a class derives from, or empty.
+    std::string super_of(const std::string& name) const
+    {
+        auto it = m_class_supers.find(name);
+        return it == m_class_supers.end() ? std::string() : it->second;
+    }
+    // A class and the scenario classes it derives from, the class first.
+    std::vector<std::string> class_chain(const std::string& name) const;
+    // The properties of a class, its super classes' first (none: an empty layout).
     const Layout& class_properties(const std::string& name) const
     {
         static const Layout none;
@@ -107,16 +126,17 @@ public:
 
 private:
     Scenario& m_out;
-    std::map<std::string, std::string> m_names; // every declared name and its kind
-    std::set<std::string, PathLess> m_paths;
+    std::map<std::string, std::string> m_names;           // every declared name and its kind
+    std::map<std::string, std::string, PathLess> m_paths; // path -> the function that has it, or empty
     std::map<std::string, Layout> m_structs;
-    std::map<std::string, std::string> m_classes; // name -> path
-    std::map<std::string, Layout> m_class_properties;
-    std::map<std::string, std::int64_t> m_class_sizes;
-    std::map<std::string, Layout> m_functions;    // "Class:Function" -> parameters
-    std::map<std::string, std::string> m_tables;  // name -> row struct
-    std::map<std::string, std::string> m_objects; // name -> class
-    std::set<std::string> m_own_load;             // "Class:Function" of functions with a load of their own
+    std::map<std::string, std::string> m_classes;      // name -> path
+    std::map<std::string, Layout> m_class_properties;  // with the super classes' properties
+    std::map<std::string, std::string> m_class_supers; // name -> its scenario super class
+    std::map<std::string, std::int64_t> m_class_sizes; // name -> the end of its objects' properties
+    std::map<std::string, Layout> m_functions;         // "Class:Function" -> parameters
+    std::map<std::string, std::string> m_tables;       // name -> row struct
+    std::map<std::string, std::string> m_objects;      // name -> class
+    std::set<std::string> m_own_load;                  // "Class:Function" of functions with a load of their own
     std::set<std::string> m_mod_names;
 };
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "sim/engine_paths.hpp"
+
 namespace sim::scenario {
 
 std::string short_name(const std::string& path)
@@ -22,18 +24,29 @@ bool PathLess::operator()(const std::string& a, const std::string& b) const
 void Symbols::add_name(const Node& at, const std::string& name, const std::string& kind)
 {
     if (!m_names.emplace(name, kind).second)
-        at.fail("the name \"" + name + "\" is already used by a " + m_names[name]);
+        at.fail("the name " + quote_text(name) + " is already used by a " + m_names[name]);
 }
 
 std::pair<std::string, std::string> Symbols::name_and_path(const Node& n)
 {
     std::string path = n.at("path").nonempty_str();
-    auto [taken, added] = m_paths.insert(path);
-    if (!added)
-        n.at("path").fail("the object path \"" + path + "\" is already used" +
-                          (*taken == path ? std::string() : " (as \"" + *taken + "\": case does not count)"));
+    claim_path(n.at("path"), path, "");
     std::string name = n.has("name") ? n.at("name").nonempty_str() : short_name(path);
     return {name, path};
+}
+
+void Symbols::claim_path(const Node& at, const std::string& path, const std::string& by)
+{
+    // The world makes these of its own: a scenario object there would fail
+    // only when the world is made.
+    if (std::string engine = engine_path_taken(path); !engine.empty())
+        at.fail("the object path " + quote_text(path) + " belongs to " + engine + ", which the stand-in makes");
+    auto [it, added] = m_paths.emplace(path, by);
+    if (!added)
+        at.fail("the object path " + quote_text(path) + " is already used" +
+                (it->first == path ? std::string() : " (as " + quote_text(it->first) + ": case does not count)") +
+                (it->second.empty() ? std::string() : " by the function " + quote_text(it->second)) +
+                (by.empty() ? std::string() : ", so the function " + quote_text(by) + " cannot take it"));
 }
 
 const Layout* Symbols::find_struct(const std::string& name) const
@@ -97,11 +110,23 @@ std::vector<std::string> Symbols::destroyed_with(const std::string& name, bool w
             if (key.compare(0, cls.size() + 1, cls + ":") == 0)
                 out.push_back(key);
     };
+    // A class takes the classes derived from it along, with theirs.
+    auto add_with_subclasses = [&](const std::string& top) {
+        std::vector<std::string> classes{top};
+        for (std::size_t i = 0; i < classes.size(); ++i) {
+            add_class(classes[i]);
+            for (const auto& [sub, super] : m_class_supers)
+                if (super == classes[i]) {
+                    classes.push_back(sub);
+                    out.push_back(sub);
+                }
+        }
+    };
     const std::string kind = kind_of(name);
     if (kind == "class")
-        add_class(name);
+        add_with_subclasses(name);
     else if (kind == "object" && with_class)
-        add_class(class_of(name));
+        add_with_subclasses(class_of(name));
     else if (kind == "struct")
         for (const auto& [table, row_struct] : m_tables)
             if (row_struct == name)
@@ -118,14 +143,24 @@ std::string Symbols::container_of(const std::string& name) const
         return class_of(name);
     if (kind == "table")
         return *find_table(name);
+    if (kind == "class")
+        return super_of(name);
     return {};
+}
+
+std::vector<std::string> Symbols::class_chain(const std::string& name) const
+{
+    std::vector<std::string> chain;
+    for (std::string c = name; !c.empty(); c = super_of(c))
+        chain.push_back(c);
+    return chain;
 }
 
 std::string Symbols::class_ref(const Node& n) const
 {
     std::string name = n.nonempty_str();
     if (!m_classes.count(name))
-        n.fail("no class named \"" + name + "\" is defined in \"classes\"");
+        n.fail("no class named " + quote_text(name) + " is defined in \"classes\"");
     return name;
 }
 
@@ -136,7 +171,8 @@ std::string Symbols::object_ref(const Node& n) const
     std::string name = n.nonempty_str();
     if (m_names.count(name) || m_functions.count(name))
         return name;
-    n.fail("no object named \"" + name + "\" is defined (classes, structs, tables, objects, or Class:Function)");
+    n.fail("no object named " + quote_text(name) +
+           " is defined (classes, structs, tables, objects, or Class:Function)");
 }
 
 std::string Symbols::mod_ref(const Node& n)
@@ -145,7 +181,7 @@ std::string Symbols::mod_ref(const Node& n)
     if (!m_out.mods)
         m_out.unlisted_mod_refs.emplace_back(name, n.where());
     else if (!m_mod_names.count(name))
-        n.fail("no mod named \"" + name + "\" is listed in \"mods\"");
+        n.fail("no mod named " + quote_text(name) + " is listed in \"mods\"");
     return name;
 }
 

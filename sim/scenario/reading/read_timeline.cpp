@@ -53,8 +53,8 @@ public:
             e.target = t.nonempty_str();
             if (m_symbols.find_function(e.target)) {
                 if (!m_symbols.has_own_load(e.target))
-                    t.fail("the function " + e.target + " loads and unloads with its class " +
-                           e.target.substr(0, e.target.find(':')) +
+                    t.fail("the function " + shortened(e.target) + " loads and unloads with its class " +
+                           shortened(e.target.substr(0, e.target.find(':'))) +
                            "; to load or unload it on its own, give it a \"load\" of its own in its class's "
                            "\"functions\" (\"start\", \"never\" or a time)");
             } else if (!m_symbols.has_name(e.target)) {
@@ -139,7 +139,7 @@ private:
             Node s = n.at("self");
             c.self = s.nonempty_str();
             if (!m_symbols.has_name(c.self))
-                s.fail("no object named \"" + c.self + "\" is defined");
+                s.fail("no object named " + quote_text(c.self) + " is defined");
         }
         Node f = n.at("function");
         std::string ref = f.nonempty_str();
@@ -147,20 +147,22 @@ private:
             c.cls = ref.substr(0, colon);
             c.function = ref.substr(colon + 1);
             if (!m_symbols.has_class(c.cls))
-                f.fail("no class named \"" + c.cls + "\" is defined in \"classes\"");
+                f.fail("no class named " + quote_text(c.cls) + " is defined in \"classes\"");
             if (!m_symbols.find_function(ref))
-                f.fail("class \"" + c.cls + "\" has no function \"" + c.function + "\"");
+                f.fail("class " + quote_text(c.cls) + " has no function " + quote_text(c.function));
         } else {
             c.function = ref;
-            std::string self_class = m_symbols.class_of(c.self);
-            if (!self_class.empty() && m_symbols.find_function(self_class + ":" + ref)) {
-                c.cls = self_class;
-            } else {
+            // The nearest class of self's chain that has it (an object of a
+            // derived class has its super classes' functions).
+            for (const auto& cls : m_symbols.class_chain(m_symbols.class_of(c.self)))
+                if (c.cls.empty() && m_symbols.find_function(cls + ":" + ref))
+                    c.cls = cls;
+            if (c.cls.empty()) {
                 std::vector<std::string> owners = m_symbols.classes_defining(ref);
                 if (owners.empty())
-                    f.fail("no class defines a function \"" + ref + "\"");
+                    f.fail("no class defines a function " + quote_text(ref));
                 if (owners.size() > 1)
-                    f.fail("several classes define \"" + ref + "\"; write it as \"Class:" + ref + "\"");
+                    f.fail("several classes define " + quote_text(ref) + "; write it as " + quote_text("Class:" + ref));
                 c.cls = owners[0];
             }
         }

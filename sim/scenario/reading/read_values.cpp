@@ -43,7 +43,7 @@ Kind parse_type(const Node& node)
     std::string s = node.str();
     auto it = types.find(s);
     if (it == types.end())
-        node.fail("unknown type \"" + s + "\"; expected one of: " + kTypes);
+        node.fail("unknown type " + quote_text(s) + "; expected one of: " + kTypes);
     return it->second;
 }
 
@@ -52,8 +52,8 @@ Notification parse_notification(const Node& node)
     std::string s = node.str();
     if (auto n = notification_named(s))
         return *n;
-    node.fail("unknown notification \"" + s +
-              "\"; expected one of: on_unreal_init, on_cpp_mods_loaded, on_update, on_ui_init, on_program_start");
+    node.fail("unknown notification " + quote_text(s) +
+              "; expected one of: on_unreal_init, on_cpp_mods_loaded, on_update, on_ui_init, on_program_start");
 }
 
 namespace {
@@ -165,10 +165,12 @@ std::vector<NamedLiteral> read_values(const Node& n, const Layout& layout, const
         Node v = n.at(key);
         const Member* m = layout.find(key);
         if (!m) {
-            std::string list;
+            std::vector<std::string> names;
             for (const auto& mm : layout.members)
-                list += (list.empty() ? "" : ", ") + mm.name;
-            v.fail("unknown member \"" + key + "\" of " + owner + (list.empty() ? "" : "; expected one of: " + list));
+                names.push_back(mm.name);
+            const std::string list = listed(names);
+            v.fail("unknown member " + quote_text(key) + " of " + owner +
+                   (list.empty() ? "" : "; expected one of: " + list));
         }
         if (!m->not_modelled.empty())
             v.fail("the member \"" + key + "\" of " + owner + " is of a type the stand-in does not model (" +

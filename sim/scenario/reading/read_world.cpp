@@ -8,6 +8,7 @@
 
 #include "scenario/model/folder_path.hpp"
 #include "scenario/model/targets.hpp"
+#include "scenario/reading/read_error.hpp"
 #include "scenario/reading/read_parts.hpp"
 
 namespace sim::scenario {
@@ -80,7 +81,7 @@ public:
             if (auto problem = folder_name_problem(mod.name); !problem.empty())
                 n.at("name").fail("expected a mod folder name the file system can take: " + problem);
             if (!names.insert(mod.name).second)
-                n.at("name").fail("mod \"" + mod.name + "\" is listed twice");
+                n.at("name").fail("mod " + quote_text(mod.name) + " is listed twice");
             if (n.has("fixture")) {
                 mod.fixture = n.at("fixture").nonempty_str();
                 if (mod.fixture->find_first_of("/\\:") != std::string::npos || *mod.fixture == "." ||
@@ -161,10 +162,14 @@ public:
         std::tie(c.name, c.path) = m_symbols.name_and_path(n);
         if (n.has("super")) {
             static const std::set<std::string> engine_classes = {"Actor", "ActorComponent", "SceneComponent", "World"};
-            c.super = n.at("super").nonempty_str();
-            if (engine_classes.count(c.super) == 0 && !m_symbols.has_class(c.super))
-                n.at("super").fail("a class's super is one of the engine's: Actor, ActorComponent, "
-                                   "SceneComponent or World, or a class declared before it");
+            const std::string super = n.at("super").nonempty_str();
+            if (m_symbols.has_class(super))
+                c.super_class = super; // a class of the scenario's own comes first
+            else if (engine_classes.count(super) != 0)
+                c.super = super;
+            else
+                n.at("super").fail("a class's super is a class declared before it in \"classes\" or one of the "
+                                   "engine's: Actor, ActorComponent, SceneComponent or World");
         }
         if (c.name.find(':') != std::string::npos)
             n.at(n.has("name") ? "name" : "path")
@@ -184,7 +189,7 @@ public:
                     f.at("name").fail("a function name holds no ':' (functions are named \"Class:Function\")");
                 for (const auto& other : c.functions)
                     if (other.name == fn.name)
-                        f.at("name").fail("the function \"" + fn.name + "\" is declared twice in this class");
+                        f.at("name").fail("the function " + quote_text(fn.name) + " is declared twice in this class");
                 if (f.has("params"))
                     fn.params = read_members(f.at("params"), "parameter");
                 std::int64_t size = layout_end(fn.params, true);
@@ -197,6 +202,7 @@ public:
                 }
                 fn.size = static_cast<std::int32_t>(size);
                 std::string key = c.name + ":" + fn.name;
+                m_symbols.claim_path(f.at("name"), c.path + ":" + fn.name, key);
                 if (f.has("load")) {
                     fn.load = read_load(f);
                     schedule_load(f, key, *fn.load);
@@ -207,8 +213,8 @@ public:
         }
         // The properties of a super class declared in the scenario come first.
         std::int64_t start = kObjectSize;
-        if (!c.super.empty() && m_symbols.has_class(c.super))
-            start = std::max<std::int64_t>(start, m_symbols.class_size(c.super));
+        if (!c.super_class.empty())
+            start = std::max<std::int64_t>(start, m_symbols.class_size(c.super_class));
         if (n.has("properties")) {
             Node list = n.at("properties");
             const bool placed = m_st.in_world; // imported: at the game's offsets
@@ -223,13 +229,20 @@ public:
                     c.properties[i].offset = -1; // the stand-in places them after the object's own members
             }
         }
-        // Objects of the class take values for its super classes' properties too.
-        std::vector<Member> chain;
-        if (!c.super.empty() && m_symbols.has_class(c.super))
-            chain = m_symbols.class_properties(c.super).members;
-        chain.insert(chain.end(), c.properties.begin(), c.properties.end());
-        if (!chain.empty())
-            m_symbols.add_class_properties(c.name, std::move(chain));
+        // Objects hold their super classes' properties first; a name is one property in the chain.
+        std::vector<Member> chain_properties =
+            c.super_class.empty() ? std::vector<Member>() : m_symbols.class_properties(c.super_class).members;
+        for (std::size_t i = 0; i < c.properties.size(); ++i) {
+            for (const auto& inherited : chain_properties)
+                if (inherited.name == c.properties[i].name)
+                    n.at("properties")
+                        .at(i)
+                        .at("name")
+                        .fail("the property " + quote_text(inherited.name) + " is already held by the super class " +
+                              quote_text(c.super_class));
+            chain_properties.push_back(c.properties[i]);
+        }
+        m_symbols.add_class_properties(c.name, std::move(chain_properties));
         std::int64_t size = start;
         for (const auto& p : c.properties)
             if (p.offset >= 0)
@@ -237,7 +250,7 @@ public:
         if (n.has("size"))
             size = std::max<std::int64_t>(size, n.at("size").integer(0, 1 << 24));
         c.size = static_cast<std::int32_t>(size);
-        m_symbols.add_class(c.name, c.path);
+        m_symbols.add_class(c.name, c.path, c.super_class);
         m_symbols.set_class_size(c.name, c.size);
         m_out.classes.push_back(std::move(c));
     }
@@ -259,7 +272,7 @@ public:
         t.row_struct = rs.nonempty_str();
         const Layout* row_struct = m_symbols.find_struct(t.row_struct);
         if (!row_struct)
-            rs.fail("no struct named \"" + t.row_struct + "\" is defined in \"structs\"");
+            rs.fail("no struct named " + quote_text(t.row_struct) + " is defined in \"structs\"");
         t.load = read_load(n);
         schedule_load(n, t.name, t.load);
         if (n.has("rows")) {
@@ -272,9 +285,10 @@ public:
                 row.name = r.at("name").nonempty_str();
                 for (const auto& other : t.rows)
                     if (other.name == row.name)
-                        r.at("name").fail("the row \"" + row.name + "\" is declared twice");
+                        r.at("name").fail("the row " + quote_text(row.name) + " is declared twice");
                 if (r.has("values"))
-                    row.values = read_values(r.at("values"), *row_struct, "struct \"" + t.row_struct + "\"", m_symbols);
+                    row.values =
+                        read_values(r.at("values"), *row_struct, "struct " + quote_text(t.row_struct), m_symbols);
                 t.rows.push_back(std::move(row));
             }
         }
@@ -300,7 +314,7 @@ public:
         schedule_load(n, o.name, o.load);
         if (n.has("values"))
             o.values =
-                read_values(n.at("values"), m_symbols.class_properties(o.cls), "class \"" + o.cls + "\"", m_symbols);
+                read_values(n.at("values"), m_symbols.class_properties(o.cls), "class " + quote_text(o.cls), m_symbols);
         m_symbols.add_object(o.name, o.cls);
         m_out.objects.push_back(std::move(o));
     }
@@ -318,7 +332,7 @@ private:
                 return load;
             if (s == "never")
                 return {LoadTime::When::Never, 0};
-            l.fail("expected \"start\", \"never\" or a time in seconds, got \"" + s + "\"");
+            l.fail("expected \"start\", \"never\" or a time in seconds, got " + quote_text(s));
         }
         if (!l.is_number())
             l.fail(std::string("expected \"start\", \"never\" or a time in seconds, got ") + l.kind());
@@ -377,7 +391,7 @@ private:
             m.name = n.at("name").nonempty_str();
             for (const auto& other : members)
                 if (other.name == m.name)
-                    n.at("name").fail(std::string("the ") + what + " \"" + m.name + "\" is declared twice");
+                    n.at("name").fail(std::string("the ") + what + " " + quote_text(m.name) + " is declared twice");
             if (n.at("type").is_string() && n.at("type").str() == "notModelled") {
                 m.not_modelled = n.at("dumpType").nonempty_str();
                 m.kind = Kind::Byte;
@@ -422,8 +436,8 @@ private:
                         continue; // bits of one byte
                     if (a < b + size_of(other) && b < a + size_of(m))
                         n.at("offset").fail(std::string("the ") + what + " at bytes " + std::to_string(a) + " to " +
-                                            std::to_string(a + size_of(m) - 1) + " overlaps \"" + other.name +
-                                            "\" at bytes " + std::to_string(b) + " to " +
+                                            std::to_string(a + size_of(m) - 1) + " overlaps " + quote_text(other.name) +
+                                            " at bytes " + std::to_string(b) + " to " +
                                             std::to_string(b + size_of(other) - 1) +
                                             "; the engine never lays out members that overlap");
                 }

@@ -91,7 +91,8 @@ public:
         if (ok)
             ok = play_frames();
         if (ok) {
-            check_expectations(m_run, m_plan.expect, "at the end: ", m_run.mark, m_run.recorded());
+            check_expectations(m_run, closing_expectations(m_scenario, m_record, m_plan), "at the end: ", m_run.mark,
+                               m_run.recorded());
             if (m_options.record && !m_scenario.expect.log)
                 keep_received(m_run, "/expect/log", false, false, m_run.mark.log, m_run.recorded().log);
         }
@@ -185,7 +186,7 @@ private:
             m_now = time;
             while (next < events.size() && events[next].source->frame == frame) {
                 ++next;
-                if (!play(events[next - 1], next))
+                if (!play(bound_event(m_scenario, m_record, m_plan, next - 1), next))
                     return false;
             }
             if (frame == deltas.size())
