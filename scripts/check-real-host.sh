@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Compiles every mod source with clang -fsyntax-only against a checkout of the
-# real UE4SS host (a Linux port of it: the upstream Windows tree keeps its
-# Unreal headers in a private submodule), prints each error with its class and
-# counts them by class.
+# real UE4SS host (a Linux port of it, or upstream: the upstream Windows tree
+# keeps its Unreal headers in a private submodule), prints each error with its
+# class and counts them by class.
 #
 #   bash scripts/check-real-host.sh [options] <host checkout>
 #
@@ -11,8 +11,17 @@
 #   --stdlib NAME       libc++ (default) or libstdc++: the port's standard library
 #   --include DIR       one more include folder (e.g. a {fmt} the tree fetches at build time)
 #   --define NAME[=V]   one more define (e.g. HAS_UI for a host built with its GUI)
+#   --revision REV      the tree's host revision, for a tree that is not a git checkout
+#   --probe             check scripts/check-real-host-probe.cpp instead of the mod's
+#                       sources: a source with faults of a mod's own kind, whose
+#                       errors the reference revision must class as the mod's
 #   --keep              keep the temporary folder (empty headers, compiler output) and print its path
 # Environment: JOBS=N compiles N sources at a time (default 4).
+#
+# The reference is the host revision the mod is written for: upstream
+# RE-UE4SS d7e7826d. Only against a tree of that revision is an error the
+# mod's own; against any other revision the host's API may have moved or
+# changed, so what the tree's headers do not settle is undecided.
 #
 # The include folders are the tree's own and nothing else: UE4SS/include and
 # generated_include, deps/{first,third}/*/include and generated_include, and
@@ -27,23 +36,32 @@
 # headers use, is aliased to std::thread when the compiler has none).
 #
 # Each error gets a class, in this order:
-#   tree: no header     the tree holds no such header (the fatal error of an include)
-#   tree: no name       the name the error is about appears in none of the tree's headers
-#   tree: other path    the tree has the name only in headers this source does not
-#                       reach, while the source includes a header the tree lacks: the
-#                       tree keeps it under another path
-#   tree: in its header the error stands in one of the tree's own headers
-#   tree: other form    the name is declared in a header this source includes, in
-#                       another form than the one the mod uses (signature, members)
-#   mod: no include     the tree declares the name in a header this source could
-#                       include but does not reach: the source must include it
-#   mod: unclassified   none of the above (the first error of a source without a name)
+#   tree: no header      a header that only the tree's headers include, and the
+#                        tree does not hold (one it fetches when configured, or
+#                        one of a submodule not checked out)
+#   tree: in its header  the error stands in one of the tree's headers, and no
+#                        line of the source instantiates what fails there
+#   undecided            the tree is of another revision than the reference, or
+#                        the source reaches a header the tree lacks, or one that
+#                        fails in the tree (its errors may follow from those);
+#                        a header the tree lacks in a folder that is empty in it
+#                        (the private Unreal submodule) is undecided as well
+#   mod: no header       the source includes a header the reference tree lacks
+#                        (in a folder the tree holds)
+#   mod: no include      the tree declares the name in a header the source does
+#                        not reach: the source must include it
+#   mod: no name         the name is in none of the tree's headers
+#   mod: other form      the name is declared in a header the source reaches, in
+#                        another form (signature, members), or a template of the
+#                        tree fails for the arguments the source gives it
+#   mod: unclassified    any other error in a source the reference tree compiles
 # An error without a name of its own (a parse error after another), or about
 # one of the mod's own names that the tree does not use, takes the class of the
 # error before it in the same source.
 #
-# Exit status: 0 when no error is the mod's own (errors of the tree may remain),
-# 1 when some are, 2 on bad usage.
+# Exit status: 1 when some error is the mod's own, 3 when none is but some are
+# undecided (nothing is proven either way), 0 when every error is the tree's or
+# there is none, 2 on bad usage.
 # A developer command: CI has no host tree.
 set -euo pipefail
 
@@ -53,6 +71,9 @@ stdlib=libc++
 extra=()
 keep=0
 tree=
+revision=
+probe_only=0
+reference=d7e7826d
 
 usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2; }
 
@@ -62,6 +83,8 @@ while (($#)); do
     --stdlib) stdlib=$2; shift 2 ;;
     --include) extra+=("-isystem" "$2"); shift 2 ;;
     --define) extra+=("-D$2"); shift 2 ;;
+    --revision) revision=$2; shift 2 ;;
+    --probe) probe_only=1; shift ;;
     --keep) keep=1; shift ;;
     -h|--help) usage ;;
     -*) echo "unknown option: $1" >&2; usage ;;
@@ -114,7 +137,21 @@ namespace std { using jthread = thread; }
 #endif
 EOF2
 
+# The tree's revision: its git HEAD when it is a checkout of its own, else --revision.
+tree_revision=$revision
+if [[ -z $tree_revision && $(git -C "$tree" rev-parse --show-toplevel 2>/dev/null) == "$tree" ]]; then
+  tree_revision=$(git -C "$tree" rev-parse HEAD)
+fi
+is_reference=0
+if ((${#tree_revision} >= 7)) && [[ $tree_revision == "$reference"* || $reference == "$tree_revision"* ]]; then
+  is_reference=1
+fi
 echo "host tree: $tree ($(git -C "$tree" log -1 --format='%h %cs' 2>/dev/null || echo 'not a git work tree'))"
+if ((is_reference)); then
+  echo "reference: upstream RE-UE4SS $reference; this tree is of that revision"
+else
+  echo "reference: upstream RE-UE4SS $reference; this tree: ${tree_revision:-unknown (give --revision)}, another revision: no error in a mod source is decided as the mod's"
+fi
 echo "compiler:  $cxx $("$cxx" -dumpversion), ${stdflags[*]}"
 ((no_unreal)) && echo "deps/first/Unreal is empty (a private submodule upstream): every Unreal header is missing, so only the UE4SS side is checked"
 
@@ -138,7 +175,32 @@ defines=(-DUE_GAME -DUE_BUILD_SHIPPING -DPLATFORM_LINUX -DPLATFORM_UNIX -DLINUX
 flags=(-std=c++20 "${stdflags[@]}" -fsyntax-only -fms-extensions -fPIC -w -ferror-limit=0
        -fno-color-diagnostics -fno-caret-diagnostics -H -include "$work/jthread-prelude.hpp")
 
-mapfile -t sources < <(cd "$project" && find host mod bridge anim core -name '*.cpp' ! -name '*_windows.cpp' | sort)
+if ((probe_only)); then
+  scanned=(scripts/check-real-host-probe.cpp)
+  sources=(scripts/check-real-host-probe.cpp)
+else
+  scanned=(host mod bridge anim core include)
+  mapfile -t sources < <(cd "$project" && find host mod bridge anim core -name '*.cpp' ! -name '*_windows.cpp' | sort)
+fi
+# Folders of the tree that are empty or absent (a submodule not checked out):
+# a header missing there may or may not exist in the host.
+empty_parts=()
+while IFS= read -r r; do
+  [[ -n $r && ! -d $tree/$r || -z $(ls -A "$tree/$r" 2>/dev/null) ]] && empty_parts+=("$(basename "$r")")
+done < <(sed -n -E 's/^[[:space:]]*path[[:space:]]*=[[:space:]]*(.*[^[:space:]])[[:space:]]*$/\1/p' "$tree/.gitmodules" 2>/dev/null)
+for r in "$tree"/deps/first/* "$tree"/deps/third/*; do
+  [[ -d $r && -z $(ls -A "$r") ]] && empty_parts+=("$(basename "$r")")
+done
+# Whether a source of the mod includes the header itself (else only the
+# tree's headers do).
+mod_includes() {
+  (cd "$project" && grep -rqF "#include <$1>" "${scanned[@]}")
+}
+in_empty_part() {
+  local p
+  for p in ${empty_parts[@]+"${empty_parts[@]}"}; do [[ $1 == "$p"/* ]] && return 0; done
+  return 1
+}
 jobs=${JOBS:-4}
 compile_all() {
   local running=0 i
@@ -167,7 +229,7 @@ in_tree() {
 }
 while IFS= read -r header; do
   in_tree "$header" || stand_in "$header" || true
-done < <(cd "$project" && grep -hoE '^#include <[^>]+>' host mod bridge anim core include -r | sed 's/#include <\(.*\)>/\1/' | sort -u |
+done < <(cd "$project" && grep -hoE '^#include <[^>]+>' -r "${scanned[@]}" | sed 's/#include <\(.*\)>/\1/' | sort -u |
          while read -r h; do printf '#include <%s>\n' "$h" | "$cxx" -x c++ -std=c++20 "${stdflags[@]}" -fsyntax-only - >/dev/null 2>&1 || echo "$h"; done)
 for round in 1 2 3 4; do
   compile_all
@@ -178,26 +240,29 @@ for round in 1 2 3 4; do
   ((new)) || break
 done
 
-# What the current host's headers hold, from the stand-in host (sim/include),
-# which declares each name in the header where the host does: for each header
-# the tree lacks, the stand-in headers it reaches.
-declare -A closure=()
-for header in "${!lacking[@]}"; do
-  [[ -f $project/sim/include/$header ]] || continue
-  closure[$header]=$(printf '#include <%s>\n' "$header" |
-    "$cxx" -x c++ -std=c++20 "${stdflags[@]}" -fsyntax-only -w -H -I"$project/sim/include" - 2>&1 |
-    sed -n -E 's/^\.+ (.*)$/\1/p' | xargs -r realpath -m | sed -n "s|^$project/sim/include/||p" | tr '\n' ' ')
-  closure[$header]+=" $header"
-done
-
 # Pass 1: every error, with the name it is about (the first quoted name of
-# the usual messages), and the headers each source reaches.
+# the usual messages), whether a line of the mod's own instantiates it (a note
+# "requested here" at a file that is not the tree's), and the headers each
+# source reaches.
 name_of() {
   sed -n -E "s/.*(undeclared identifier|unknown type name|no type named|no member named|no template named|no matching (member )?function for call to|no matching constructor for initialization of|member access into incomplete type|incomplete type) '([^']*)'.*/\3/p" <<<"$1" |
     sed -E 's/<.*//; s/^.*:://'
 }
-declare -a e_src=() e_line=() e_name=()
-declare -A reached=() reached_lacking=()
+# Prints "<0|1><TAB><error line>" for each error of a compiler output.
+errors_with_origin() {
+  awk -v tree="$tree/" -v absent="$absent/" '
+    function flush() { if (have) print from_mod "\t" err; have = 0 }
+    /(^|: )(fatal )?error: / { flush(); err = $0; have = 1; from_mod = 0; next }
+    / note: .*requested here/ {
+      file = $0; sub(/:[0-9]+:[0-9]+: note: .*/, "", file)
+      if (have && index(file, tree) != 1 && index(file, absent) != 1 && file !~ /^\/usr\//) from_mod = 1
+      next
+    }
+    END { flush() }' "$1"
+}
+declare -a e_src=() e_line=() e_name=() e_from_mod=()
+declare -A reached=() reached_lacking=() tree_failed=()
+tree_root=$(realpath -m "$tree")
 for i in "${!sources[@]}"; do
   out=$work/out/$i
   mapfile -t headers < <(sed -n -E 's/^\.+ (.*)$/\1/p' "$out" | (cd "$project" && xargs -r realpath -m) | sort -u)
@@ -206,38 +271,41 @@ for i in "${!sources[@]}"; do
     [[ $h == "$absent"/* ]] && reached_lacking[$i]+=" ${h#"$absent"/}"
   done
   for h in ${reached_lacking[$i]:-}; do
-    e_src+=("$i"); e_line+=("$absent/$h: error: not in the host tree: <$h>"); e_name+=("")
+    e_src+=("$i"); e_line+=("$absent/$h: error: not in the host tree: <$h>"); e_name+=(""); e_from_mod+=(0)
   done
-  while IFS= read -r line; do
-    e_src+=("$i"); e_line+=("$line"); e_name+=("$(name_of "${line#*error: }")")
-  done < <(grep -E '(^|: )(fatal )?error: ' "$out" || true)
+  while IFS=$'\t' read -r from_mod line; do
+    e_src+=("$i"); e_line+=("$line"); e_name+=("$(name_of "${line#*error: }")"); e_from_mod+=("$from_mod")
+    where=${line%%: *}
+    where=${where%%:*}
+    if [[ $from_mod == 0 && $(realpath -m "$where" 2>/dev/null || echo "$where") == "$tree_root"/* ]]; then
+      tree_failed[$i]=1
+    fi
+  done < <(errors_with_origin "$out")
 done
 
 for header in $(printf '%s\n' ${reached_lacking[@]+"${reached_lacking[@]}"} | tr ' ' '\n' | sort -u); do
   echo "not in tree: <$header> (an empty header stands in for it)"
 done
 
-# The tree's headers and the stand-in's that hold each name, in one pass each.
+# The tree's headers that hold each name, and the mod's own names, in one pass each.
 printf '%s\n' "${e_name[@]}" | { grep -v '^$' || true; } | sort -u >"$work/names"
-declare -A tree_holders=() sim_holders=() own_names=()
+declare -A tree_holders=() own_names=()
 if [[ -s $work/names ]]; then
   while IFS=: read -r file name; do
     tree_holders[$name]+=" $(realpath -m "$file")"
-  done < <(grep -rowF -f "$work/names" --include='*.hpp' --include='*.h' --include='*.inl' "${tree_includes[@]}" 2>/dev/null | sort -u)
+  done < <(grep -rHowF -f "$work/names" --include='*.hpp' --include='*.h' --include='*.inl' "${tree_includes[@]}" 2>/dev/null | sort -u)
   while IFS=: read -r file name; do
     own_names[$name]=1
-  done < <(cd "$project" && grep -rowF -f "$work/names" host mod bridge anim core include 2>/dev/null | sort -u)
-  while IFS=: read -r file name; do
-    sim_holders[$name]+=" ${file#"$project/sim/include/"}"
-  done < <(grep -rowF -f "$work/names" "$project/sim/include" 2>/dev/null | sort -u)
+  done < <(cd "$project" && grep -rHowF -f "$work/names" "${scanned[@]}" 2>/dev/null | sort -u)
 fi
 
 # Pass 2: the class of each error.
-classes=("tree: no header" "tree: no name" "tree: other path" "tree: in its header" "tree: other form"
-         "mod: no include" "mod: unclassified")
+classes=("tree: no header" "tree: in its header" "undecided" "mod: no header" "mod: no include" "mod: no name" "mod: other form"
+         "mod: unclassified")
 declare -A count=() distinct_count=() seen=() errors_of=()
 total=0
 mod_errors=0
+undecided=0
 previous_src=-1
 class=
 for k in "${!e_line[@]}"; do
@@ -249,38 +317,48 @@ for k in "${!e_line[@]}"; do
   message=${line#*error: }
   ((i == previous_src)) || class=
   previous_src=$i
+  # The errors of a source are decided as the mod's only against the reference
+  # tree, when the tree holds every header the source reaches and none of them
+  # fails on its own.
+  decidable=0
+  ((is_reference)) && [[ -z ${reached_lacking[$i]:-} && -z ${tree_failed[$i]:-} ]] && decidable=1
   if [[ $where == "$absent"/* || $message == *"' file not found"* ]]; then
-    class="tree: no header"
-  elif [[ $(realpath -m "$where" 2>/dev/null || echo "$where") == "$(realpath -m "$tree")"/* ]]; then
-    class="tree: in its header"
+    header=${where#"$absent"/}
+    [[ $message == *"' file not found"* ]] && header=$(sed -E "s/.*'([^']*)' file not found.*/\1/" <<<"$message")
+    if ! mod_includes "$header"; then
+      class="tree: no header"
+    elif ((is_reference)) && ! in_empty_part "$header"; then
+      class="mod: no header"
+    else
+      class="undecided"
+    fi
+  elif [[ $(realpath -m "$where" 2>/dev/null || echo "$where") == "$tree_root"/* ]]; then
+    if [[ ${e_from_mod[$k]} == 1 ]]; then
+      # A template of the tree, given the source's arguments.
+      if ((is_reference)) && [[ -z ${reached_lacking[$i]:-} ]]; then class="mod: other form"; else class="undecided"; fi
+    else
+      class="tree: in its header"
+    fi
+  elif ((!decidable)); then
+    class="undecided"
   elif [[ -n $name ]]; then
     held=${tree_holders[$name]:-}
-    if [[ -z $held && -z ${sim_holders[$name]:-} && -n ${own_names[$name]:-} ]]; then
+    if [[ -z $held && -n ${own_names[$name]:-} ]]; then
       # One of the mod's own names (a parameter, a function): the error follows
       # from the one before it, whose class it takes.
       [[ -n $class ]] || class="mod: unclassified"
     elif [[ -z $held ]]; then
-      class="tree: no name"
+      class="mod: no name"
     else
       reached_one=0
       for h in $held; do [[ ${reached[$i]} == *" $h "* ]] && reached_one=1; done
-      lacked=0
-      for l in ${reached_lacking[$i]:-}; do
-        for h in ${sim_holders[$name]:-}; do [[ " ${closure[$l]:-} " == *" $h "* ]] && lacked=1; done
-      done
-      if ((reached_one)); then
-        class="tree: other form"
-      elif ((lacked)); then
-        class="tree: other path"
-      else
-        class="mod: no include"
-      fi
+      if ((reached_one)); then class="mod: other form"; else class="mod: no include"; fi
     fi
   elif [[ -z $class ]]; then
     class="mod: unclassified"
   fi
   shown=$(sed "s|$project/||; s|$tree/|<host>/|; s|$absent/|<absent>/|" <<<"$line")
-  if [[ -n $name && ( $class == "mod: no include" || $class == "tree: other path" ) ]]; then
+  if [[ -n $name && $class == "mod: no include" ]]; then
     # The header named after the name first, if the tree has one.
     for h in $(printf '%s\n' ${tree_holders[$name]} | awk -v n="/$name.hpp" '{ print (substr($0, length($0) - length(n) + 1) == n ? 0 : 1), $0 }' | sort -s -k1,1n | cut -d' ' -f2); do
       for d in "${tree_includes[@]}"; do
@@ -297,6 +375,7 @@ for k in "${!e_line[@]}"; do
   fi
   total=$((total + 1))
   [[ $class == mod:* ]] && mod_errors=$((mod_errors + 1))
+  [[ $class == undecided ]] && undecided=$((undecided + 1))
 done
 failed=0
 for i in "${!sources[@]}"; do
@@ -309,5 +388,6 @@ echo "errors by class (all, distinct: same place, same message):"
 for c in "${classes[@]}"; do
   printf '  %-20s %5d %5d\n' "$c" "${count[$c]:-0}" "${distinct_count[$c]:-0}"
 done
-echo "total: $total error(s) in $failed of ${#sources[@]} source(s), ${#seen[@]} distinct; $mod_errors of the mod's own"
-((mod_errors == 0))
+echo "total: $total error(s) in $failed of ${#sources[@]} source(s), ${#seen[@]} distinct; $mod_errors of the mod's own, $undecided undecided"
+((mod_errors == 0)) || exit 1
+((undecided == 0)) || exit 3

@@ -26,7 +26,7 @@ template <typename Functions>
 void AddFunctionRows(const Functions& functions, std::vector<Row>& parameters, std::vector<Row>& refusals)
 {
     using namespace MLoaf::Contract;
-    for (const Function& f : functions)
+    for (const MLoaf::Contract::Function& f : functions)
         for (const Parameter& p : f.parameters) {
             parameters.push_back({std::string(f.name), std::string(f.owner), std::string(p.name),
                                   std::string(TypeName(p.type)), std::to_string(p.offset),

@@ -16,6 +16,7 @@
 #include <DynamicOutput/Output.hpp>
 #include <UE4SSProgram.hpp>
 
+#include "sim/mod_calls.hpp"
 #include "support/mod_session.hpp"
 
 namespace {
@@ -408,3 +409,29 @@ TEST_F(Callables, ACallbackUnregistersAnotherButItsOwnIdFromInsideIsRefusedAndRe
 }
 
 } // namespace
+
+// What a crash or a violation names: the innermost call into a mod (a host
+// callback inside it names the mod's call), its names escaped, and the text
+// cut to the buffer a signal handler gives it.
+TEST(ModCalls, TheInnermostCallIntoAModIsNamedCutToItsBuffer)
+{
+    EXPECT_FALSE(sim::ModCall::active());
+    EXPECT_EQ(sim::ModCall::describe(), "");
+    {
+        sim::ModCall start("start_mod", RC::StringViewType(STR("Outer")));
+        EXPECT_EQ(sim::ModCall::describe(), "mod Outer, in start_mod");
+        const RC::CharType name[] = {'I', 'n', 0, 'n', 'e', 'r'};
+        sim::ModCall tick("engine tick callback", RC::StringViewType(name, 6), STR("Own"), STR("Hook"));
+        EXPECT_EQ(sim::ModCall::describe(), "mod In\\u0000ner, in engine tick callback Own/Hook");
+        {
+            sim::ModCall listener("delete listener", RC::StringViewType());
+            EXPECT_EQ(sim::ModCall::describe(), "mod In\\u0000ner, in engine tick callback Own/Hook");
+        }
+        char small[12];
+        EXPECT_EQ(sim::ModCall::describe(small, sizeof small), 11u);
+        EXPECT_STREQ(small, "mod In\\u000");
+    }
+    EXPECT_FALSE(sim::ModCall::active());
+    sim::ModCall host("create listener", RC::StringViewType());
+    EXPECT_EQ(sim::ModCall::describe(), "code of no loaded mod, in create listener");
+}

@@ -1,6 +1,7 @@
 // Declarations of the host's API that a mod may rely on, as the real host has
 // them: this file only compiles (its functions are never called). A stand-in
 // header that loses one breaks the build.
+#include <cstdint>
 #include <filesystem>
 #include <type_traits>
 #include <utility>
@@ -13,13 +14,24 @@
 #include <Unreal/CoreUObject/UObject/FStrProperty.hpp>
 #include <Unreal/CoreUObject/UObject/UnrealType.hpp>
 #include <Unreal/Engine/UDataTable.hpp>
+#include <Function/Function.hpp>
 #include <Unreal/AActor.hpp>
+#include <Unreal/BPMacros.hpp>
+#include <Unreal/Core/Templates/Atomic.hpp>
+#include <Unreal/FMemory.hpp>
+#include <Unreal/FWeakObjectPtr.hpp>
+#include <Unreal/UObjectArray.hpp>
 #include <Unreal/FField.hpp>
 #include <Unreal/FOutputDevice.hpp>
 #include <Unreal/GameplayStatics.hpp>
 #include <Unreal/Hooks/Hooks.hpp>
 #include <Unreal/TObjectPtr.hpp>
+#include <Unreal/Quat.hpp>
+#include <Unreal/Rotator.hpp>
+#include <Unreal/Transform.hpp>
 #include <Unreal/UObject.hpp>
+#include <Unreal/UnrealCoreStructs.hpp>
+#include <Unreal/UnrealVersion.hpp>
 
 namespace mloaf_signatures {
 using namespace RC;
@@ -34,6 +46,42 @@ template <typename>
 constexpr bool has_tab_name(...)
 {
     return false;
+}
+
+template <typename T>
+constexpr auto has_const_get_x(int) -> decltype(std::declval<const T&>().GetX(), true)
+{
+    return true;
+}
+template <typename>
+constexpr bool has_const_get_x(...)
+{
+    return false;
+}
+
+// The text casts are templates that check the unit's size and keep constness.
+[[maybe_unused]] void Text(const std::uint16_t* in, std::uint16_t* out)
+{
+    static_assert(std::is_same_v<decltype(ToCharTypePtr(in)), const CharType*>);
+    static_assert(std::is_same_v<decltype(ToCharTypePtr(out)), CharType*>);
+    [[maybe_unused]] const std::uint16_t* back = FromCharTypePtr<std::uint16_t>(ToCharTypePtr(in));
+    [[maybe_unused]] std::uint16_t* writable = FromCharTypePtr<std::uint16_t>(ToCharTypePtr<std::uint16_t>(out));
+}
+
+// The value types: components in a buffer sized for doubles, laid out by the
+// engine version, through getters and setters.
+[[maybe_unused]] void Values(const FRotator& rotator)
+{
+    static_assert(sizeof(FVector) == 24 && sizeof(FQuat) == 32 && sizeof(FRotator) == 24);
+    static_assert(sizeof(FTransform) == 96 && alignof(FTransform) == 16);
+    static_assert(!has_const_get_x<FVector>(0) && has_const_get_x<FQuat>(0));
+    [[maybe_unused]] FQuat turned(rotator);
+    turned = rotator.Quaternion();
+    [[maybe_unused]] int32 sizes = FVector::StaticSize() + FQuat::StaticSize() + FRotator::StaticSize() +
+                                   FTransform::StaticSize();
+    [[maybe_unused]] FVector::AsPre500 narrow(1, 2, 3);
+    [[maybe_unused]] FTransform_As500Plus wide;
+    [[maybe_unused]] bool old_engine = Version::IsBelow(5, 0) || Version::IsAtLeast(Version::Major, Version::Minor);
 }
 
 // Every shape of send; the plain one is the one non-template overload.
@@ -138,6 +186,72 @@ struct Keys : CppUserModBase {
     device.Logf(STR("%d"), 1);
     device.Logf(ELogVerbosity::Warning, STR("%d"), 2);
 }
+
+// The object array, its items and weak pointers, as recent mods use them.
+[[maybe_unused]] void ObjectArray(UObject* object, const UObject* seen)
+{
+    static_assert(std::is_same_v<UObjectArray, FUObjectArray>);
+    FUObjectItem* item = GUObjectArray.IndexToObject(object->GetInternalIndex());
+    [[maybe_unused]] bool flags = item->IsRootSet() || item->IsPendingKill() || item->IsUnreachable() ||
+                                  item->IsValid() || item->HasAnyFlags(EInternalObjectFlags::RootSet);
+    [[maybe_unused]] int32 serial = FUObjectArray::AllocateSerialNumber(0) + item->GetSerialNumber();
+    flags = FUObjectArray::IsStale(item, true) || UObjectArray::IsValid(item, false);
+    FWeakObjectPtr weak(object);
+    weak = seen;
+    [[maybe_unused]] UObject* got = weak.Get(true);
+    flags = weak.IsStale() || weak.IsStale(false, true);
+    weak.Reset();
+    [[maybe_unused]] TWeakObjectPtr<UClass> typed(static_cast<UClass*>(nullptr));
+}
+
+// GetSuperStruct hands out the member; Cast takes an object type.
+template <typename T>
+concept castable = requires(UObject* o)
+{
+    Cast<T>(o);
+};
+[[maybe_unused]] void Structures(UStruct& structure)
+{
+    static_assert(std::is_same_v<decltype(structure.GetSuperStruct()), UStruct*&>);
+    static_assert(castable<AActor> && !castable<int>);
+    static_assert(UObjectPointerDerivative<AActor*> && UObjectDerivative<UClass> && UClassDerivative<UClass>);
+}
+
+// RC::Function, TAtomic and the Blueprint call macros.
+int Twice(int value)
+{
+    return 2 * value;
+}
+struct Caller : UObject {
+    auto CallIt(int32 Value) -> int32
+    {
+        UE_BEGIN_SCRIPT_FUNCTION_BODY("/Game/Lib.Lib_C:CallIt")
+        UE_COPY_PROPERTY(Value, int32)
+        UE_CALL_FUNCTION()
+        UE_RETURN_PROPERTY(int32)
+    }
+};
+[[maybe_unused]] void Utilities()
+{
+    Function<int(int)> call(&Twice);
+    [[maybe_unused]] int four = call(2);
+    call.assign_temp_address(&Twice);
+    call.reset_address();
+    [[maybe_unused]] bool ready = call.is_ready();
+    TAtomic<int32> counter{0};
+    ++counter;
+    counter += 2;
+    [[maybe_unused]] int32 before = counter.Exchange(7);
+    [[maybe_unused]] int32 now = counter.Load(EMemoryOrder::Relaxed);
+    TAtomic<UObject*> pointer{nullptr};
+    pointer = nullptr;
+}
+
+#if defined(_WIN32)
+// The container headers bring the Win32 API, in its wide form.
+static_assert(std::is_same_v<::TCHAR, wchar_t>);
+[[maybe_unused]] auto* const wide_api = &::GetModuleHandleW;
+#endif
 
 static_assert(std::is_abstract_v<Mod>);
 static_assert(!std::is_constructible_v<CppMod, CppMod&>);

@@ -1,6 +1,8 @@
 // Hot reload as the host does it: uninstall_mod, unload the library, load it
 // again, start_mod. Nothing the unloaded library registered may stay behind.
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -105,8 +107,18 @@ TEST(Reload, TheHostRefusesAndReportsCallsIntoAnUnloadedLibrary)
     sim::ParamBlock params(*leak);
     world.call(leak, nullptr, params);
     EXPECT_TRUE(body_ran);
-    EXPECT_EQ(world.violations().size(), 3u); // the tick callback, the pre- and the post-callback
-    EXPECT_EQ(loader.errors().size(), 3u);
+    // The tick callback, the pre- and the post-callback, each named by its mod
+    // and the names it was registered with (a hook by its function).
+    EXPECT_EQ(world.violations(),
+              (std::vector<std::string>{
+                  "refused a call into unloaded code: engine tick callback Leaky/Leaky_Tick, of mod Leaky",
+                  "refused a call into unloaded code: hook pre-callback of "
+                  "/Game/Leaky/Leaky_Library.Leaky_Library_C:Leak, of mod Leaky",
+                  "refused a call into unloaded code: hook post-callback of "
+                  "/Game/Leaky/Leaky_Library.Leaky_Library_C:Leak, of mod Leaky"}));
+    ASSERT_EQ(loader.errors().size(), 3u);
+    EXPECT_EQ(loader.errors()[0].rfind("refused a call into the unloaded library of mod Leaky (code at 0x", 0), 0u)
+        << loader.errors()[0];
 }
 
 TEST(Reload, CapturingLambdasOfAnUnloadedLibraryAreRefusedAndTheWorldResetsWithoutThem)
@@ -121,16 +133,16 @@ TEST(Reload, CapturingLambdasOfAnUnloadedLibraryAreRefusedAndTheWorldResetsWitho
     auto& loader = session.load();
     session.notify(sim::Notification::UnrealInit);
     ASSERT_EQ(world.hook_count(captured), 1u);
-    ASSERT_EQ(world.process_event_callbacks().size(), 1u);
+    ASSERT_EQ(world.process_event_callbacks().size(), 2u); // a plain function's and a lambda
     ASSERT_TRUE(loader.unload(STR("Leaky")));
 
     world.tick(0.1f);
     sim::ParamBlock params(*captured);
     world.process_event(object, captured, params);
-    // Two tick callbacks, the ProcessEvent callback, then the captured hook's
-    // pre- and post-callback (the plain hook is on another function).
-    EXPECT_EQ(world.violations().size(), 5u);
-    EXPECT_EQ(loader.errors().size(), 5u);
+    // Two tick callbacks, the two ProcessEvent callbacks, then the captured
+    // hook's pre- and post-callback (the plain hook is on another function).
+    EXPECT_EQ(world.violations().size(), 6u);
+    EXPECT_EQ(loader.errors().size(), 6u);
     world.reset(); // destroys nothing of the unloaded library's
     EXPECT_TRUE(world.process_event_callbacks().empty());
 }

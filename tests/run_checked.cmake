@@ -4,24 +4,35 @@
 #   PROGRAM, EMULATOR (may be empty), ARGS (list)
 #   MODE: gtest     the summary shows every test that ran passed or was skipped
 #                   (at least one ran, none failed)
-#         scenario  ue4ss-sim's closing lines end the output, with 0 failed;
-#                   when every scenario was skipped (for another target), the
-#                   test says "run_checked: skipped:" (a skip, never a pass:
-#                   CTest's SKIP_REGULAR_EXPRESSION reports it as skipped)
-#         scenario_fails  a known failure: ue4ss-sim's closing lines end the
-#                   output with 1 or more expectations failed, and it exits 1
+#         scenario  ue4ss-sim's verdict, on its own channel (a file with a
+#                   nonce: sim/package/UE4SSSimVerdict.cmake), holds its closing
+#                   lines with 0 failed, and the output ends in them; when every
+#                   scenario was skipped (for another target), the test says
+#                   "run_checked: skipped:" (a skip, never a pass: CTest's
+#                   SKIP_REGULAR_EXPRESSION reports it as skipped)
+#         scenario_fails  a known failure: ue4ss-sim's verdict holds closing
+#                   lines with 1 or more expectations failed, and it exits 1
 #                   (a crash is no such failure; a pass means the list of known
 #                   failures needs updating); skipped as in scenario mode
 #         regex     the output matches PASS
 #   PASS (regex mode): a regular expression
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-string(REPLACE "\r" "" out "${out}")
+set(closing "")
+set(problem "")
+if(MODE MATCHES "^scenario")
+  include("${CMAKE_CURRENT_LIST_DIR}/../sim/package/UE4SSSimVerdict.cmake")
+  ue4sssim_run_with_verdict(out status closing problem ${EMULATOR} ${PROGRAM} ${ARGS})
+else()
+  execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(REPLACE "\r" "" out "${out}")
+endif()
 
 set(verdict "")
 set(skip_reason "")
-set(all_skipped "\nscenarios: 0 passed, 0 failed, [1-9][0-9]* skipped\nexpectations: 0 passed, 0 failed\n$")
-if(MODE MATCHES "^scenario" AND out MATCHES "${all_skipped}" AND status STREQUAL "0")
+set(all_skipped "^\nscenarios: 0 passed, 0 failed, [1-9][0-9]* skipped\nexpectations: 0 passed, 0 failed\n$")
+if(MODE MATCHES "^scenario" AND NOT problem STREQUAL "")
+  set(verdict "${problem}")
+elseif(MODE MATCHES "^scenario" AND closing MATCHES "${all_skipped}" AND status STREQUAL "0")
   set(skip_reason "every scenario is for another target")
 elseif(MODE STREQUAL "gtest")
   if(NOT out MATCHES "\n\\[==========\\] ([0-9]+) tests? from [0-9]+ test suites? ran")
@@ -46,14 +57,14 @@ elseif(MODE STREQUAL "gtest")
     endif()
   endif()
 elseif(MODE STREQUAL "scenario")
-  if(NOT out MATCHES "\nscenarios: [1-9][0-9]* passed, 0 failed(, [0-9]+ skipped)?\nexpectations: [1-9][0-9]* passed, 0 failed\n$")
-    set(verdict "no closing lines with 0 failed at the end of the output: the run failed or ended early")
+  if(NOT closing MATCHES "^\nscenarios: [1-9][0-9]* passed, 0 failed(, [0-9]+ skipped)?\nexpectations: [1-9][0-9]* passed, 0 failed\n$")
+    set(verdict "no closing lines with 0 failed in ue4ss-sim's verdict: the run failed")
   endif()
 elseif(MODE STREQUAL "scenario_fails")
-  if(out MATCHES "\nscenarios: [0-9]+ passed, 0 failed(, [0-9]+ skipped)?\nexpectations: [0-9]+ passed, 0 failed\n$")
+  if(closing MATCHES "^\nscenarios: [0-9]+ passed, 0 failed(, [0-9]+ skipped)?\nexpectations: [0-9]+ passed, 0 failed\n$")
     set(verdict "the known failure now passes: take the scenario off the list of known failures")
-  elseif(NOT out MATCHES "\nscenarios: [0-9]+ passed, [1-9][0-9]* failed(, [0-9]+ skipped)?\nexpectations: [0-9]+ passed, [1-9][0-9]* failed\n$")
-    set(verdict "no closing lines at the end of the output: the run ended early")
+  elseif(NOT closing MATCHES "^\nscenarios: [0-9]+ passed, [1-9][0-9]* failed(, [0-9]+ skipped)?\nexpectations: [0-9]+ passed, [1-9][0-9]* failed\n$")
+    set(verdict "no closing lines in ue4ss-sim's verdict: the run ended early")
   elseif(NOT status STREQUAL "1")
     set(verdict "exit status ${status}, expected 1 for failed expectations")
   endif()
@@ -70,7 +81,9 @@ if(verdict STREQUAL "" AND NOT status STREQUAL "0")
 endif()
 
 if(NOT verdict STREQUAL "")
-  message(FATAL_ERROR "FAILED: ${verdict} (exit status ${status})\n--- output:\n${out}")
+  # The output as it came (a fatal error's text is rewrapped), then the verdict.
+  message("--- output:\n${out}")
+  message(FATAL_ERROR "FAILED: ${verdict} (exit status ${status})")
 endif()
 message("${out}")
 if(NOT skip_reason STREQUAL "")

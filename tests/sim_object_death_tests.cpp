@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Unreal/CoreUObject/UObject/Class.hpp>
 #include <Unreal/FWeakObjectPtr.hpp>
 #include <Unreal/UObjectArray.hpp>
 
@@ -118,6 +119,70 @@ TEST_F(ObjectDeath, WeakPointersAndItemsAnswerNullOnceTheObjectIsDeletedAlsoWhen
     FWeakObjectPtr none;
     none = nullptr;
     EXPECT_EQ(none.Get(), nullptr);
+}
+
+TEST_F(ObjectDeath, AssigningAWeakPointerNumbersTheItemAndTheObjectIsStaleFromTheMomentItIsUnreachable)
+{
+    FUObjectItem* item = GUObjectArray.IndexToObject(object->GetInternalIndex());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetUObject(), object);
+    EXPECT_EQ(item->GetSerialNumber(), 0) << "no weak pointer yet";
+    EXPECT_TRUE(item->IsValid());
+    EXPECT_EQ(FUObjectArray::IndexToObject(UObjectArray::GetNumElements()), nullptr);
+
+    FWeakObjectPtr weak(object);
+    const int32 serial = item->GetSerialNumber();
+    EXPECT_NE(serial, 0);
+    EXPECT_EQ(FUObjectArray::AllocateSerialNumber(object->GetInternalIndex()), serial) << "numbered once";
+    TWeakObjectPtr<UClass> typed(cls);
+    EXPECT_EQ(typed.Get(), cls);
+    EXPECT_FALSE(weak.IsStale());
+    EXPECT_FALSE(FWeakObjectPtr().IsStale()) << "a pointer never assigned is not stale";
+
+    item->SetRootSet();
+    EXPECT_TRUE(item->IsRootSet());
+    EXPECT_TRUE(item->HasAnyFlags(EInternalObjectFlags::RootSet));
+    item->UnsetRootSet();
+    EXPECT_FALSE(item->HasAnyFlags(EInternalObjectFlags::RootSet));
+
+    // While the engine deletes it, the object is unreachable: a listener's weak
+    // pointer already gives null.
+    struct Seen : FUObjectDeleteListener {
+        const FWeakObjectPtr* weak{};
+        FUObjectItem* item{};
+        bool stale = false, unreachable = false, got_null = false;
+        void NotifyUObjectDeleted(const UObjectBase*, int32) override
+        {
+            stale = weak->IsStale();
+            unreachable = item->IsUnreachable() && FUObjectArray::IsStale(item, true);
+            got_null = weak->Get() == nullptr && weak->Get(true) == nullptr;
+        }
+        void OnUObjectArrayShutdown() override {}
+    } seen;
+    seen.weak = &weak;
+    seen.item = item;
+    UObjectArray::AddUObjectDeleteListener(&seen);
+    world.destroy(object);
+    UObjectArray::RemoveUObjectDeleteListener(&seen);
+    EXPECT_TRUE(seen.stale);
+    EXPECT_TRUE(seen.unreachable);
+    EXPECT_TRUE(seen.got_null);
+    EXPECT_TRUE(weak.IsStale());
+    EXPECT_FALSE(item->IsValid());
+
+    weak.Reset();
+    EXPECT_FALSE(weak.IsStale());
+    EXPECT_EQ(weak.Get(), nullptr);
+}
+
+TEST_F(ObjectDeath, TheSuperStructIsTheMemberItself)
+{
+    UStruct*& super = cls->GetSuperStruct();
+    UStruct* was = super;
+    super = nullptr;
+    EXPECT_EQ(static_cast<const UStruct*>(cls)->GetSuperStruct(), nullptr);
+    super = was;
+    EXPECT_EQ(cls->GetSuperStruct(), was);
 }
 
 TEST_F(ObjectDeath, AListenerMayRemoveItselfAndTheArrayShutdownTellsEachListenerOnce)

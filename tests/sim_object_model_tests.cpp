@@ -566,3 +566,74 @@ TEST_F(ObjectModel, DataTableRowsAreFoundByNameAndLaidOutByTheirRowStructure)
     EXPECT_EQ(sim::view_of(*reinterpret_cast<const FString*>(a)), STR("Wisp"));
     EXPECT_EQ(sim::read_property(*row_struct->FindProperty(FName(STR("Fixed"))), b), sim::Value(std::int32_t{0}));
 }
+
+// A typed read whose T does not fit what it reads is recorded, one line each
+// naming the object, the property, its type and size and T's size; the
+// address is the host's either way.
+TEST_F(ObjectModel, TypedReadsThatDoNotFitAreRecordedAndGiveTheHostsAddress)
+{
+    auto* cls = world.create_class(STR("/Game/Props/BP_Probe.BP_Probe_C"));
+    world.add_class_properties(cls, {{STR("Speed"), Kind::Float}, {STR("Count"), Kind::Int32}});
+    auto* probe = world.create_object(cls, STR("/Game/Maps/Test.Test:PersistentLevel.Probe_1"));
+    auto* row_struct = world.create_struct(STR("/Game/Data/S_Small.S_Small"), {{STR("Index"), Kind::Int32}});
+    auto* table = world.create_table(STR("/Game/Data/DT_Small.DT_Small"), row_struct);
+    world.add_row(table, STR("A"));
+    FProperty* count = probe->GetPropertyByName(STR("Count"));
+    ASSERT_NE(count, nullptr);
+    const std::string probe_1 = " of /Game/Maps/Test.Test:PersistentLevel.Probe_1: ";
+    // Count is the class's last property: it ends where the object does.
+    const std::string at = std::to_string(count->GetOffset_Internal());
+    const std::string end = std::to_string(world.object_size(probe));
+    ASSERT_EQ(count->GetOffset_Internal() + 4, static_cast<std::int32_t>(world.object_size(probe)));
+    struct Case {
+        const char* what;
+        std::function<bool()> read; // whether the address is the host's
+        std::string line;           // what the record holds after "code of no loaded mod, "; empty: none
+    };
+    const std::vector<Case> cases = {
+        {"a float as a float",
+         [&] {
+             return probe->GetValuePtrByPropertyName<float>(STR("Speed")) ==
+                    probe->GetValuePtrByPropertyName(STR("Speed"));
+         },
+         ""},
+        {"a float as an int32",
+         [&] {
+             return probe->GetValuePtrByPropertyName<std::int32_t>(STR("Speed")) ==
+                    probe->GetValuePtrByPropertyName(STR("Speed"));
+         },
+         "GetValuePtrByPropertyName<T> of property Speed (float, 4 bytes)" + probe_1 + "T is an integer of 4 bytes"},
+        {"an int32 as a double, in the chain",
+         [&] {
+             return probe->GetValuePtrByPropertyNameInChain<double>(STR("Count")) ==
+                    probe->GetValuePtrByPropertyNameInChain(STR("Count"));
+         },
+         "GetValuePtrByPropertyNameInChain<T> of property Count (int32, 4 bytes)" + probe_1 +
+             "T is a floating-point number of 8 bytes, which reads 4 bytes past the property; its 8 bytes at offset " +
+             at + " end 4 bytes past the end of the object (" + end + " bytes)"},
+        {"an element past the property's one",
+         [&] {
+             return reinterpret_cast<std::uint8_t*>(count->ContainerPtrToValuePtr<std::int32_t>(probe, 1)) ==
+                    static_cast<std::uint8_t*>(count->ContainerPtrToValuePtr<void>(probe)) + 4;
+         },
+         "FProperty::ContainerPtrToValuePtr<T> of property Count (int32, 4 bytes)" + probe_1 +
+             "element 1 of a property of 1 element(s); its 4 bytes at offset " + end +
+             " end 4 bytes past the end of the object (" + end + " bytes)"},
+        {"a row as its structure's size",
+         [&] { return table->FindRow<std::int32_t>(FName(STR("A")), STR("test")) != nullptr; }, ""},
+        {"a row as a larger T", [&] { return table->FindRow<std::int64_t>(FName(STR("A")), STR("test")) != nullptr; },
+         "UDataTable::FindRow<T> of the rows of /Game/Data/DT_Small.DT_Small (S_Small, 4 bytes): T is an integer of "
+         "8 bytes, which reaches 4 bytes past the end of each row"},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = world.misreads().size();
+        EXPECT_TRUE(c.read()) << c.what;
+        if (c.line.empty()) {
+            EXPECT_EQ(world.misreads().size(), before) << c.what;
+        } else {
+            ASSERT_EQ(world.misreads().size(), before + 1) << c.what;
+            EXPECT_EQ(world.misreads().back(), "a typed read that does not fit: code of no loaded mod, " + c.line)
+                << c.what;
+        }
+    }
+}

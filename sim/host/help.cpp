@@ -124,6 +124,12 @@ exit status: 0 every expectation held (a scenario skipped for another target is
 reported as skipped, never as passed); 1 one or more failed, or the log could not be
 written (the console or the log file); 2 unusable input (bad arguments, a bad scenario
 file, a missing mod library, a file or folder that cannot be read): then nothing runs.
+A mod that ends the process with exit() during a call from the host ends it with status
+1 and a line naming the mod and the call; a crash (a signal, an exception) is named so too.
+
+environment: UE4SS_SIM_VERDICT=FILE  the verdict channel of a test runner: FILE holds a
+nonce; it is read and emptied before any mod loads, the variable removed, and at the
+end FILE receives "ue4ss-sim verdict NONCE exit STATUS" and the closing lines.
 )";
 }
 

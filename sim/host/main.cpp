@@ -25,6 +25,7 @@
 #include "scenario/running/runner.hpp"
 #include "sim/devices.hpp"
 #include "sim/loader.hpp"
+#include "sim/verdict.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -129,6 +130,9 @@ bool expand(const std::vector<fs::path>& args, std::vector<fs::path>& files)
     }
     return ok;
 }
+
+// The closing lines of the run, for the verdict channel; empty without them.
+std::string g_closing;
 
 // Why the first failed write to standard output failed; empty while none has.
 std::string g_stdout_error;
@@ -278,6 +282,8 @@ int run(const Options& options)
             console_error = console->write_error();
     } // the mods are unloaded and the devices closed: the summary is the last word
     sc::print_summary(stdout, results);
+    if (!options.record)
+        g_closing = sc::summary_text(results);
     watch_stdout();
     bool all = std::all_of(results.begin(), results.end(), [](const auto& r) { return r.ok(); });
     if (options.record)
@@ -362,9 +368,7 @@ int import_dump(int argc, char** argv)
     return finish(0);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run_program(int argc, char** argv)
 {
     if (argc < 2)
         return usage_error("missing a command (run, check, default-story, import-dump)");
@@ -432,4 +436,22 @@ int main(int argc, char** argv)
         error("an exception of unknown type ended the run");
         return kFailed;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Before any mod loads: the mods never see where the verdict goes.
+    sim::VerdictChannel verdict = sim::VerdictChannel::take_from_environment();
+    if (!verdict.error().empty()) {
+        error(verdict.error());
+        return kUnusable;
+    }
+    int status = run_program(argc, argv);
+    if (verdict.open() && !verdict.write(status, g_closing)) {
+        error(verdict.error());
+        return kFailed;
+    }
+    return status;
 }

@@ -1,23 +1,28 @@
 # Plays scenarios with ue4ss-sim and passes only on positive evidence: exit
-# status 0 AND the closing lines at the end of the output, with 0 failed. A
-# program that crashed can exit 0 under Wine, so the status alone proves nothing.
+# status 0 AND ue4ss-sim's own verdict on its verdict channel
+# (UE4SSSimVerdict.cmake), with its closing lines at the end of the output,
+# with 0 failed. A program that crashed can exit 0 under Wine, and a mod can
+# print closing lines and end the process: neither is a verdict.
 # When every scenario is for another target, the output says
 # "ue4ss-sim: skipped:" (the test's SKIP_REGULAR_EXPRESSION).
 #   PROGRAM, EMULATOR (may be empty), ARGS (list)
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-string(REPLACE "\r" "" out "${out}")
+include("${CMAKE_CURRENT_LIST_DIR}/UE4SSSimVerdict.cmake")
+ue4sssim_run_with_verdict(out status closing problem ${EMULATOR} ${PROGRAM} ${ARGS})
 set(verdict "")
-if(status STREQUAL "0" AND out MATCHES "\nscenarios: 0 passed, 0 failed, [1-9][0-9]* skipped\nexpectations: 0 passed, 0 failed\n$")
+if(NOT problem STREQUAL "")
+  set(verdict "${problem}")
+elseif(status STREQUAL "0" AND closing MATCHES "^\nscenarios: 0 passed, 0 failed, [1-9][0-9]* skipped\nexpectations: 0 passed, 0 failed\n$")
   message("${out}")
   message("ue4ss-sim: skipped: every scenario is for another target")
   return()
-elseif(NOT out MATCHES "\nscenarios: [1-9][0-9]* passed, 0 failed(, [0-9]+ skipped)?\nexpectations: [1-9][0-9]* passed, 0 failed\n$")
-  set(verdict "no closing lines with 0 failed at the end of the output: the run failed or ended early")
+elseif(NOT closing MATCHES "^\nscenarios: [1-9][0-9]* passed, 0 failed(, [0-9]+ skipped)?\nexpectations: [1-9][0-9]* passed, 0 failed\n$")
+  set(verdict "no closing lines with 0 failed in ue4ss-sim's verdict: the run failed")
 elseif(NOT status STREQUAL "0")
   set(verdict "exit status ${status}")
 endif()
 if(NOT verdict STREQUAL "")
-  message(FATAL_ERROR "FAILED: ${verdict} (exit status ${status})\n--- output:\n${out}")
+  # The output as it came (a fatal error's text is rewrapped), then the verdict.
+  message("--- output:\n${out}")
+  message(FATAL_ERROR "FAILED: ${verdict} (exit status ${status})")
 endif()
 message("${out}")

@@ -30,9 +30,10 @@
 #                      UE4SSSIM_TEST_PROPERTIES holds where the function is called
 #   TEST_LIST          a variable that receives the names of the tests added
 #
-# A test passes only when ue4ss-sim ends with its closing lines showing every
-# scenario passed and exits 0; a scenario for another target ("targets") makes
-# its test skipped. The log of each test is <binary dir>/ue4ss-sim/<target>/<test>.log.
+# A test passes only when ue4ss-sim's verdict, on a channel the mods cannot
+# write (a file with a nonce, UE4SSSimVerdict.cmake), shows every scenario
+# passed, the output ends in the same closing lines and it exits 0; a scenario
+# for another target ("targets") makes its test skipped. The log of each test is <binary dir>/ue4ss-sim/<target>/<test>.log.
 #
 # The Windows target (the package of a Windows build, with its toolchain file
 # UE4SSSIM_TOOLCHAIN_FILE): the program runs under Wine through

@@ -2,6 +2,7 @@
 
 #include "adopt_callable.hpp"
 #include "frame_access.hpp"
+#include "sim/utf16.hpp"
 
 namespace sim {
 
@@ -88,16 +89,21 @@ void HookTable::run(UFunction* function, UObject* self, void* locals, ParamBlock
                 return &x;
         return nullptr;
     };
+    // The hooked function, as a refused or crashed call names it.
+    const std::string hooked = snapshot.empty() ? std::string() : "of " + nul_escaped(function->GetPathName());
     FFrame frame = FrameAccess::make(function, self, locals);
     UnrealScriptFunctionCallableContext context(self, frame, nullptr);
     for (const auto& [pre_id, post_id] : snapshot) {
         Entry* h = current(pre_id, true);
-        if (!h || (!h->pre.call && !h->pre.foreign) || !gate.may_call(h->pre.code, "hook pre-callback"))
+        if (!h || (!h->pre.call && !h->pre.foreign))
+            continue;
+        const CallSite site{"hook pre-callback", h->pre.code, {}, {}, hooked.c_str()};
+        if (!gate.may_call(site))
             continue;
         auto callable = h->pre.call;
         if (!callable)
             continue;
-        CallGate::Running running(gate);
+        CallGate::Running running(gate, site);
         callable(context, h->custom);
     }
     if (auto it = m_bodies.find(function); params && it != m_bodies.end() && it->second && *it->second) {
@@ -107,12 +113,15 @@ void HookTable::run(UFunction* function, UObject* self, void* locals, ParamBlock
     }
     for (const auto& [pre_id, post_id] : snapshot) {
         Entry* h = current(post_id, false);
-        if (!h || (!h->post.call && !h->post.foreign) || !gate.may_call(h->post.code, "hook post-callback"))
+        if (!h || (!h->post.call && !h->post.foreign))
+            continue;
+        const CallSite site{"hook post-callback", h->post.code, {}, {}, hooked.c_str()};
+        if (!gate.may_call(site))
             continue;
         auto callable = h->post.call;
         if (!callable)
             continue;
-        CallGate::Running running(gate);
+        CallGate::Running running(gate, site);
         callable(context, h->custom);
     }
 }

@@ -43,10 +43,14 @@ std::size_t KeyTable::press(Key key, ModifierKeys modifiers, CallGate& gate)
         auto found = std::find_if(m_events.begin(), m_events.end(), [&](const Entry& e) { return e.id == id; });
         if (found == m_events.end())
             continue;
-        if (!gate.may_call(found->callback.code, "key-down callback"))
+        const std::string key_name = key_text(key, modifiers);
+        // A lambda's code is its mod object's: the class of that object is the mod's.
+        const void* code = found->callback.code ? found->callback.code : *static_cast<const void* const*>(found->owner);
+        const CallSite site{"key-down callback", code, {}, {}, key_name.c_str()};
+        if (!gate.may_call(site))
             continue;
         auto callback = found->callback.call; // the table may change while it runs
-        CallGate::Running running(gate);
+        CallGate::Running running(gate, site);
         if (callback)
             callback();
         ++ran;

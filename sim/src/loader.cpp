@@ -10,6 +10,7 @@
 
 #include "os.hpp"
 #include "sim/devices.hpp"
+#include "sim/mod_calls.hpp"
 #include "sim/utf16.hpp"
 #include "sim/world.hpp"
 
@@ -75,13 +76,16 @@ const char* to_string(Notification notification)
 ModLoader::ModLoader(std::filesystem::path mods_dir, RefusedCallReport report) : m_mods_dir(std::move(mods_dir))
 {
     g_active = this;
+    os::report_faults(&ModCall::describe);
+    os::report_exit_during_call(&ModCall::describe);
     // The one check of the code a hook or tick callback runs: the world refuses
     // (and records) every call into a library this loader has unloaded.
     World::get().set_code_check([this, report](const void* code) {
         if (is_live_code(code))
             return true;
         if (report == RefusedCallReport::AlsoAsError)
-            error("refused a call into an unloaded library (code at " + to_hex(code) + ")");
+            error("refused a call into the unloaded library of mod " + utf8(RC::StringType(mod_name_at(code))) +
+                  " (code at " + to_hex(code) + ")");
         return false;
     });
 }
@@ -324,6 +328,7 @@ bool ModLoader::start(const RC::StringType& name)
         return false;
     }
     try {
+        ModCall call("start_mod", mod->get_name());
         mod->m_mod = mod->m_start_mod_func();
     } catch (const std::exception& e) {
         // As the host: a Warning, and the other mods go on.
@@ -370,7 +375,11 @@ bool ModLoader::load_library(const RC::StringType& name)
         return false;
     }
     m_library_paths[name] = path;
-    void* library = os::load_library(path);
+    void* library = nullptr;
+    {
+        ModCall call("loading its library", mod->get_name()); // its static initialisers run
+        library = os::load_library(path);
+    }
     if (!library) {
         std::string why = os::last_error();
         RC::Output::send<RC::LogLevel::Warning>(STR("Failed to load dll <{}> for mod {}, error: {}\n"), host_text(path),
@@ -442,6 +451,7 @@ void ModLoader::notify(Notification notification)
         if (!mod->is_started() || !object)
             continue;
         try {
+            ModCall call(to_string(notification), mod->get_name());
             switch (notification) {
             case Notification::UnrealInit:
                 object->on_unreal_init();
@@ -492,6 +502,7 @@ void ModLoader::stop(RC::CppMod& mod)
         return;
     if (auto uninstall_mod = mod.m_uninstall_mod_func) {
         try {
+            ModCall call("uninstall_mod", mod.get_name());
             uninstall_mod(mod.m_mod);
         } catch (const std::exception& e) {
             error("mod " + utf8(name) + ": uninstall_mod threw: " + e.what());
@@ -529,6 +540,7 @@ bool ModLoader::free_library(RC::CppMod& mod)
             return a >= range.begin && a < range.end;
         });
         m_dead.push_back(range);
+        m_dead_mods.emplace_back(mod.get_name());
         m_live.erase(live);
     }
     mod.m_dl_handle = nullptr;
@@ -536,7 +548,12 @@ bool ModLoader::free_library(RC::CppMod& mod)
     mod.m_uninstall_mod_func = nullptr;
     mod.m_installable = false;
     mod.m_installed = false;
-    if (!os::free_library(library)) {
+    bool freed = false;
+    {
+        ModCall call("unloading its library", mod.get_name()); // its static objects are destroyed
+        freed = os::free_library(library);
+    }
+    if (!freed) {
         error("could not unload " + utf8(name) + ": " + os::last_error());
         return false;
     }
@@ -610,6 +627,20 @@ RC::StringType ModLoader::mod_at(const void* address) const
             for (const auto& mod : m_mods)
                 if (library_of(*mod) == library)
                     return RC::StringType(mod->get_name());
+    return {};
+}
+
+RC::StringViewType ModLoader::mod_name_at(const void* address) const
+{
+    auto a = reinterpret_cast<std::uintptr_t>(address);
+    for (const auto& [library, range] : m_live)
+        if (a >= range.begin && a < range.end)
+            for (const auto& mod : m_mods)
+                if (library_of(*mod) == library)
+                    return mod->get_name();
+    for (std::size_t i = m_dead.size(); i-- > 0;)
+        if (a >= m_dead[i].begin && a < m_dead[i].end)
+            return m_dead_mods[i];
     return {};
 }
 

@@ -89,6 +89,7 @@ void ObjectRegistry::reset()
     m_by_path.clear();
     m_defaults.clear();
     m_loaded.clear();
+    m_sizes.clear();
     destroy_objects();
     m_items.clear();
     m_free_items.clear();
@@ -147,6 +148,12 @@ StringType shown_path(StringViewType path)
 }
 } // namespace
 
+std::size_t ObjectRegistry::storage_size(const UObject* object) const
+{
+    auto found = m_sizes.find(object);
+    return found == m_sizes.end() ? 0 : found->second;
+}
+
 void ObjectRegistry::ObjectDelete::operator()(UObject* object) const
 {
     object->~UObject();
@@ -168,6 +175,7 @@ T* ObjectRegistry::adopt(std::unique_ptr<T, D> object, StringViewType path, bool
     m_objects.push_back({std::unique_ptr<UObject, ObjectDelete>(object.release()), size});
     m_by_path[key] = raw;
     m_loaded[raw] = loaded;
+    m_sizes[raw] = size;
     std::int32_t index;
     if (m_free_items.empty()) {
         index = static_cast<std::int32_t>(m_items.size());
@@ -179,7 +187,6 @@ T* ObjectRegistry::adopt(std::unique_ptr<T, D> object, StringViewType path, bool
     FUObjectItem& item = m_items[static_cast<std::size_t>(index)];
     item = FUObjectItem{};
     item.Object = raw;
-    item.SerialNumber = m_next_serial++;
     raw->InternalIndex = index;
     return raw;
 }
@@ -189,6 +196,16 @@ FUObjectItem* ObjectRegistry::item(std::int32_t index)
     if (index < 0 || static_cast<std::size_t>(index) >= m_items.size())
         return nullptr;
     return &m_items[static_cast<std::size_t>(index)];
+}
+
+std::int32_t ObjectRegistry::allocate_serial(std::int32_t index)
+{
+    FUObjectItem* it = item(index);
+    if (!it)
+        return 0;
+    if (it->SerialNumber == 0)
+        it->SerialNumber = m_next_serial++;
+    return it->SerialNumber;
 }
 
 std::vector<UObject*> ObjectRegistry::doomed(UObject* object, bool with_class) const
@@ -245,6 +262,7 @@ std::int32_t ObjectRegistry::unlink(UObject* object)
     m_by_path.erase(object->m_path);
     m_defaults.erase(object);
     m_loaded.erase(object);
+    m_sizes.erase(object);
     if (auto* f = dynamic_cast<UFunction*>(object))
         if (auto* owner = dynamic_cast<UClass*>(f->OuterPrivate)) {
             auto& list = owner->Functions;
@@ -252,7 +270,7 @@ std::int32_t ObjectRegistry::unlink(UObject* object)
         }
     std::int32_t index = object->InternalIndex;
     if (FUObjectItem* it = item(index))
-        it->bUnreachable = true;
+        it->Flags |= static_cast<std::int32_t>(RC::Unreal::EInternalObjectFlags::Unreachable);
     return index;
 }
 
@@ -277,8 +295,7 @@ void ObjectRegistry::bury(UObject* object, std::int32_t index)
         if (d.storage == static_cast<void*>(object))
             poison(d.storage, d.size);
     if (FUObjectItem* it = item(index); it && it->Object == object) {
-        it->Object = nullptr;
-        it->bUnreachable = false;
+        *it = FUObjectItem{}; // no object, no flags, no serial number
         m_free_items.push_back(index);
     }
 }
@@ -470,7 +487,8 @@ void ObjectRegistry::instances_of(FName class_name, std::vector<UObject*>& out, 
     UObject* derived = nullptr;
     for (const FUObjectItem& item : m_items) {
         UObject* object = item.Object;
-        if (!object || item.bUnreachable || !is_loaded(object) || object->IsA(class_class) || m_defaults.count(object))
+        if (!object || item.IsUnreachable() || !is_loaded(object) || object->IsA(class_class) ||
+            m_defaults.count(object))
             continue;
         const UClass* cls = object->GetClassPrivate();
         if (!cls)

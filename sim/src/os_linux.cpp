@@ -1,9 +1,12 @@
 #include "os.hpp"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include <dlfcn.h>
 #include <link.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 namespace sim::os {
@@ -91,6 +94,174 @@ void watch_exit()
 bool process_exiting()
 {
     return g_exiting;
+}
+
+namespace {
+// One line built in place and written with write(2): nothing here allocates.
+class Line {
+public:
+    void text(const char* s)
+    {
+        while (s && *s && m_length < sizeof m_buffer - 1)
+            m_buffer[m_length++] = *s++;
+    }
+    void hex(std::uintptr_t value)
+    {
+        char digits[2 + 2 * sizeof value];
+        std::size_t n = 0;
+        do {
+            digits[n++] = "0123456789abcdef"[value & 0xF];
+            value >>= 4;
+        } while (value);
+        text("0x");
+        while (n > 0 && m_length < sizeof m_buffer - 1)
+            m_buffer[m_length++] = digits[--n];
+    }
+    void write_out()
+    {
+        m_buffer[m_length++] = '\n';
+        std::size_t done = 0;
+        while (done < m_length) {
+            ssize_t n = ::write(STDERR_FILENO, m_buffer + done, m_length - done);
+            if (n <= 0 && errno != EINTR)
+                return;
+            if (n > 0)
+                done += static_cast<std::size_t>(n);
+        }
+    }
+
+private:
+    char m_buffer[2048];
+    std::size_t m_length = 0;
+};
+
+CallDescriber g_fault_describe = nullptr;
+CallDescriber g_exit_describe = nullptr;
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_previous[sizeof kFaults / sizeof kFaults[0]];
+alignas(16) char g_alternate_stack[64 * 1024];
+
+const char* fault_name(int signal)
+{
+    switch (signal) {
+    case SIGSEGV:
+        return "SIGSEGV (invalid memory access)";
+    case SIGBUS:
+        return "SIGBUS (bus error)";
+    case SIGFPE:
+        return "SIGFPE (arithmetic fault)";
+    case SIGILL:
+        return "SIGILL (illegal instruction)";
+    case SIGABRT:
+        return "SIGABRT (abort)";
+    }
+    return "a fatal signal";
+}
+
+const void* fault_code(void* context)
+{
+    const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the saved register holds the faulting code's address
+    return reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return reinterpret_cast<const void*>(uc->uc_mcontext.pc);
+#else
+    (void)uc;
+    return nullptr;
+#endif
+}
+
+void on_fault(int signal, siginfo_t* info, void* context)
+{
+    const int saved_errno = errno;
+    Line line;
+    line.text("ue4ss-sim: crash: ");
+    line.text(fault_name(signal));
+    if (signal == SIGSEGV || signal == SIGBUS) {
+        line.text(" at address ");
+        line.hex(reinterpret_cast<std::uintptr_t>(info->si_addr));
+    }
+    char call[1024];
+    if (g_fault_describe && g_fault_describe(call, sizeof call) > 0) {
+        line.text(" in ");
+        line.text(call);
+    } else {
+        line.text(" outside every call into a mod");
+    }
+    if (const void* code = signal == SIGABRT ? nullptr : fault_code(context)) {
+        line.text("; the faulting code is at ");
+        Dl_info where{};
+        if (dladdr(code, &where) && where.dli_fname && *where.dli_fname) {
+            line.text(where.dli_fname);
+            line.text("+");
+            line.hex(reinterpret_cast<std::uintptr_t>(code) - reinterpret_cast<std::uintptr_t>(where.dli_fbase));
+        } else {
+            line.hex(reinterpret_cast<std::uintptr_t>(code));
+            line.text(" (in no loaded module)");
+        }
+    }
+    line.write_out();
+    // The handler that was there before takes over: the fault happens again
+    // when this returns; a signal sent (abort's) is sent again.
+    for (std::size_t i = 0; i < sizeof kFaults / sizeof kFaults[0]; ++i)
+        if (kFaults[i] == signal)
+            sigaction(signal, &g_previous[i], nullptr);
+    if (info->si_code <= 0)
+        raise(signal);
+    errno = saved_errno;
+}
+
+void on_exit_during_call()
+{
+    char call[1024];
+    if (!g_exit_describe || g_exit_describe(call, sizeof call) == 0)
+        return;
+    Line line;
+    line.text("ue4ss-sim: the process was ended by exit() in ");
+    line.text(call);
+    line.text(": the run fails");
+    line.write_out();
+    _exit(1);
+}
+} // namespace
+
+void report_faults(CallDescriber describe)
+{
+    if (g_fault_describe)
+        return;
+    g_fault_describe = describe;
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+        stack_t ours{};
+        ours.ss_sp = g_alternate_stack;
+        ours.ss_size = sizeof g_alternate_stack;
+        sigaltstack(&ours, nullptr);
+    }
+    struct sigaction action {};
+    action.sa_sigaction = &on_fault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < sizeof kFaults / sizeof kFaults[0]; ++i)
+        sigaction(kFaults[i], &action, &g_previous[i]);
+}
+
+void report_exit_during_call(CallDescriber describe)
+{
+    if (g_exit_describe)
+        return;
+    g_exit_describe = describe;
+    std::atexit(&on_exit_during_call);
+}
+
+std::optional<std::string> take_environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value)
+        return std::nullopt;
+    std::string taken = value;
+    unsetenv(name);
+    return taken;
 }
 
 } // namespace sim::os

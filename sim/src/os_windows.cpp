@@ -1,5 +1,8 @@
 #include "os.hpp"
 
+#include <csignal>
+#include <cstdlib>
+
 #include <windows.h>
 
 namespace sim::os {
@@ -69,6 +72,175 @@ bool process_exiting()
     static const auto query = reinterpret_cast<Query>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlDllShutdownInProgress")));
     return query && query();
+}
+
+namespace {
+// One line built in place and written to the standard error handle.
+class Line {
+public:
+    void text(const char* s)
+    {
+        while (s && *s && m_length < sizeof m_buffer - 1)
+            m_buffer[m_length++] = *s++;
+    }
+    void hex(std::uintptr_t value)
+    {
+        char digits[2 + 2 * sizeof value];
+        std::size_t n = 0;
+        do {
+            digits[n++] = "0123456789abcdef"[value & 0xF];
+            value >>= 4;
+        } while (value);
+        text("0x");
+        while (n > 0 && m_length < sizeof m_buffer - 1)
+            m_buffer[m_length++] = digits[--n];
+    }
+    void write_out()
+    {
+        m_buffer[m_length++] = '\n';
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), m_buffer, static_cast<DWORD>(m_length), &written, nullptr);
+    }
+
+private:
+    char m_buffer[2048];
+    std::size_t m_length = 0;
+};
+
+CallDescriber g_fault_describe = nullptr;
+CallDescriber g_exit_describe = nullptr;
+
+const char* exception_name(DWORD code)
+{
+    switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+        return "EXCEPTION_ACCESS_VIOLATION";
+    case EXCEPTION_IN_PAGE_ERROR:
+        return "EXCEPTION_IN_PAGE_ERROR";
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+        return "EXCEPTION_ILLEGAL_INSTRUCTION";
+    case EXCEPTION_PRIV_INSTRUCTION:
+        return "EXCEPTION_PRIV_INSTRUCTION";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+        return "EXCEPTION_INT_DIVIDE_BY_ZERO";
+    case EXCEPTION_STACK_OVERFLOW:
+        return "EXCEPTION_STACK_OVERFLOW";
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+        return "EXCEPTION_DATATYPE_MISALIGNMENT";
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+        return "EXCEPTION_ARRAY_BOUNDS_EXCEEDED";
+    }
+    return nullptr;
+}
+
+void describe_call(Line& line, CallDescriber describe)
+{
+    char call[1024];
+    if (describe && describe(call, sizeof call) > 0) {
+        line.text(" in ");
+        line.text(call);
+    } else {
+        line.text(" outside every call into a mod");
+    }
+}
+
+// The module holding an address and the offset in it.
+void describe_code(Line& line, const void* code)
+{
+    HMODULE module = nullptr;
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCWSTR>(code), &module) &&
+        module) {
+        wchar_t wide[MAX_PATH * 4];
+        DWORD n = GetModuleFileNameW(module, wide, static_cast<DWORD>(std::size(wide)));
+        char name[MAX_PATH * 12];
+        int bytes =
+            n ? WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), name, sizeof name - 1, nullptr, nullptr) : 0;
+        name[bytes > 0 ? bytes : 0] = '\0';
+        line.text(bytes > 0 ? name : "a module without a file name");
+        line.text("+");
+        line.hex(reinterpret_cast<std::uintptr_t>(code) - reinterpret_cast<std::uintptr_t>(module));
+    } else {
+        line.hex(reinterpret_cast<std::uintptr_t>(code));
+        line.text(" (in no loaded module)");
+    }
+}
+
+LONG WINAPI on_unhandled(EXCEPTION_POINTERS* pointers)
+{
+    const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
+    Line line;
+    line.text("ue4ss-sim: crash: ");
+    if (const char* name = exception_name(record->ExceptionCode)) {
+        line.text(name);
+    } else {
+        line.text("exception ");
+        line.hex(record->ExceptionCode);
+    }
+    if (record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record->NumberParameters >= 2) {
+        line.text(record->ExceptionInformation[0] == 1 ? " writing address " : " reading address ");
+        line.hex(record->ExceptionInformation[1]);
+    }
+    describe_call(line, g_fault_describe);
+    line.text("; the faulting code is at ");
+    describe_code(line, record->ExceptionAddress);
+    line.write_out();
+    // Ends here, with the exception's code as the exit status (no debugger).
+    TerminateProcess(GetCurrentProcess(), record->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void on_abort(int)
+{
+    Line line;
+    line.text("ue4ss-sim: crash: abort()");
+    describe_call(line, g_fault_describe);
+    line.write_out();
+    TerminateProcess(GetCurrentProcess(), 3); // abort's status, with no exit handler after it
+}
+
+void on_exit_during_call()
+{
+    char call[1024];
+    if (!g_exit_describe || g_exit_describe(call, sizeof call) == 0)
+        return;
+    Line line;
+    // A library's exit handlers run when it is detached: after exit() and ExitProcess alike.
+    line.text("ue4ss-sim: the process was ended by exit() or ExitProcess in ");
+    line.text(call);
+    line.text(": the run fails");
+    line.write_out();
+    TerminateProcess(GetCurrentProcess(), 1);
+}
+} // namespace
+
+void report_faults(CallDescriber describe)
+{
+    if (g_fault_describe)
+        return;
+    g_fault_describe = describe;
+    SetUnhandledExceptionFilter(&on_unhandled);
+    std::signal(SIGABRT, &on_abort);
+}
+
+void report_exit_during_call(CallDescriber describe)
+{
+    if (g_exit_describe)
+        return;
+    g_exit_describe = describe;
+    std::atexit(&on_exit_during_call);
+}
+
+std::optional<std::string> take_environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value)
+        return std::nullopt;
+    std::string taken = value;
+    // Both copies: the C runtime's and the process's own block.
+    _putenv_s(name, "");
+    SetEnvironmentVariableA(name, nullptr);
+    return taken;
 }
 
 } // namespace sim::os

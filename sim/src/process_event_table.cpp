@@ -28,11 +28,11 @@ void ProcessEventTable::call(UObject* context, UFunction* function, void* parms,
         callback(d, context, function, parms);
         m_runs[run].prevented = !post && !before && IterationAccess::prevented(d);
     };
-    m_callbacks.run(data, false, gate, "ProcessEvent callback", handles, invoke);
+    m_callbacks.run(data, false, gate, "ProcessEvent pre-callback", handles, invoke);
     if (!IterationAccess::prevented(data))
         original();
     post = true;
-    m_callbacks.run(data, true, gate, "ProcessEvent callback", handles, invoke);
+    m_callbacks.run(data, true, gate, "ProcessEvent post-callback", handles, invoke);
 }
 
 std::vector<ProcessEventCallbackInfo> ProcessEventTable::callbacks() const

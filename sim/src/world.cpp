@@ -23,12 +23,12 @@ void World::reset()
     m_create_listeners.clear();
     for (auto* listener : deletes)
         if (may_call_listener(listener, "delete listener")) {
-            CallGate::Running running(m_gate);
+            CallGate::Running running(m_gate, {"delete listener", *reinterpret_cast<const void* const*>(listener)});
             listener->OnUObjectArrayShutdown();
         }
     for (auto* listener : creates)
         if (may_call_listener(listener, "create listener")) {
-            CallGate::Running running(m_gate);
+            CallGate::Running running(m_gate, {"create listener", *reinterpret_cast<const void* const*>(listener)});
             listener->OnUObjectArrayShutdown();
         }
     m_hooks.clear();
@@ -36,6 +36,7 @@ void World::reset()
     m_keys.clear();
     m_process_events.clear();
     m_not_modelled.clear();
+    m_misreads.clear();
     m_lookups.clear();
     m_function_lookups.clear();
     m_gate.clear_violations();
@@ -56,9 +57,9 @@ bool World::may_call_listener(const void* listener, const char* what)
 {
     // The listener object first (a static of an unloaded library is gone
     // with it), then the code its table of virtual functions is in.
-    if (!m_gate.may_call(listener, what))
+    if (!m_gate.may_call({what, listener}))
         return false;
-    return m_gate.may_call(*static_cast<const void* const*>(listener), what);
+    return m_gate.may_call({what, *static_cast<const void* const*>(listener)});
 }
 
 void World::notify_created(UObject* object)
@@ -72,7 +73,7 @@ void World::notify_created(UObject* object)
             continue;
         if (!may_call_listener(listener, "create listener"))
             continue;
-        CallGate::Running running(m_gate);
+        CallGate::Running running(m_gate, {"create listener", *reinterpret_cast<const void* const*>(listener)});
         listener->NotifyUObjectCreated(object, index);
     }
 }
@@ -91,7 +92,7 @@ void World::destroy(UObject* object, bool with_class)
                 continue;
             if (!may_call_listener(listener, "delete listener"))
                 continue;
-            CallGate::Running running(m_gate);
+            CallGate::Running running(m_gate, {"delete listener", *reinterpret_cast<const void* const*>(listener)});
             listener->NotifyUObjectDeleted(o, index);
         }
         m_objects.bury(o, index);

@@ -1,7 +1,9 @@
 # A run that crashes must fail its scenario test, whatever exit status the
-# crash leaves. Runs run_checked.cmake on a crashing scenario REPEAT times
-# (default 1) and fails unless every one of those tests failed for want of
-# the closing lines. With REPEAT above 1 it also counts the exit statuses.
+# crash leaves, and say what crashed. Runs run_checked.cmake on a crashing
+# scenario REPEAT times (default 1) and fails unless every one of those tests
+# failed for want of ue4ss-sim's verdict, with the line that names the mod, the
+# call and the faulting code's module and offset. With REPEAT above 1 it also
+# counts the exit statuses.
 #   PROGRAM, EMULATOR, RUN_CHECKED, SCENARIO, LOG, REPEAT
 if(NOT REPEAT)
   set(REPEAT 1)
@@ -16,8 +18,11 @@ foreach(run RANGE 1 ${REPEAT})
   if(status EQUAL 0)
     message(FATAL_ERROR "run ${run}: the crashing run passed its test\n--- output:\n${out}")
   endif()
-  if(NOT out MATCHES "FAILED: no closing lines" OR NOT out MATCHES "Maple Loaf C\\+\\+ Side Initialized!")
+  if(NOT out MATCHES "FAILED: ue4ss-sim wrote no verdict" OR NOT out MATCHES "Maple Loaf C\\+\\+ Side Initialized!")
     message(FATAL_ERROR "run ${run}: the test failed, but not because the run crashed after start-up\n--- output:\n${out}")
+  endif()
+  if(NOT out MATCHES "ue4ss-sim: crash: [^\n]* in mod ZZ_Crash, in start_mod; the faulting code is at [^\n]*ZZ_Crash[/\\]dlls[/\\]main\\.(so|dll)\\+0x[0-9a-f]+\n")
+    message(FATAL_ERROR "run ${run}: no line names the crashing mod, its call and the faulting code\n--- output:\n${out}")
   endif()
   math(EXPR failed "${failed} + 1")
   if(out MATCHES "\\(exit status 0\\)")

@@ -2,6 +2,7 @@
 #   PROGRAM, EMULATOR (may be empty), ARGS (list), EXIT (expected status),
 #   MATCH (list of regular expressions the output must match),
 #   REJECT (list of regular expressions it must not match),
+#   ENV (optional): NAME=VALUE items, set in the program's environment,
 #   STDOUT (optional): a file standard output goes to instead (only standard
 #   error is checked then),
 #   WORK (optional): a folder made anew before the run, holding
@@ -25,11 +26,15 @@ if(WORK)
     file(CREATE_LINK ${target} ${WORK}/${name} SYMBOLIC)
   endforeach()
 endif()
+set(env "")
+if(ENV)
+  set(env ${CMAKE_COMMAND} -E env ${ENV})
+endif()
 if(STDOUT)
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS}
+  execute_process(COMMAND ${env} ${EMULATOR} ${PROGRAM} ${ARGS}
                   RESULT_VARIABLE status OUTPUT_FILE ${STDOUT} ERROR_VARIABLE all)
 else()
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS}
+  execute_process(COMMAND ${env} ${EMULATOR} ${PROGRAM} ${ARGS}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(all "${out}${err}")
 endif()

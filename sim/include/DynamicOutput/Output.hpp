@@ -45,19 +45,31 @@ public:
 namespace Internal {
 // Sets the internal-error flag and throws std::runtime_error with the host's text.
 [[noreturn]] RC_DYNOUT_API auto throw_no_default_devices() -> void;
+
+// The text with its arguments formatted into it.
+template <typename... FmtArgs>
+auto formatted(File::StringViewType content, FmtArgs&... fmt_args) -> File::StringType
+{
+    return fmt::vformat(fmt::detail::to_string_view(content), RC_STD_MAKE_FORMAT_ARGS(fmt_args...));
+}
+
+// Every send ends here. Each default device in turn gets the text (text() is
+// made for each device) and, when it takes one, the extra integer; a null
+// entry raises std::runtime_error after the devices before it got the text.
+template <typename MakeText>
+auto deliver(const MakeText& text, int32_t extra) -> void
+{
+    for (const auto& device : DefaultTargets::get_default_devices_ref()) {
+        if (!device)
+            throw_no_default_devices();
+        if (!device->has_optional_arg()) {
+            device->receive(text());
+            continue;
+        }
+        device->receive_with_optional_arg(text(), extra);
+    }
+}
 } // namespace Internal
-
-template <typename DeviceType>
-auto set_default_devices() -> DeviceType&
-{
-    return *static_cast<DeviceType*>(
-        DefaultTargets::get_default_devices_ref().emplace_back(std::make_unique<DeviceType>()).get());
-}
-
-inline auto clear_all_default_devices() -> void
-{
-    DefaultTargets::get_default_devices_ref().clear();
-}
 
 template <int32_t log_level>
 auto set_default_log_level() -> void
@@ -65,82 +77,52 @@ auto set_default_log_level() -> void
     DefaultTargets::set_default_log_level(log_level);
 }
 
-// Each default device in turn gets the text: those that take an extra integer
-// with it (0 unless a level is given), the rest alone. Arguments after the text
-// (or after an enum value, the level) are formatted into it, for each device;
-// without arguments the text goes as it is. A null entry raises
-// std::runtime_error and the devices before it got the text; an empty list
-// sends nothing.
+template <typename DeviceType>
+auto set_default_devices() -> DeviceType&
+{
+    auto& added = DefaultTargets::get_default_devices_ref().emplace_back(std::make_unique<DeviceType>());
+    return static_cast<DeviceType&>(*added);
+}
+
+inline auto clear_all_default_devices() -> void
+{
+    DefaultTargets::get_default_devices_ref().clear();
+}
+
+// The shapes of send. Arguments after the text (or after an enum value or a
+// template integer, which is the level) are formatted into it, for each
+// device; without arguments the text goes as it is. The extra integer a
+// device may take is the level, else 0. An empty list of devices sends nothing.
+RC_DYNOUT_API auto send(File::StringViewType content) -> void;
 
 template <typename... FmtArgs>
 auto send(File::StringViewType content, FmtArgs... fmt_args) -> void
 {
-    for (const auto& device : DefaultTargets::get_default_devices_ref()) {
-        if (DefaultTargets::get_default_devices_ref().empty() || !device)
-            Internal::throw_no_default_devices();
-        if (device->has_optional_arg())
-            device->receive_with_optional_arg(
-                fmt::vformat(fmt::detail::to_string_view(content), RC_STD_MAKE_FORMAT_ARGS(fmt_args...)), 0);
-        else
-            device->receive(fmt::vformat(fmt::detail::to_string_view(content), RC_STD_MAKE_FORMAT_ARGS(fmt_args...)));
-    }
+    Internal::deliver([&] { return Internal::formatted(content, fmt_args...); }, 0);
+}
+
+template <EnumType OptionalArg>
+auto send(File::StringViewType content, OptionalArg optional_arg) -> void
+{
+    Internal::deliver([&] { return content; }, static_cast<int32_t>(optional_arg));
 }
 
 template <EnumType OptionalArg, typename... FmtArgs>
 auto send(File::StringViewType content, OptionalArg optional_arg, FmtArgs... fmt_args) -> void
 {
-    for (const auto& device : DefaultTargets::get_default_devices_ref()) {
-        if (DefaultTargets::get_default_devices_ref().empty() || !device)
-            Internal::throw_no_default_devices();
-        if (device->has_optional_arg())
-            device->receive_with_optional_arg(
-                fmt::vformat(fmt::detail::to_string_view(content), RC_STD_MAKE_FORMAT_ARGS(fmt_args...)),
-                static_cast<int32_t>(optional_arg));
-        else
-            device->receive(fmt::vformat(fmt::detail::to_string_view(content), RC_STD_MAKE_FORMAT_ARGS(fmt_args...)));
-    }
-}
-
-RC_DYNOUT_API auto send(File::StringViewType content) -> void;
-
-template <EnumType OptionalArg>
-auto send(File::StringViewType content, OptionalArg optional_arg) -> void
-{
-    for (const auto& device : DefaultTargets::get_default_devices_ref()) {
-        if (DefaultTargets::get_default_devices_ref().empty() || !device)
-            Internal::throw_no_default_devices();
-        if (device->has_optional_arg())
-            device->receive_with_optional_arg(content, static_cast<int32_t>(optional_arg));
-        else
-            device->receive(content);
-    }
-}
-
-template <int32_t optional_arg, typename... FmtArgs>
-auto send(File::StringViewType content, FmtArgs... fmt_args) -> void
-{
-    for (const auto& device : DefaultTargets::get_default_devices_ref()) {
-        if (DefaultTargets::get_default_devices_ref().empty() || !device)
-            Internal::throw_no_default_devices();
-        if (device->has_optional_arg())
-            device->receive_with_optional_arg(
-                fmt::vformat(fmt::detail::to_string_view(content), RC_STD_MAKE_FORMAT_ARGS(fmt_args...)), optional_arg);
-        else
-            device->receive(fmt::vformat(fmt::detail::to_string_view(content), RC_STD_MAKE_FORMAT_ARGS(fmt_args...)));
-    }
+    Internal::deliver([&] { return Internal::formatted(content, fmt_args...); }, static_cast<int32_t>(optional_arg));
 }
 
 template <int32_t optional_arg>
 auto send(File::StringViewType content) -> void
 {
-    for (const auto& device : DefaultTargets::get_default_devices_ref()) {
-        if (DefaultTargets::get_default_devices_ref().empty() || !device)
-            Internal::throw_no_default_devices();
-        if (device->has_optional_arg())
-            device->receive_with_optional_arg(content, optional_arg);
-        else
-            device->receive(content);
-    }
+    Internal::deliver([&] { return content; }, optional_arg);
+}
+
+template <int32_t optional_arg, typename... FmtArgs>
+auto send(File::StringViewType content, FmtArgs... fmt_args) -> void
+{
+    Internal::deliver([&] { return Internal::formatted(content, fmt_args...); }, optional_arg);
 }
 
 RC_DYNOUT_API auto close_all_default_devices() -> void;
@@ -160,11 +142,12 @@ public:
     Lock& operator=(const Lock&) = delete;
     ~Lock()
     {
-        if (m_output_device)
-            m_output_device->unlock();
-        else
-            for (const auto& device : DefaultTargets::get_default_devices_ref())
-                device->unlock();
+        if (!m_output_device) {
+            for (const auto& each : DefaultTargets::get_default_devices_ref())
+                each->unlock();
+            return;
+        }
+        m_output_device->unlock();
     }
 
 private:

@@ -11,13 +11,10 @@ enum Color { Default, NoColor, Cyan, Yellow, Red, Green, Blue, Purple };
 }
 namespace LogLevel {
 // Unscoped on purpose: a level converts to the int32_t that devices receive.
-enum LogLevel {
-    Default = Color::Default,
-    Normal = Color::NoColor,
-    Verbose = Color::Cyan,
-    Warning = Color::Yellow,
-    Error = Color::Red,
-};
+// clang-format off
+enum LogLevel { Default = Color::Default, Normal = Color::NoColor, Verbose = Color::Cyan, Warning = Color::Yellow,
+                Error = Color::Red };
+// clang-format on
 } // namespace LogLevel
 } // namespace RC
 
@@ -26,10 +23,14 @@ namespace RC::Output {
 // A device either takes an extra integer with the text (has_optional_arg) or
 // receives the text alone.
 class RC_DYNOUT_API OutputDevice {
-protected:
-    mutable bool m_is_device_ready{};
+public:
+    // What set_formatter takes: the text as the device will write it.
     using Formatter = File::StringType (*)(File::StringViewType);
-    Formatter m_formatter{&default_format_string};
+
+protected:
+    // The device's state, in the host's layout.
+    mutable bool m_is_device_ready = false;
+    Formatter m_formatter = &default_format_string;
 
 public:
     virtual ~OutputDevice() = default;

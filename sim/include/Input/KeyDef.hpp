@@ -47,17 +47,15 @@ enum Key : uint8_t {
 };
 // clang-format on
 
-enum ModifierKey : uint8_t {
-    MOD_KEY_START_OF_ENUM = 0x0,
-    SHIFT = 0x10,
-    CONTROL = 0x11,
-    ALT = 0x12,
-    MODIFIER_KEYS_MAX,
-};
+// The modifier keys by their virtual-key codes, between two bounds.
+// clang-format off
+enum ModifierKey : uint8_t { MOD_KEY_START_OF_ENUM = 0x0, SHIFT = 0x10, CONTROL = 0x11, ALT = 0x12, MODIFIER_KEYS_MAX };
+// clang-format on
 
+// A key strictly between the bounds: SHIFT, CONTROL or ALT.
 static inline bool is_modify_key_valid(ModifierKey key)
 {
-    return key < MODIFIER_KEYS_MAX && key > MOD_KEY_START_OF_ENUM;
+    return key > MOD_KEY_START_OF_ENUM && key < MODIFIER_KEYS_MAX;
 }
 
 // A set of modifier keys, one bit per key.

@@ -26,14 +26,16 @@ class Lua; // the stand-in runs no Lua; only references pass through
 // Exported whole: under the Itanium ABI a mod's derived class needs the base's type info.
 class RC_UE4SS_API CppUserModBase {
 protected:
-    std::vector<std::shared_ptr<GUI::GUITab>> GUITabs{};
+    // The mod's tabs in the host's GUI (the stand-in shows none); first in the layout.
+    std::vector<std::shared_ptr<GUI::GUITab>> GUITabs;
 
 public:
-    StringType ModName{};
-    StringType ModVersion{};
-    StringType ModDescription{};
-    StringType ModAuthors{};
-    StringType ModIntendedSDKVersion{};
+    // What a mod says of itself, in the host's member order.
+    StringType ModName;
+    StringType ModVersion;
+    StringType ModDescription;
+    StringType ModAuthors;
+    StringType ModIntendedSDKVersion;
 
     CppUserModBase();
     virtual ~CppUserModBase();

@@ -1,8 +1,10 @@
 #pragma once
-// Host text: 16-bit code units on every target (char16_t on Linux, wchar_t on Windows).
-#include <fstream>
+// Host text: 16-bit code units on every target (char16_t on Linux, wchar_t on
+// Windows). Like the host's header, this one brings only <string> and
+// <type_traits>: a source that streams files or names std::basic_string_view
+// directly includes <fstream> or <string_view> itself.
 #include <string>
-#include <string_view>
+#include <type_traits>
 
 #if defined(__linux__) && !defined(FORCE_U16)
 #define FORCE_U16
@@ -16,18 +18,36 @@ using CharType = char16_t;
 using CharType = wchar_t;
 #define STR(text) L##text
 #endif
+static_assert(sizeof(CharType) == 2, "host text is UTF-16");
+
 using StringType = std::basic_string<CharType>;
 using StringViewType = std::basic_string_view<CharType>;
 using StreamIType = std::basic_ifstream<CharType>;
 using StreamOType = std::basic_ofstream<CharType>;
 
-inline auto ToCharTypePtr(const void* text) -> const CharType*
+// Reinterprets a pointer to code units of CharType's size as CharType code
+// units; a pointer to const stays one.
+template <class Unit>
+static auto ToCharTypePtr(Unit* text)
 {
-    return static_cast<const CharType*>(text);
+    static_assert(sizeof(Unit) == sizeof(CharType), "ToCharTypePtr: the unit must have CharType's size");
+    if constexpr (std::is_const_v<Unit>)
+        return reinterpret_cast<const CharType*>(text);
+    else
+        return reinterpret_cast<CharType*>(text);
 }
-inline auto FromCharTypePtr(const CharType* text) -> const void*
+
+// The way back: CharType code units seen as Target, which must have the same
+// size; constness is kept as well.
+template <class Target, class Source>
+static auto FromCharTypePtr(Source* text)
 {
-    return text;
+    static_assert(sizeof(Target) == sizeof(CharType), "FromCharTypePtr: the target must have CharType's size");
+    static_assert(std::is_same_v<std::remove_cv_t<Source>, CharType>,
+                  "FromCharTypePtr: the argument must be CharType text");
+    if constexpr (std::is_const_v<Source>)
+        return reinterpret_cast<const Target*>(text);
+    else
+        return reinterpret_cast<Target*>(text);
 }
-static_assert(sizeof(CharType) == 2, "host text is UTF-16");
 } // namespace RC

@@ -23,30 +23,37 @@ class RC_UE4SS_API AActor : public UObject {
 public:
     static auto StaticClass() -> UClass*;
 
+    // Where the actor is.
     auto GetLevel() -> UObject*;
     auto GetWorld() -> UWorld*;
     auto K2_DestroyActor() -> void;
-    auto K2_TeleportTo(FVector DestLocation, FRotator DestRotation) -> bool;
+
+    // Its transform.
+    auto GetTransform() -> FTransform;
+    auto K2_GetActorLocation() -> FVector;
+    auto K2_GetActorRotation() -> FRotator;
+    auto GetActorScale3D() -> FVector;
+    auto GetActorForwardVector() -> FVector;
     auto K2_SetActorLocation(FVector NewLocation, bool bSweep, FHitResult& SweepHitResult, bool bTeleport) -> bool;
     auto K2_SetActorRotation(FRotator NewRotation, bool bTeleportPhysics) -> bool;
     auto K2_SetActorLocationAndRotation(FVector NewLocation, FRotator NewRotation, bool bSweep,
                                         FHitResult& SweepHitResult, bool bTeleport) -> bool;
+    auto K2_TeleportTo(FVector DestLocation, FRotator DestRotation) -> bool;
     auto SetActorScale3D(FVector NewScale3D) -> void;
+
+    // Collision, visibility and ticking.
+    auto GetActorEnableCollision() -> bool;
     auto SetActorEnableCollision(bool bNewActorEnableCollision) -> void;
     auto SetActorHiddenInGame(bool bNewHidden) -> void;
+    auto IsActorTickEnabled() -> bool;
     auto SetActorTickEnabled(bool bEnabled) -> void;
-    auto SetActorTickInterval(float TickInterval) -> void;
-    auto K2_GetActorLocation() -> FVector;
-    auto K2_GetActorRotation() -> FRotator;
-    auto GetActorScale3D() -> FVector;
-    auto GetActorEnableCollision() -> bool;
     auto GetActorTickInterval() -> float;
+    auto SetActorTickInterval(float TickInterval) -> void;
     auto GetActorTimeDilation() -> float;
+
+    // Its components of a class (as objects: the host declares them so).
     auto GetComponentsByClass(UClass* ComponentClass) -> TArray<UObject*>;
     auto K2_GetComponentsByClass(UClass* ComponentClass) -> TArray<UObject*>;
-    auto GetActorForwardVector() -> FVector;
-    FTransform GetTransform();
-    auto IsActorTickEnabled() -> bool;
 
 protected:
     AActor() = default;

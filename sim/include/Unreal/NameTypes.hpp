@@ -4,6 +4,7 @@
 #include <string>
 
 #include <File/Macros.hpp>
+#include <Function/Function.hpp>
 #include <Unreal/Common.hpp>
 
 namespace RC::Unreal {

@@ -1,6 +1,11 @@
 #pragma once
 // UObject: any engine object. Objects belong to the engine (the stand-in's
 // sim::World); mods only observe them.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include <Function/Function.hpp>
 #include <Unreal/Common.hpp>
 #include <Unreal/FString.hpp>
 #include <Unreal/NameTypes.hpp>
@@ -17,6 +22,72 @@ class UClass;
 class UFunction;
 class UObject;
 class FProperty;
+class UDataTable;
+
+} // namespace RC::Unreal
+
+// The stand-in's checks of typed reads of the engine's memory: a mod reads a
+// property's value or a table's row as a C++ type T. A T that does not fit the
+// property (its size or its kind) or that reaches past the object or row is
+// reported in one line on the console, naming the mod, and fails the run's
+// check; the read itself is what the host's would be.
+namespace sim {
+
+// What a C++ type is, as far as it matters for the property it reads.
+enum class ReadKind : std::uint8_t { Other, Integer, Float, Bool, Pointer, Name, String };
+
+template <typename T>
+constexpr ReadKind read_kind_of()
+{
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_same_v<U, bool>)
+        return ReadKind::Bool;
+    else if constexpr (std::is_integral_v<U> || std::is_enum_v<U>)
+        return ReadKind::Integer;
+    else if constexpr (std::is_floating_point_v<U>)
+        return ReadKind::Float;
+    else if constexpr (std::is_pointer_v<U>)
+        return ReadKind::Pointer;
+    else if constexpr (std::is_same_v<U, RC::Unreal::FName>)
+        return ReadKind::Name;
+    else if constexpr (std::is_same_v<U, RC::Unreal::FString>)
+        return ReadKind::String;
+    else
+        return ReadKind::Other;
+}
+
+// A read as a T: its size (0 for void: not checked), its kind, and the host
+// function it goes through ("GetValuePtrByPropertyName<T>").
+struct TypedRead {
+    std::size_t size;
+    ReadKind kind;
+    const char* through;
+};
+
+template <typename T>
+constexpr TypedRead typed_read(const char* through)
+{
+    if constexpr (std::is_void_v<T>)
+        return {0, ReadKind::Other, through};
+    else
+        return {sizeof(T), read_kind_of<T>(), through};
+}
+
+// UObject::GetValuePtrByPropertyName[InChain]<T>: the value's address (null
+// without such a property), the read checked.
+RC_UE4SS_API void* checked_value_ptr(RC::Unreal::UObject* object, const RC::CharType* name, bool in_chain,
+                                     const TypedRead& read);
+// FProperty::ContainerPtrToValuePtr<T>: the element's read checked against the
+// property, and against the object's memory where the container is an object.
+RC_UE4SS_API void check_container_read(const RC::Unreal::FProperty& property, const void* container, std::int32_t index,
+                                       const TypedRead& read);
+// UDataTable::FindRow<T>, GetAllRows<T>, ForeachRow<T>: a T larger than the
+// row structure reaches past every row.
+RC_UE4SS_API void check_row_read(const RC::Unreal::UDataTable& table, const TypedRead& read);
+
+} // namespace sim
+
+namespace RC::Unreal {
 
 class RC_UE4SS_API UObjectBase {
 public:
@@ -89,13 +160,15 @@ public:
     template <typename ReturnType>
     auto GetValuePtrByPropertyName(const TCHAR* PropertyName) -> ReturnType*
     {
-        return static_cast<ReturnType*>(GetValuePtrByPropertyName(PropertyName));
+        return static_cast<ReturnType*>(sim::checked_value_ptr(
+            this, PropertyName, false, sim::typed_read<ReturnType>("GetValuePtrByPropertyName<T>")));
     }
     auto GetValuePtrByPropertyNameInChain(const TCHAR* PropertyName) -> void*;
     template <typename ReturnType>
     auto GetValuePtrByPropertyNameInChain(const TCHAR* PropertyName) -> ReturnType*
     {
-        return static_cast<ReturnType*>(GetValuePtrByPropertyNameInChain(PropertyName));
+        return static_cast<ReturnType*>(sim::checked_value_ptr(
+            this, PropertyName, true, sim::typed_read<ReturnType>("GetValuePtrByPropertyNameInChain<T>")));
     }
 
     auto GetFName() const -> FName { return GetNamePrivate(); }
@@ -113,8 +186,7 @@ private:
     StringType m_path; // the stand-in keeps each object's path
 };
 
-// The object as a CastResultType, or null when it is null or no CastResultType.
-template <typename CastResultType>
+template <UObjectDerivative CastResultType>
 auto Cast(UObject* Object) -> CastResultType*
 {
     return Object != nullptr && Object->IsA<CastResultType>() ? static_cast<CastResultType*>(Object) : nullptr;

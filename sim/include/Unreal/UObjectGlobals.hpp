@@ -2,10 +2,12 @@
 // Object lookup and Blueprint function hooks.
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <File/Macros.hpp>
+#include <Function/Function.hpp>
 #include <Unreal/Common.hpp>
 #include <Unreal/NameTypes.hpp>
 #include <Unreal/UFunctionStructs.hpp>
@@ -20,20 +22,37 @@ class ObjectSearcher;
 class UPackage;
 struct FObjectInstancingGraph;
 
+// What the object templates take: a pointer to an object type
+// (UObjectPointerDerivative), an object type (UObjectDerivative), a class type.
+template <typename SupposedUObject>
+concept UObjectPointerDerivative = std::is_convertible_v<SupposedUObject, UObject*>;
+template <typename SupposedUObject>
+concept UObjectDerivative = std::is_base_of_v<UObject, SupposedUObject>;
+template <typename SupposedUClass>
+concept UClassDerivative = std::is_base_of_v<UClass, SupposedUClass>;
+template <typename T>
+concept UObjectPointerDerivativeOrAnyNonUObject = !UObjectDerivative<T> || UObjectPointerDerivative<T>;
+
+// The object as a CastResultType, or null when it is null or of another class
+// (defined in Unreal/UObject.hpp).
+template <UObjectDerivative CastResultType>
+auto Cast(UObject* Object) -> CastResultType*;
+
 // What StaticConstructObject makes: an object of Class inside Outer, named Name
 // (None: "<class name>_<n>", unique in the outer), its properties copied from
 // Template when given (an object of the same class), else zeroed.
 struct RC_UE4SS_API FStaticConstructObjectParameters {
+    // In the engine's order (the engine reads the structure).
     const UClass* Class;
     UObject* Outer;
     FName Name;
-    EObjectFlags SetFlags = RF_NoFlags;
-    EInternalObjectFlags InternalSetFlags = EInternalObjectFlags::None;
-    bool bCopyTransientsFromClassDefaults = false;
-    bool bAssumeTemplateIsArchetype = false;
-    UObject* Template = nullptr;
-    FObjectInstancingGraph* InstanceGraph = nullptr;
-    UPackage* ExternalPackage = nullptr;
+    EObjectFlags SetFlags{RF_NoFlags};
+    EInternalObjectFlags InternalSetFlags{EInternalObjectFlags::None};
+    bool bCopyTransientsFromClassDefaults{false};
+    bool bAssumeTemplateIsArchetype{false};
+    UObject* Template{nullptr};
+    FObjectInstancingGraph* InstanceGraph{nullptr};
+    UPackage* ExternalPackage{nullptr};
 
     FStaticConstructObjectParameters(const UClass* InClass, UObject* InOuter) : Class(InClass), Outer(InOuter) {}
 };
@@ -42,7 +61,7 @@ namespace UObjectGlobals {
 
 // A new object, loaded at once; null without a class.
 RC_UE4SS_API auto StaticConstructObject(const FStaticConstructObjectParameters& Params) -> UObject*;
-template <typename ObjectType = UObject*>
+template <UObjectPointerDerivative ObjectType = UObject*>
 auto StaticConstructObject(const FStaticConstructObjectParameters& Params) -> ObjectType
 {
     return static_cast<ObjectType>(StaticConstructObject(Params));
@@ -53,14 +72,14 @@ ObjectType* NewObject(UObject* Outer, const UClass* Class, FName Name = NAME_Non
                       UObject* Template = nullptr, bool bCopyTransientsFromClassDefaults = false,
                       FObjectInstancingGraph* InInstanceGraph = nullptr, UPackage* ExternalPackage = nullptr)
 {
-    FStaticConstructObjectParameters Params(Class, Outer);
-    Params.Name = Name;
-    Params.SetFlags = Flags;
-    Params.Template = Template;
-    Params.bCopyTransientsFromClassDefaults = bCopyTransientsFromClassDefaults;
-    Params.InstanceGraph = InInstanceGraph;
-    Params.ExternalPackage = ExternalPackage;
-    return StaticConstructObject<ObjectType*>(Params);
+    FStaticConstructObjectParameters made(Class, Outer);
+    made.Template = Template;
+    made.bCopyTransientsFromClassDefaults = bCopyTransientsFromClassDefaults;
+    made.Name = Name;
+    made.SetFlags = Flags;
+    made.ExternalPackage = ExternalPackage;
+    made.InstanceGraph = InInstanceGraph;
+    return StaticConstructObject<ObjectType*>(made);
 }
 
 // The loaded object with that full path, or null.

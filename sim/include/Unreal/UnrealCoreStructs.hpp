@@ -1,7 +1,9 @@
 #pragma once
-// Core engine value types: how a spawn treats collisions, and FVector (three
-// doubles, as the engine holds them from 5.0 on).
+// Core engine value types: how a spawn treats collisions, and FVector.
+#include <cstdint>
+
 #include <Unreal/Common.hpp>
+#include <Unreal/UnrealVersion.hpp>
 
 namespace RC::Unreal {
 
@@ -13,30 +15,53 @@ enum class ESpawnActorCollisionHandlingMethod : uint8 {
     DontSpawnIfColliding,
 };
 
+// A position or direction. Its components are floats before UE 5.0 and
+// doubles from 5.0 on: they live in Data, sized for doubles, and are reached
+// through the getters and setters, which ask the engine version. StaticSize()
+// is the engine's size of one vector, which is what an array of them strides by.
 struct FVector {
+    // The component layouts, for a struct a mod lays out itself.
+    template <typename InStorageType>
+    struct TTyped {
+        using StorageType = InStorageType;
+        StorageType X, Y, Z;
+
+        TTyped() = default;
+        TTyped(StorageType InX, StorageType InY, StorageType InZ) : X{InX}, Y{InY}, Z{InZ} {}
+    };
+    using AsPre500 = TTyped<float>;
+    using As500Plus = TTyped<double>;
+
+    uint8_t Data[sizeof(double) * 3]{};
+
     inline FVector() = default;
-    inline FVector(double X_, double Y_, double Z_) : m_x(X_), m_y(Y_), m_z(Z_) {}
+    inline FVector(double X_, double Y_, double Z_)
+    {
+        SetX(X_);
+        SetY(Y_);
+        SetZ(Z_);
+    }
 
-    void SetX(double NewX) { m_x = NewX; }
-    void SetY(double NewY) { m_y = NewY; }
-    void SetZ(double NewZ) { m_z = NewZ; }
+    static inline int32 StaticSize()
+    {
+        return Version::IsBelow(5, 0) ? int32{sizeof(AsPre500)} : int32{sizeof(As500Plus)};
+    }
 
-    double GetX() { return m_x; }
-    double GetY() { return m_y; }
-    double GetZ() { return m_z; }
+    void SetX(double NewX) { sim::write_component(Data, 0, NewX); }
+    void SetY(double NewY) { sim::write_component(Data, 1, NewY); }
+    void SetZ(double NewZ) { sim::write_component(Data, 2, NewZ); }
 
-    double X() { return m_x; }
-    double Y() { return m_y; }
-    double Z() { return m_z; }
+    // As the host has them: the Get* getters only on a vector that is not const.
+    double GetX() { return sim::read_component(Data, 0); }
+    double GetY() { return sim::read_component(Data, 1); }
+    double GetZ() { return sim::read_component(Data, 2); }
 
-    double X() const { return m_x; }
-    double Y() const { return m_y; }
-    double Z() const { return m_z; }
-
-private:
-    double m_x{};
-    double m_y{};
-    double m_z{};
+    double X() { return sim::read_component(Data, 0); }
+    double Y() { return sim::read_component(Data, 1); }
+    double Z() { return sim::read_component(Data, 2); }
+    double X() const { return sim::read_component(Data, 0); }
+    double Y() const { return sim::read_component(Data, 1); }
+    double Z() const { return sim::read_component(Data, 2); }
 };
 
 } // namespace RC::Unreal

@@ -24,6 +24,9 @@ enum class EInternalObjectFlags : int32_t {
     ReachableInCluster = 1 << 23, ClusterRoot = 1 << 24, Native = 1 << 25, Async = 1 << 26,
     AsyncLoading = 1 << 27, Unreachable = 1 << 28, PendingKill = 1 << 29, RootSet = 1 << 30,
     PendingConstruction = static_cast<int32_t>(1u << 31),
+    GarbageCollectionKeepFlags = Native | Async | AsyncLoading,
+    AllFlags = ReachableInCluster | ClusterRoot | Native | Async | AsyncLoading | Unreachable | PendingKill | RootSet |
+               PendingConstruction,
 };
 // clang-format on
 

@@ -99,18 +99,21 @@ public:
         this->handles(post, handles);
         for (auto handle : handles) {
             const Entry* e = find(handle);
-            if (!e || !gate.may_call(e->callback.code, what))
+            if (!e)
+                continue;
+            // The names the data and the call site point at live as long as this.
+            std::shared_ptr<const RC::Unreal::Hook::FCallbackOptions> options = e->options;
+            const CallSite site{what, e->callback.code, options->OwnerModName, options->HookName};
+            if (!gate.may_call(site))
                 continue;
             auto callback = e->callback.call; // the list may change while it runs
             if (!callback)
                 continue;
-            // The names the data points at live as long as this.
-            std::shared_ptr<const RC::Unreal::Hook::FCallbackOptions> options = e->options;
             IterationAccess::select(data, handle, *options);
             if (options->bOnce)
                 remove(handle);
             try {
-                CallGate::Running running(gate, handle);
+                CallGate::Running running(gate, site, handle);
                 invoke(callback, data);
             } catch (const std::exception& thrown) {
                 IterationAccess::log_exception(thrown.what());

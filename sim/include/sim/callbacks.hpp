@@ -10,6 +10,8 @@
 
 #include <Common.hpp>
 
+#include "sim/mod_calls.hpp"
+
 namespace sim {
 
 // Decides whether code at an address may still be called (e.g. its library is loaded).
@@ -37,21 +39,34 @@ struct Callable {
     }
 };
 
+// A call the stand-in makes into a mod's callback: what it is, its code, and
+// the names the mod gave it (FCallbackOptions), where it gave them. `what`
+// and the names must outlive the call.
+struct CallSite {
+    const char* what;
+    const void* code;
+    RC::StringViewType owner = {};
+    RC::StringViewType hook = {};
+    const char* detail = nullptr; // a narrow text: a key's name, say
+};
+
 // The gate of every call into a hook or tick callback: refuses code that fails
-// the check (recording a violation) and counts the callbacks running, so that
-// what a callback may not do can be seen.
+// the check (recording a violation that names the mod, the owner and the hook
+// names) and counts the callbacks running, so that what a callback may not do
+// can be seen.
 class RC_UE4SS_API CallGate {
 public:
     void set_check(CodeCheck check) { m_check = std::move(check); }
-    bool may_call(const void* code, const char* what)
+    bool may_call(const CallSite& site)
     {
-        if (!m_check || m_check(code))
+        if (!m_check || m_check(site.code))
             return true;
-        refuse(what);
+        refuse(site);
         return false;
     }
     const std::vector<std::string>& violations() const { return m_violations; }
-    void report(std::string text) { m_violations.push_back(std::move(text)); }
+    // A violation; the call into a mod that is running (ModCall) is named after it.
+    void report(std::string text);
     void clear_violations() { m_violations.clear(); }
     // Whether a callback is running right now.
     bool in_callback() const { return m_depth > 0; }
@@ -62,11 +77,13 @@ public:
         return id != 0 && std::find(m_running.begin(), m_running.end(), id) != m_running.end();
     }
 
-    // Marks a callback as running for its lifetime; `id` is a registered
-    // callback's id, 0 for others (hooks, keys).
+    // Marks a callback as running for its lifetime, and as the call into its
+    // mod that a crash or a violation names; `id` is a registered callback's
+    // id, 0 for others (hooks, keys).
     class Running {
     public:
-        explicit Running(CallGate& gate, std::uint64_t id = 0) : m_gate(gate)
+        Running(CallGate& gate, const CallSite& site, std::uint64_t id = 0)
+            : m_gate(gate), m_call(site.what, site.code, site.owner, site.hook, site.detail)
         {
             ++m_gate.m_depth;
             m_gate.m_running.push_back(id);
@@ -81,10 +98,11 @@ public:
 
     private:
         CallGate& m_gate;
+        ModCall m_call;
     };
 
 private:
-    void refuse(const char* what);
+    void refuse(const CallSite& site);
     CodeCheck m_check;
     std::vector<std::string> m_violations;
     std::vector<std::uint64_t> m_running;

@@ -121,6 +121,9 @@ public:
     bool is_live_code(const void* address) const;
     // The name of the mod whose loaded library holds the address, or empty.
     RC::StringType mod_at(const void* address) const;
+    // The same, also for a library it has unloaded (the most recent one there),
+    // as a view of a name the loader keeps; empty for code of no mod.
+    RC::StringViewType mod_name_at(const void* address) const;
 
 private:
     struct Range {
@@ -138,6 +141,7 @@ private:
     std::filesystem::path m_mods_dir;
     std::vector<std::pair<void*, Range>> m_live;
     std::vector<Range> m_dead;
+    std::vector<RC::StringType> m_dead_mods; // the mod of each of m_dead
     std::vector<std::unique_ptr<RC::CppMod>> m_mods;
     std::vector<std::string> m_errors;
     std::vector<std::string> m_notes;

@@ -72,9 +72,16 @@ public:
     void bury(UObject* object, std::int32_t index);
     // Whether the object was made by this registry and is not destroyed.
     bool is_live(const UObject* object) const { return m_loaded.count(object) != 0; }
+    // The bytes of a live object's storage (its members and its class's
+    // properties), or 0 for what is no live object of this registry.
+    std::size_t storage_size(const UObject* object) const;
     // The object array's item at that index, or null.
     RC::Unreal::FUObjectItem* item(std::int32_t index);
     std::int32_t item_count() const { return static_cast<std::int32_t>(m_items.size()); }
+    // The serial number of the item at that index, given the next one first
+    // when it has none (as the engine numbers an item for its first weak
+    // pointer); 0 without such an item.
+    std::int32_t allocate_serial(std::int32_t index);
 
     void set_loaded(UObject* object, bool loaded);
     bool is_loaded(const UObject* object) const;
@@ -142,6 +149,7 @@ private:
     std::map<StringType, UObject*, NameLess> m_by_path; // paths are names: found whatever their case
     std::set<const UObject*> m_defaults;                // made as class default objects or archetypes
     std::map<const UObject*, bool> m_loaded;
+    std::map<const UObject*, std::size_t> m_sizes; // of each live object's storage
     UEngine* m_engine = nullptr;
     std::map<StringType, UClass*> m_native_classes;
 };

@@ -44,9 +44,11 @@ public:
     // listeners are told of each, and its storage is poisoned.
     void destroy(UObject* object, bool with_class = false);
     bool is_live(const UObject* object) const { return m_objects.is_live(object); }
+    std::size_t object_size(const UObject* object) const { return m_objects.storage_size(object); }
     // The host API's object array.
     RC::Unreal::FUObjectItem* object_item(std::int32_t index) { return m_objects.item(index); }
     std::int32_t object_item_count() const { return m_objects.item_count(); }
+    std::int32_t allocate_serial(std::int32_t index) { return m_objects.allocate_serial(index); }
     // A listener is there once: adding it again throws std::runtime_error, as
     // the host does; a removal takes one entry. A null listener is ignored.
     void add_delete_listener(RC::Unreal::FUObjectDeleteListener* listener);
@@ -148,6 +150,9 @@ public:
     // Calls of host functions the stand-in only declares (sim/not_modelled.hpp).
     void report_not_modelled(std::string text) { m_not_modelled.push_back(std::move(text)); }
     const std::vector<std::string>& not_modelled_calls() const { return m_not_modelled; }
+    // Typed reads that do not fit their property, or reach past the memory (sim/typed_reads.hpp).
+    void report_misread(std::string text) { m_misreads.push_back(std::move(text)); }
+    const std::vector<std::string>& misreads() const { return m_misreads; }
 
     // Entry points of the host API.
     UObject* find_object(StringViewType path);
@@ -212,6 +217,7 @@ private:
     ProcessEventTable m_process_events;
     CallGate m_gate;
     std::vector<std::string> m_not_modelled;
+    std::vector<std::string> m_misreads;
     std::vector<StringType> m_lookups;
     std::vector<FunctionLookup> m_function_lookups;
     std::vector<RC::Unreal::FUObjectDeleteListener*> m_delete_listeners;

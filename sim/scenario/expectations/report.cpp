@@ -51,7 +51,7 @@ void print_result(std::FILE* out, const ScenarioResult& result)
     std::fflush(out);
 }
 
-void print_summary(std::FILE* out, const std::vector<ScenarioResult>& results)
+std::string summary_text(const std::vector<ScenarioResult>& results)
 {
     std::size_t ok = 0, skipped = 0, passed = 0, failed = 0;
     for (const auto& r : results) {
@@ -64,7 +64,12 @@ void print_summary(std::FILE* out, const std::vector<ScenarioResult>& results)
                        std::to_string(results.size() - ok - skipped) + " failed" +
                        (skipped ? ", " + std::to_string(skipped) + " skipped" : std::string()) +
                        "\nexpectations: " + std::to_string(passed) + " passed, " + std::to_string(failed) + " failed\n";
-    std::fputs(text.c_str(), out);
+    return text;
+}
+
+void print_summary(std::FILE* out, const std::vector<ScenarioResult>& results)
+{
+    std::fputs(summary_text(results).c_str(), out);
     std::fflush(out);
 }
 

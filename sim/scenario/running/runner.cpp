@@ -364,6 +364,15 @@ private:
             m_run.add("every host function the mods called is modelled by the stand-in", "/", false,
                       std::to_string(unmodelled.size()) + " call(s) of functions the stand-in only declares:\n" +
                           shown);
+        const auto& misreads = World::get().misreads();
+        shown.clear();
+        for (std::size_t i = 0; i < misreads.size() && i < 5; ++i)
+            shown += "  " + misreads[i] + "\n";
+        if (misreads.size() > 5)
+            shown += "  ... " + std::to_string(misreads.size() - 5) + " more\n";
+        if (!misreads.empty())
+            m_run.add("every typed read the mods made fits its property and its object", "/", false,
+                      std::to_string(misreads.size()) + " typed read(s) that do not fit:\n" + shown);
     }
 
     const Scenario& m_scenario;

@@ -39,6 +39,7 @@ public:
     template <typename T>
     auto FindRow(FName RowName, const TCHAR* ContextString, bool bWarnIfRowMissing = true) const -> T*
     {
+        sim::check_row_read(*this, sim::typed_read<T>("UDataTable::FindRow<T>"));
         return reinterpret_cast<T*>(FindRowLogged(RowName, ContextString, bWarnIfRowMissing));
     }
     // Every row as a T, in the table's order (none and a log line without a row structure).
@@ -47,6 +48,7 @@ public:
     {
         if (!HasRowStructLogged(ContextString, STR("GetAllRows")))
             return;
+        sim::check_row_read(*this, sim::typed_read<T>("UDataTable::GetAllRows<T>"));
         OutRowArray.Reserve(OutRowArray.Num() + RowMap.Num());
         for (const auto& pair : RowMap)
             OutRowArray.Add(reinterpret_cast<T*>(pair.Value));
@@ -57,6 +59,7 @@ public:
     {
         if (!HasRowStructLogged(ContextString, STR("ForeachRow")))
             return;
+        sim::check_row_read(*this, sim::typed_read<T>("UDataTable::ForeachRow<T>"));
         for (const auto& pair : RowMap)
             Predicate(pair.Key, *reinterpret_cast<const T*>(pair.Value));
     }

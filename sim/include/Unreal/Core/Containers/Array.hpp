@@ -10,6 +10,19 @@
 #include <Unreal/Common.hpp>
 #include <Unreal/FMemory.hpp>
 
+// On Windows the host's container headers bring in the Win32 API (lean, and
+// without the min and max macros), so a mod that includes one has TCHAR and
+// the wide Win32 functions without an include of its own.
+#if defined(_WIN32)
+#if !defined(WIN32_LEAN_AND_MEAN)
+#define WIN32_LEAN_AND_MEAN
+#endif
+#if !defined(NOMINMAX)
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace RC::Unreal {
 
 // The index an array search returns when it finds nothing.

@@ -31,8 +31,12 @@ public:
     auto CustomFindProperty(const FName PropertyName) const -> FProperty*;
     auto GetPropertiesSize() -> int32& { return PropertiesSize; }
     auto GetPropertiesSize() const -> const int32& { return PropertiesSize; }
-    auto GetSuperStruct() -> UStruct* { return SuperStruct; }
-    auto GetSuperStruct() const -> const UStruct* { return SuperStruct; }
+    // The member itself, as the host hands it out.
+    auto GetSuperStruct() -> UStruct*& { return SuperStruct; }
+    auto GetSuperStruct() const -> const UStruct*&
+    {
+        return const_cast<const UStruct*&>(const_cast<UStruct*>(this)->SuperStruct);
+    }
     auto IsChildOf(const UStruct* Base) const -> bool;
     auto IsChildOf(UStruct* Base) -> bool { return static_cast<const UStruct*>(this)->IsChildOf(Base); }
     template <typename T>

@@ -1,6 +1,7 @@
 #pragma once
 // Properties: the typed members of structures, rows and parameter blocks.
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     template <typename ValueType>
     auto ContainerPtrToValuePtr(void* ContainerPtr, int32 ArrayIndex = 0) const -> ValueType*
     {
+        if constexpr (!std::is_void_v<ValueType>)
+            sim::check_container_read(*this, ContainerPtr, ArrayIndex,
+                                      sim::typed_read<ValueType>("FProperty::ContainerPtrToValuePtr<T>"));
         return reinterpret_cast<ValueType*>(static_cast<uint8*>(ContainerPtr) + Offset_Internal +
                                             static_cast<std::ptrdiff_t>(ElementSize) * ArrayIndex);
     }
