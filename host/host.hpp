@@ -124,7 +124,9 @@ inline std::int32_t ParameterBlockSize(RC::Unreal::UFunction* function)
 inline bool IsBlueprintStructMemberName(RC::StringViewType member, RC::StringViewType name)
 {
     auto lower = [](RC::CharType c) { return c >= 'A' && c <= 'Z' ? static_cast<RC::CharType>(c - 'A' + 'a') : c; };
-    auto isHex = [](RC::CharType c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); };
+    auto isHex = [](RC::CharType c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    };
     if (member.size() <= name.size() || member[name.size()] != '_')
         return false;
     for (std::size_t i = 0; i < name.size(); ++i)

@@ -222,9 +222,10 @@ TEST_F(Zukan, ATableOfAnotherRowStructureIsRefusedWithItsRowBytesUntouched)
 // name, its number and its GUID; the game's Zukan rows may be such a struct.
 TEST_F(Zukan, ARowOfABlueprintStructHoldsZukanIndexUnderItsNumberedGuidName)
 {
-    auto* row_struct = world().create_struct(STR("/Game/Data/S_ZukanBlueprint.S_ZukanBlueprint"),
-                                             {{STR("DisplayName_2_0C51B66B4E5C6F1F9B1D2A83E0D94C11"), Kind::String, 0},
-                                              {STR("zukanindex_11_5fa63dc746697b3603c10787e03f536c"), Kind::Int32, 52}});
+    auto* row_struct =
+        world().create_struct(STR("/Game/Data/S_ZukanBlueprint.S_ZukanBlueprint"),
+                              {{STR("DisplayName_2_0C51B66B4E5C6F1F9B1D2A83E0D94C11"), Kind::String, 0},
+                               {STR("zukanindex_11_5fa63dc746697b3603c10787e03f536c"), Kind::Int32, 52}});
     auto* blueprint_table = world().create_table(STR("/Game/Data/DT_ZukanBlueprint.DT_ZukanBlueprint"), row_struct);
     auto* row = world().add_row(blueprint_table, STR("Wisp"));
     const std::int32_t twelve = 12;
