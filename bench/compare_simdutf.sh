@@ -1,59 +1,104 @@
 #!/usr/bin/env bash
-# The converter side by side with simdutf, on the benchmark texts: instructions
-# (callgrind) and time, each of both in one run of one process. Not part of
-# the build or CI; simdutf is the caller's, built outside the tree:
+# The converter side by side with every simdutf kernel the CPU runs, on the
+# benchmark texts: times from one process, at several placements of the
+# converter's code. Not part of the build or CI; simdutf is the caller's,
+# built outside the tree:
 #
-#   bash bench/compare_simdutf.sh SIMDUTF_SOURCE [BUILD_DIR]
+#   bash bench/compare_simdutf.sh SIMDUTF_BUILD [BUILD_DIR] [PADDING...]
 #
-# SIMDUTF_SOURCE is a simdutf checkout (tried with v9.1.0), built here into
-# SIMDUTF_SOURCE/build if it has no build yet; BUILD_DIR (build/linux) is where
-# the linux preset built the converter. Prints one markdown table.
+# SIMDUTF_BUILD is a simdutf source tree with a Release build in its build/
+# folder (cmake -S SRC -B SRC/build -DCMAKE_BUILD_TYPE=Release; tried with
+# v9.1.0); BUILD_DIR (build/linux) is where the linux preset built the
+# converter. Each PADDING (default 0 16 48 272 1040 2064) is a link of its
+# own, with that many bytes of code placed before the converter's objects.
+# Prints the machine, the load and one markdown table: per text and length,
+# ours at its worst and best placement, our AVX2 kernel and each simdutf
+# kernel at their median placement, and ours at its worst against the best
+# simdutf kernel.
 set -euo pipefail
 simdutf=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${2:-$root/build/linux}
+shift $(($# >= 2 ? 2 : $#))
+paddings=("$@")
+((${#paddings[@]})) || paddings=(0 16 48 272 1040 2064)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [ ! -f "$simdutf/build/src/libsimdutf.a" ]; then
-  cmake -S "$simdutf" -B "$simdutf/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSIMDUTF_TESTS=OFF \
-        -DSIMDUTF_BENCHMARKS=OFF -DSIMDUTF_TOOLS=OFF >/dev/null
-  ninja -C "$simdutf/build" >/dev/null
-fi
-# The converter's object as the linux preset compiled it (GCC, -O2).
-converter=$build/host/CMakeFiles/mloaf_host.dir/utf8_converter.cpp.o
-g++ -std=c++2b -O2 -DNDEBUG -I"$root" -I"$root/bench" -I"$build/layers/host" -I"$root/sim/include" \
-    -I"$simdutf/include" "$root/bench/simdutf_compare.cpp" "$root/bench/texts.cpp" "$converter" \
-    "$simdutf/build/src/libsimdutf.a" -o "$work/compare"
+library=$simdutf/build/src/libsimdutf.a
+[ -f "$library" ] || { echo "no $library: build simdutf there first" >&2; exit 2; }
+# The converter's objects as the linux preset compiled them (GCC, -O2).
+objects=$build/host/CMakeFiles/mloaf_host.dir/utf8
+converter=()
+for source in "$root"/host/utf8/*.cpp; do converter+=("$objects/$(basename "$source").o"); done
+flags=(-std=c++2b -O2 -DNDEBUG -I"$root" -I"$root/bench" -I"$build/layers/host" -I"$root/sim/include"
+       -I"$simdutf/include")
+g++ "${flags[@]}" -c "$root/bench/simdutf_compare.cpp" -o "$work/compare.o"
+g++ "${flags[@]}" -c "$root/bench/texts.cpp" -o "$work/texts.o"
+for pad in "${paddings[@]}"; do
+  { printf '.section .note.GNU-stack,"",@progbits\n.text\n.p2align 6\n.globl mloaf_compare_padding\n'
+    printf 'mloaf_compare_padding:\nret\n'
+    ((pad == 0)) || printf '.skip %d, 0x90\n' "$((pad - 1))"; } >"$work/pad$pad.s"
+  g++ -c "$work/pad$pad.s" -o "$work/pad$pad.o"
+  g++ "$work/compare.o" "$work/texts.o" "$work/pad$pad.o" "${converter[@]}" "$library" -o "$work/compare$pad"
+done
 
 echo "nproc $(nproc); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-)"
-echo "flags: $(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -E '^(sse4_2|avx|avx2|bmi2|avx512(f|bw|vbmi2))$' | tr '\n' ' ')"
+echo "flags: $(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' |
+  grep -E '^(sse4_2|avx|avx2|bmi2|avx512(f|bw|vl|dq|_vbmi2|vbmi))$' | tr '\n' ' ')"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$work/compare" >"$work/times.tsv"
-echo "load after the times: $(cut -d' ' -f1-3 /proc/loadavg)"
-LD_BIND_NOW=1 valgrind --tool=callgrind --collect-atstart=no --combine-dumps=yes \
-  --callgrind-out-file="$work/cg.out" "$work/compare" >"$work/cg.txt" 2>"$work/cg.err"
-head -1 "$work/times.tsv"
-python3 - "$work/times.tsv" "$work/cg.out" <<'PY'
-import re, sys
-times = {}
-for line in open(sys.argv[1]).read().splitlines()[2:]:
-    text, units, a, b, c = line.split("\t")
-    times[text + "/" + units] = (float(a), float(b), float(c))
-counts, name = {}, None
-for line in open(sys.argv[2]):
-    m = re.match(r"desc: Trigger: Client Request: (.*)$", line.rstrip("\n"))
-    if m:
-        name = m.group(1)
-    elif line.startswith("summary:") and name:
-        counts[name] = int(line.split()[1])
-        name = None
-base = counts.pop("baseline")
-print("| text | units | ours, instr. a unit | simdutf (AVX2), instr. a unit | ours, ns | simdutf (AVX2), ns | ours / simdutf, time | simdutf best ISA, ns |")
-print("|---|---:|---:|---:|---:|---:|---:|---:|")
-for key, (a, b, c) in times.items():
-    text, units = key.split("/")
-    n = int(units)
-    o, s = counts["ours:" + key] - base, counts["simdutf:" + key] - base
-    print("| %s | %s | %.2f | %.2f | %.1f | %.1f | %.2f | %.1f |" % (text, units, o / n, s / n, a, b, a / b, c))
+# Every placement twice, in turn: a burst of load in one run is not taken
+# for a placement's cost (each placement's time is the lower of its two).
+for round in 1 2; do
+  for pad in "${paddings[@]}"; do
+    "$work/compare$pad" >"$work/times$pad.$round.tsv"
+    echo "placement +$pad bytes, run $round done; load $(cut -d' ' -f1-3 /proc/loadavg)"
+  done
+done
+head -1 "$work/times${paddings[0]}.1.tsv"
+python3 - "$work" "${paddings[@]}" <<'PY'
+import sys
+work, pads = sys.argv[1], sys.argv[2:]
+times, kernels, order = {}, [], []
+for pad in pads:
+    best = {}
+    for round in (1, 2):
+        for line in open("%s/times%s.%d.tsv" % (work, pad, round)):
+            if line.startswith("#"):
+                continue
+            text, units, kernel, ns = line.rstrip("\n").split("\t")
+            key = (text, int(units))
+            if key not in order:
+                order.append(key)
+            if kernel not in kernels:
+                kernels.append(kernel)
+            best[(key, kernel)] = min(float(ns), best.get((key, kernel), float("inf")))
+    for (key, kernel), ns in best.items():
+        times.setdefault(key, {}).setdefault(kernel, []).append(ns)
+theirs = [k for k in kernels if not k.startswith("ours")]
+mine = [k for k in kernels if k.startswith("ours-")]
+print("Times: ns a call, each placement's the lower of its two runs; the median over the %d placements "
+      "(ours: worst and best placement); ratio: ours at its worst placement / the best simdutf kernel at its "
+      "median." % len(pads))
+print()
+print("| text | units | ours, worst (best) | " + "".join(k + " | " for k in mine) + " | ".join(theirs) +
+      " | ours worst / best simdutf | best | worst placement |")
+print("|---|---:|---:|" + "---:|" * (len(mine) + len(theirs)) + "---:|---|---:|")
+worst = []
+for key in order:
+    text, units = key
+    row = times[key]
+    med = {k: sorted(v)[len(v) // 2] for k, v in row.items()}
+    ours_worst, ours_best = max(row["ours"]), min(row["ours"])
+    best = min(theirs, key=lambda k: med[k])
+    ratio = ours_worst / med[best]
+    worst.append((ratio, text, units))
+    at = pads[row["ours"].index(ours_worst)]
+    print("| %s | %d | %.1f (%.1f) | %s | %.2f | %s | +%s |" % (
+        text, units, ours_worst, ours_best, " | ".join("%.1f" % med[k] for k in mine + theirs), ratio, best, at))
+worst.sort(reverse=True)
+print()
+print("Highest ratios: " + ", ".join("%s/%d %.2f" % (t, u, r) for r, t, u in worst[:6]))
+print("At or under the best simdutf kernel at the worst placement: %d of %d" % (
+    sum(1 for r, _, _ in worst if r <= 1.0), len(worst)))
 PY

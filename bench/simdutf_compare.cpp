@@ -1,13 +1,17 @@
-// FStringToUtf8's converter side by side with simdutf's exact-size UTF-16 to
-// UTF-8 conversion (length, one allocation, validating conversion), on the
-// benchmark texts. Not part of the build: bench/compare_simdutf.sh builds it
-// against a simdutf checkout of the caller's and runs it.
+// FStringToUtf8's converter side by side with every simdutf kernel the CPU
+// runs, on the benchmark texts: simdutf's exact-size UTF-16 to UTF-8
+// conversion (length, one allocation, validating conversion). Not part of the
+// build: bench/compare_simdutf.sh builds it against a simdutf build of the
+// caller's and runs it.
 //
-// Run natively it prints the median time per call of each; under callgrind
-// (--collect-atstart=no) it also ends a dump per call, "ours:<text>" and
-// "simdutf:<text>", counted around the call alone, and "baseline".
-#include <valgrind/callgrind.h>
-
+// Each simdutf kernel is called through its own implementation object, found
+// by name and called once before timing: never through the active one, whose
+// first calls detect the CPU again. Each call takes the next of 32 texts of
+// its kind and length, so the branches cannot learn one text.
+//
+// It prints, per text, length and kernel, the median time per call of 7
+// rounds in which every kernel is timed in turn (one line each: text, units,
+// kernel, ns).
 #include <simdutf.h>
 
 #include <algorithm>
@@ -23,6 +27,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr std::size_t kTexts = 32;
 
 std::string Simdutf(const simdutf::implementation& impl, const char16_t* text, std::size_t units)
 {
@@ -36,37 +41,42 @@ std::string Simdutf(const simdutf::implementation& impl, const char16_t* text, s
     return out;
 }
 
-template <typename Call>
-void Count(const std::string& name, Call call)
+struct Kernel {
+    std::string name;
+    const simdutf::implementation* impl; // null: ours
+    const MLoaf::Utf8Converter* converter = nullptr;
+};
+
+struct Texts {
+    std::vector<RC::StringType> texts;
+    std::size_t units;
+};
+
+std::string Call(const MLoaf::Utf8Converter& ours, const Kernel& k, const RC::StringType& text, std::size_t units)
 {
-    call();
-    CALLGRIND_ZERO_STATS;
-    CALLGRIND_TOGGLE_COLLECT;
-    std::string out = call();
-    CALLGRIND_TOGGLE_COLLECT;
-    CALLGRIND_DUMP_STATS_AT(name.c_str());
+    // As FStringToUtf8 calls it: up to U+0000, the terminator readable.
+    if (k.converter)
+        return k.converter->to_bytes_until_nul(text.c_str(), units + 1);
+    if (!k.impl)
+        return ours.to_bytes_until_nul(text.c_str(), units + 1);
+    return Simdutf(*k.impl, reinterpret_cast<const char16_t*>(text.c_str()), units);
 }
 
-// Median of 7 runs of at least 20 ms each, nanoseconds per call.
-template <typename Call>
-double Time(Call call)
+// Nanoseconds a call over at least 4 ms, cycling through the texts.
+double TimeRound(const MLoaf::Utf8Converter& ours, const Kernel& k, const Texts& t)
 {
-    std::vector<double> runs;
-    for (int r = 0; r < 7; ++r) {
-        std::size_t calls = 0;
-        auto start = Clock::now(), now = start;
-        do {
-            for (int k = 0; k < 64; ++k) {
-                std::string out = call();
-                asm volatile("" : : "r"(out.data()) : "memory");
-            }
-            calls += 64;
-            now = Clock::now();
-        } while (now - start < std::chrono::milliseconds(20));
-        runs.push_back(std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(calls));
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    std::size_t calls = 0, next = 0;
+    auto start = Clock::now(), now = start;
+    do {
+        for (int n = 0; n < 64; ++n) {
+            std::string out = Call(ours, k, t.texts[next], t.units);
+            next = (next + 1) % kTexts;
+            asm volatile("" : : "r"(out.data()) : "memory");
+        }
+        calls += 64;
+        now = Clock::now();
+    } while (now - start < std::chrono::milliseconds(4));
+    return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(calls);
 }
 
 } // namespace
@@ -74,38 +84,37 @@ double Time(Call call)
 int main()
 {
     using namespace mloaf_bench;
-    const auto* haswell = simdutf::get_available_implementations()["haswell"];
-    const auto* best = simdutf::get_active_implementation().operator->();
-    if (!haswell || !haswell->supported_by_runtime_system())
-        haswell = best;
-    const bool counting = RUNNING_ON_VALGRIND;
-    if (counting) {
-        CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS_AT("baseline");
-    }
     const auto& ours = MLoaf::SharedUtf8Converter();
-    std::printf("converter isa %d; simdutf %s (and best %s)\n", static_cast<int>(ours.isa()),
-                std::string(haswell->name()).c_str(), std::string(best->name()).c_str());
-    std::printf("text\tunits\tours_ns\tsimdutf_ns\tsimdutf_best_ns\n");
+    std::vector<Kernel> kernels{{"ours", nullptr}};
+    // Ours with AVX2 too (what CPUs without AVX-512 run), where it is not the shared one.
+    const MLoaf::Utf8Converter avx2(MLoaf::Utf8Isa::Avx2);
+    if (avx2.isa() == MLoaf::Utf8Isa::Avx2 && ours.isa() != MLoaf::Utf8Isa::Avx2)
+        kernels.push_back({"ours-avx2", nullptr, &avx2});
+    for (const simdutf::implementation* impl : simdutf::get_available_implementations())
+        if (impl->supported_by_runtime_system())
+            kernels.push_back({std::string(impl->name()), impl});
+    std::printf("# converter isa %d; simdutf %s; kernels", static_cast<int>(ours.isa()), SIMDUTF_VERSION);
+    for (const Kernel& k : kernels)
+        std::printf(" %s", k.name.c_str());
+    std::printf("\n");
     for (const ScriptName& s : kScripts)
-        for (std::size_t units : {16u, 256u, 65536u}) {
-            const RC::StringType text = MakeText(s.script, units);
-            const auto* p = reinterpret_cast<const char16_t*>(text.c_str());
-            // As FStringToUtf8 calls it: up to U+0000, the terminator readable.
-            auto our_call = [&] { return ours.to_bytes_until_nul(text.c_str(), units + 1); };
-            auto their_call = [&] { return Simdutf(*haswell, p, units); };
-            auto best_call = [&] { return Simdutf(*best, p, units); };
-            if (our_call() != their_call() || our_call() != best_call())
-                throw std::runtime_error(std::string("results differ on ") + s.bench);
-            const std::string key = std::string(s.bench) + "/" + std::to_string(units);
-            if (counting) {
-                Count("ours:" + key, our_call);
-                Count("simdutf:" + key, their_call);
-            } else {
-                double a = Time(our_call), b = Time(their_call), c = Time(best_call);
-                std::printf("%s\t%zu\t%.1f\t%.1f\t%.1f\n", s.bench, units, a, b, c);
+        for (std::size_t units : {16u, 64u, 256u, 4096u, 65536u}) {
+            Texts t{{}, units};
+            for (unsigned v = 0; v < kTexts; ++v)
+                t.texts.push_back(MakeText(s.script, units, v));
+            for (const RC::StringType& text : t.texts)
+                for (const Kernel& k : kernels)
+                    if (Call(ours, k, text, units) != Call(ours, kernels[0], text, units))
+                        throw std::runtime_error(std::string("results differ on ") + s.bench + " for " + k.name);
+            std::vector<std::vector<double>> rounds(kernels.size());
+            for (int r = 0; r < 7; ++r)
+                for (std::size_t k = 0; k < kernels.size(); ++k)
+                    rounds[k].push_back(TimeRound(ours, kernels[k], t));
+            for (std::size_t k = 0; k < kernels.size(); ++k) {
+                std::sort(rounds[k].begin(), rounds[k].end());
+                std::printf("%s\t%zu\t%s\t%.2f\n", s.bench, units, kernels[k].name.c_str(), rounds[k][3]);
             }
+            std::fflush(stdout);
         }
     return 0;
 }

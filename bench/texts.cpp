@@ -11,7 +11,10 @@ namespace {
 // Words, spaces and punctuation from a fixed seed, as code points.
 class TextWriter {
 public:
-    explicit TextWriter(std::size_t units) : m_units(units) { m_text.reserve(units + 1); }
+    TextWriter(std::size_t units, unsigned variant) : m_units(units), m_state(0x9E3779B9u + variant * 0x2545F491u)
+    {
+        m_text.reserve(units + 1);
+    }
 
     bool full() const { return m_text.size() >= m_units; }
     RC::StringType take()
@@ -66,12 +69,12 @@ public:
 private:
     std::size_t m_units;
     RC::StringType m_text;
-    std::uint32_t m_state = 0x9E3779B9u;
+    std::uint32_t m_state;
 };
 
-RC::StringType MakeRealText(Script script, std::size_t units)
+RC::StringType MakeRealText(Script script, std::size_t units, unsigned variant)
 {
-    TextWriter w(units);
+    TextWriter w(units, variant);
     auto latin = [&] { return w.letter(U'a', 26); };
     // The first item is of the kind that makes the text mixed: even 16 units are.
     for (bool first = true; !w.full(); first = false) {
@@ -126,13 +129,13 @@ RC::StringType MakeRealText(Script script, std::size_t units)
 
 } // namespace
 
-RC::StringType MakeText(Script script, std::size_t units)
+RC::StringType MakeText(Script script, std::size_t units, unsigned variant)
 {
     if (script >= Script::Accented)
-        return MakeRealText(script, units);
+        return MakeRealText(script, units, variant);
     RC::StringType text;
     text.reserve(units);
-    for (std::size_t i = 0; text.size() < units; ++i) {
+    for (std::size_t i = std::size_t{variant} * 37; text.size() < units; ++i) {
         switch (script) {
         case Script::Ascii:
             text.push_back(static_cast<RC::CharType>(0x20 + i % 95));

@@ -21,7 +21,9 @@ enum class Script {
     CjkAscii,   // CJK with ASCII words, numbers and punctuation among it
     EmojiWords, // ASCII words with an emoji after about one in four
 };
-RC::StringType MakeText(Script script, std::size_t units);
+// `variant` picks another text of the same kind and length (another seed,
+// or another start in the range); variant 0 is the instruction figures' text.
+RC::StringType MakeText(Script script, std::size_t units, unsigned variant = 0);
 
 // Every script with its names in the benchmarks and in the instruction figures.
 struct ScriptName {

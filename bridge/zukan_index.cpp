@@ -20,9 +20,8 @@ bool RowsHoldZukanIndex(RC::Unreal::UDataTable* table)
     RC::Unreal::UScriptStruct* rows = table->GetRowStruct();
     if (!rows)
         return false;
-    // Only a lookup: a name the engine has never seen is no member of any row.
     static const RC::StringType name = Contract::Widen(ZukanIndexRow_ZukanIndex.name);
-    RC::Unreal::FProperty* property = rows->FindProperty(RC::Unreal::FName(name.c_str(), RC::Unreal::FNAME_Find));
+    RC::Unreal::FProperty* property = Host::FindStructMember(rows, name);
     return property && Host::IsKind(property, ZukanIndexRow_ZukanIndex.type) &&
            property->GetOffset_Internal() == ZukanIndexRow_ZukanIndex.offset;
 }

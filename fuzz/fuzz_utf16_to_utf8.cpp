@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The shared converter (the widest set) gave `out` and `expected`; every
     // other path the CPU has gives the same.
-    for (MLoaf::Utf8Isa isa :
-         {MLoaf::Utf8Isa::Scalar, MLoaf::Utf8Isa::Sse2, MLoaf::Utf8Isa::Sse41, MLoaf::Utf8Isa::Avx2}) {
+    for (MLoaf::Utf8Isa isa : {MLoaf::Utf8Isa::Scalar, MLoaf::Utf8Isa::Sse2, MLoaf::Utf8Isa::Sse41,
+                               MLoaf::Utf8Isa::Avx2, MLoaf::Utf8Isa::Avx512}) {
         if (!MLoaf::Utf8Converter::supported(isa) || isa == MLoaf::SharedUtf8Converter().isa())
             continue;
         const MLoaf::Utf8Converter converter(isa);

@@ -2,6 +2,7 @@
 // The one adapter through which the mod reaches its host. The mod includes the
 // host's own headers (the real host's or the stand-in's, by include path) only
 // through this header; what differs between platforms is adapted here.
+#include <cstddef>
 #include <cstdint>
 
 #include <DynamicOutput/Output.hpp>
@@ -114,6 +115,50 @@ inline bool IsOutputParameter(RC::Unreal::UFunction* function, std::int32_t offs
 inline std::int32_t ParameterBlockSize(RC::Unreal::UFunction* function)
 {
     return function->GetParmsSize();
+}
+
+// True when `member` is how a struct made in the Blueprint editor names its
+// member `name`: the name, "_", the member's number, "_" and the 32 hex digits
+// of its GUID (ZukanIndex_11_5FA63DC746697B3603C10787E03F536C). Letters
+// compare without case, as names do.
+inline bool IsBlueprintStructMemberName(RC::StringViewType member, RC::StringViewType name)
+{
+    auto lower = [](RC::CharType c) { return c >= 'A' && c <= 'Z' ? static_cast<RC::CharType>(c - 'A' + 'a') : c; };
+    auto isHex = [](RC::CharType c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    };
+    if (member.size() <= name.size() || member[name.size()] != '_')
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (lower(member[i]) != lower(name[i]))
+            return false;
+    member.remove_prefix(name.size() + 1);
+    std::size_t digits = 0;
+    while (digits < member.size() && member[digits] >= '0' && member[digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits >= member.size() || member[digits] != '_')
+        return false;
+    member.remove_prefix(digits + 1);
+    if (member.size() != 32)
+        return false;
+    for (RC::CharType c : member)
+        if (!isHex(c))
+            return false;
+    return true;
+}
+
+// The struct's member of that name: the member named so, else the member that
+// a struct made in the Blueprint editor names after it. Null when neither is there.
+inline RC::Unreal::FProperty* FindStructMember(RC::Unreal::UScriptStruct* structure, const RC::StringType& name)
+{
+    using namespace RC::Unreal;
+    // Only a lookup: a name the engine has never seen is no member of any struct.
+    if (FProperty* exact = structure->FindProperty(FName(name.c_str(), FNAME_Find)))
+        return exact;
+    for (FProperty* property : TFieldRange<FProperty>(structure, EFieldIterationFlags::None))
+        if (IsBlueprintStructMemberName(property->GetName(), name))
+            return property;
+    return nullptr;
 }
 
 // True when the object is a data table (of the engine's class or one derived from it).

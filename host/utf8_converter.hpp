@@ -17,9 +17,9 @@
 namespace MLoaf {
 
 // Instruction sets a converter can use. Sse41 also needs SSSE3, Avx2 all of
-// them; Best is the widest the running CPU has (Sse2 at least on x86-64,
-// Scalar elsewhere).
-enum class Utf8Isa { Scalar, Sse2, Sse41, Avx2, Best };
+// them, Avx512 AVX-512 F, BW, VL, VBMI and VBMI2 with BMI1, BMI2 and POPCNT; Best is
+// the widest the running CPU has (Sse2 at least on x86-64, Scalar elsewhere).
+enum class Utf8Isa { Scalar, Sse2, Sse41, Avx2, Avx512, Best };
 
 class Utf8Converter {
 public:

@@ -68,7 +68,7 @@ esac
 compile() {
   # $1: the unit. A header is included from a translation unit of its own.
   local unit=$1 std=()
-  if [[ $unit == host/utf8_converter.cpp ]]; then
+  if [[ $unit == host/utf8/*.cpp ]]; then
     std=(-std=c++2b) # as its build compiles it (std::string::resize_and_overwrite)
   fi
   if [[ $what == headers ]]; then

@@ -6,6 +6,7 @@
 // sanitizer build, which runs unoptimised and looks for memory errors, not
 // for more texts) and on runs of one kind at every
 // length and alignment around the converter's block sizes.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -104,7 +105,7 @@ std::string Hex(const RC::CharType* text, std::size_t length)
 std::vector<Utf8Converter> EveryConverter()
 {
     std::vector<Utf8Converter> out;
-    for (Utf8Isa isa : {Utf8Isa::Scalar, Utf8Isa::Sse2, Utf8Isa::Sse41, Utf8Isa::Avx2})
+    for (Utf8Isa isa : {Utf8Isa::Scalar, Utf8Isa::Sse2, Utf8Isa::Sse41, Utf8Isa::Avx2, Utf8Isa::Avx512})
         if (Utf8Converter::supported(isa))
             out.emplace_back(isa);
     return out;
@@ -121,6 +122,8 @@ const char* Name(Utf8Isa isa)
         return "SSE4.1";
     case Utf8Isa::Avx2:
         return "AVX2";
+    case Utf8Isa::Avx512:
+        return "AVX-512";
     default:
         return "best";
     }
@@ -335,13 +338,14 @@ TEST(Utf8Converter, RunsOfOneKindConvertAtEveryLengthAndAlignmentAroundTheBlockS
         {0, STR('x')},
     };
     // Around one, two and three blocks every length from 9 below to 8 above;
-    // around the ASCII chunk (1,024) and a block past it, the ends only.
+    // around the AVX-512 ASCII chunk and counts (256, 512), the ASCII chunk
+    // (1,024) and a block past it, the ends only.
     std::vector<std::size_t> lengths;
     for (std::size_t base : {0, 64, 128, 192})
         for (std::size_t d = 0; d < 18; ++d)
             if (base + d >= 9)
                 lengths.push_back(base + d - 9);
-    for (std::size_t base : {1024, 1088})
+    for (std::size_t base : {256, 512, 1024, 1088})
         for (std::size_t d : {0, 1, 8, 9, 10, 17})
             lengths.push_back(base + d - 9);
     for (const auto& filler : fillers)
@@ -360,13 +364,35 @@ TEST(Utf8Converter, RunsOfOneKindConvertAtEveryLengthAndAlignmentAroundTheBlockS
                 }
 }
 
+// Long enough that counts kept per vector lane (at most two a unit in each
+// of 32 lanes) would overflow 16 bits if they were not summed on the way.
+TEST(Utf8Converter, TextsOfMillionsOfUnitsCountEveryByte)
+{
+    const auto converters = EveryConverter();
+    Text t;
+    t.offset = 0;
+    for (std::size_t k = 0; t.buffer.size() < 2'200'000; ++k) {
+        t.buffer.push_back(static_cast<RC::CharType>(k % 7 == 0 ? STR('a') : 0x4E00 + k % 0x5200));
+        if (k % 1000 == 999) {
+            t.buffer.push_back(static_cast<RC::CharType>(0xD83D));
+            t.buffer.push_back(static_cast<RC::CharType>(0xDE00));
+        }
+    }
+    t.length = t.buffer.size();
+    t.buffer.push_back(0);
+    EXPECT_EQ(Differences(converters, t, t.length + 1), "");
+    // And of one kind (three bytes a unit), which some kernels count apart.
+    std::fill(t.buffer.begin(), t.buffer.end() - 1, static_cast<RC::CharType>(0x4E2D));
+    EXPECT_EQ(Differences(converters, t, t.length + 1), "");
+}
+
 TEST(Utf8Converter, UnsupportedInstructionSetsFallBackToTheWidestTheCpuHas)
 {
     Utf8Converter best;
     EXPECT_NE(best.isa(), Utf8Isa::Best);
     EXPECT_TRUE(Utf8Converter::supported(Utf8Isa::Scalar));
     EXPECT_EQ(Utf8Converter(Utf8Isa::Scalar).isa(), Utf8Isa::Scalar);
-    for (Utf8Isa isa : {Utf8Isa::Sse41, Utf8Isa::Avx2})
+    for (Utf8Isa isa : {Utf8Isa::Sse41, Utf8Isa::Avx2, Utf8Isa::Avx512})
         EXPECT_EQ(Utf8Converter(isa).isa(), Utf8Converter::supported(isa) ? isa : best.isa()) << Name(isa);
 #if defined(__x86_64__)
     EXPECT_TRUE(Utf8Converter::supported(Utf8Isa::Sse2));

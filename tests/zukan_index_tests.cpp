@@ -179,6 +179,12 @@ TEST_F(Zukan, ATableOfAnotherRowStructureIsRefusedWithItsRowBytesUntouched)
         {"ZukanIndex as a float", {{STR("ZukanIndex"), Kind::Float, 52}}},
         {"ZukanIndex as a 64-bit integer", {{STR("ZukanIndex"), Kind::Int64, 48}, {STR("Pad"), Kind::Int32, 56}}},
         {"ZukanIndex at another offset", {{STR("ZukanIndex"), Kind::Int32, 48}, {STR("Other"), Kind::Int32, 52}}},
+        {"a Blueprint struct's ZukanIndex at another offset",
+         {{STR("ZukanIndex_4_5FA63DC746697B3603C10787E03F536C"), Kind::Int32, 48}, {STR("Other"), Kind::Int32, 52}}},
+        {"another member named like a Blueprint struct's",
+         {{STR("ZukanIndexOld_4_5FA63DC746697B3603C10787E03F536C"), Kind::Int32, 52}}},
+        {"a member whose GUID is cut short", {{STR("ZukanIndex_4_5FA63DC746697B3603C10787E03F536"), Kind::Int32, 52}}},
+        {"a member without its number", {{STR("ZukanIndex__5FA63DC746697B3603C10787E03F536C"), Kind::Int32, 52}}},
         {"a row too short for offset 52", {{STR("ZukanIndex"), Kind::Int32, 0}}},
         {"no row structure", {}},
     };
@@ -210,4 +216,25 @@ TEST_F(Zukan, ATableOfAnotherRowStructureIsRefusedWithItsRowBytesUntouched)
     session.clear_log();
     Set(table, STR("Wisp"), 13);
     EXPECT_EQ(session.entries(), (Entries{kTriggered, Before("12"), After("13"), kAttempted}));
+}
+
+// A struct made in the Blueprint editor names each member after its display
+// name, its number and its GUID; the game's Zukan rows may be such a struct.
+TEST_F(Zukan, ARowOfABlueprintStructHoldsZukanIndexUnderItsNumberedGuidName)
+{
+    auto* row_struct =
+        world().create_struct(STR("/Game/Data/S_ZukanBlueprint.S_ZukanBlueprint"),
+                              {{STR("DisplayName_2_0C51B66B4E5C6F1F9B1D2A83E0D94C11"), Kind::String, 0},
+                               {STR("zukanindex_11_5fa63dc746697b3603c10787e03f536c"), Kind::Int32, 52}});
+    auto* blueprint_table = world().create_table(STR("/Game/Data/DT_ZukanBlueprint.DT_ZukanBlueprint"), row_struct);
+    auto* row = world().add_row(blueprint_table, STR("Wisp"));
+    const std::int32_t twelve = 12;
+    std::memcpy(row + 52, &twelve, sizeof twelve);
+
+    session.clear_log();
+    Set(blueprint_table, STR("Wisp"), 34);
+    EXPECT_EQ(session.entries(), (Entries{kTriggered, Before("12"), After("34"), kAttempted}));
+    std::int32_t stored = 0;
+    std::memcpy(&stored, row + 52, sizeof stored);
+    EXPECT_EQ(stored, 34);
 }

@@ -10,6 +10,8 @@ usage:
   ue4ss-sim run [options] [SCENARIO ...]   play scenarios (none: the built-in default story)
   ue4ss-sim check [options] SCENARIO ...   read and check scenario files only; nothing runs
   ue4ss-sim default-story                  print the default story's scenario file
+  ue4ss-sim import-dump DUMP [--only PATH_PREFIX ...] [--strict] [-o WORLD.json]
+                                           the host's object dump as a world file (below)
   ue4ss-sim --help                         this text
 
 SCENARIO is a .json file, or a folder whose *.json files are played in name order
@@ -31,6 +33,27 @@ options:
                    must be reviewed before they are kept. A run with --record never passes
                    (exit status 1).
 
+Worlds from the game: in the game, the host's object dumper (Ctrl+J by default) writes
+UE4SS_ObjectDump.txt beside UE4SS.dll. import-dump turns it into a world file: classes with
+their super classes, functions and parameters (name, type, offset; ReturnValue flagged),
+properties at the game's offsets, structs, enums and objects with their classes and outers.
+  --only PATH_PREFIX  keep what lies under the path (repeatable), plus what it needs: super
+                      classes, the structs and enums its members name, classes and outers of
+                      kept objects. Without it the whole dump is kept.
+  --strict            a reference to an address no line defines is an error (exit 2)
+  -o WORLD.json       write the world there (default: the standard output)
+Types the stand-in does not model are kept as "notModelled" with offset and size; the summary
+on the standard error counts them, what was left unresolved and what was skipped. A dump
+that is damaged or no dump exits 2 with the file, the line and what was expected.
+  ue4ss-sim import-dump UE4SS_ObjectDump.txt --only /Game/Mods/MyMod/ -o my_world.json
+A scenario names it in "world" (a file, or a list; relative to the scenario):
+  "world": "my_world.json"
+Its own structs, classes and objects add to the imported ones; one of an imported path
+overrides that item (keys it leaves out are taken from the import); giving an imported
+class's or struct's layout ("super", "functions", "properties", "members", "size") needs
+"changesImportedLayout": true. Imported layouts are checked as the scenario's own are, the
+message naming the dump's line.
+
 Each scenario runs in a fresh world with a fresh copy of its mods, laid out in a temporary
 Mods folder. The mods are loaded (start_mod), sent their notifications, then the clock runs
 frame by frame: before each frame's engine tick, the timeline's events due by then run.
@@ -49,6 +72,7 @@ docs/scenario.schema.json):
                                            (sent at 0 s, in order; this is the default)
     "clock": {"delta": 0.0166667 | "fps": 60, "frames": 600 | "seconds": 10}  or  {"deltas": [...]},
              (a delta may be "nan", "inf" or "-inf"; those add no time to the clock)
+    "world": "my_world.json" | ["a.json", "b.json"],   (imported worlds, import-dump)
     "structs": [ {"name": "ZukanRow", "path": "/Game/...", "members": [
                    {"name": "ZukanIndex", "type": "int32", "offset": 52}]} ],
     "classes": [ {"path": "/Game/Mods/.../X_C", "load": "start" | "never" | 2.5,
@@ -58,7 +82,8 @@ docs/scenario.schema.json):
                   "properties": [{"name": "Brightness", "type": "int32"}]} ],  (held by its objects)
     "tables":  [ {"path": "/Game/...", "rowStruct": "ZukanRow", "load": ...,
                   "rows": [ {"name": "Row_01", "values": {"ZukanIndex": 12}} ]} ],
-    "objects": [ {"path": "/Game/...", "class": "Proxy_C", "load": ..., "values": {"Brightness": 10}} ],
+    "objects": [ {"path": "/Game/...", "class": "Proxy_C", "outer": NAME, "load": ...,
+                  "values": {"Brightness": 10}} ],
     "timeline": [ {"at": 3.0 | "frame": 180, one of:
         "notify": "on_cpp_mods_loaded",   "load": NAME,   "unload": NAME,
         "destroy": NAME ("withClass": true),   "make": NAME,   (object death, made anew)

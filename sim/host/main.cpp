@@ -2,14 +2,18 @@
 // scenarios on a simulated game clock.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "dump/dump_import.hpp"
+#include "dump/terminal.hpp"
 #include "help.hpp"
 #include "sim/utf16.hpp"
 #include "scenario/model/targets.hpp"
@@ -287,10 +291,87 @@ int run(const Options& options)
     return finish(all && usable ? 0 : kFailed, console_error);
 }
 
+// import-dump DUMP [--only PATH_PREFIX ...] [--strict] [-o WORLD.json]: the
+// object dump as a world file; the summary on the standard error.
+int import_dump(int argc, char** argv)
+{
+    std::string dump;
+    std::string output;
+    sim::dump::Options options;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--only" || arg == "-o") {
+            if (i + 1 >= argc)
+                return usage_error("option " + arg + " needs a value");
+            std::string v = argv[++i];
+            if (arg == "-o")
+                output = v;
+            else if (v.empty())
+                return usage_error("--only needs a path prefix, e.g. /Game/Mods/");
+            else
+                options.only.push_back(v);
+        } else if (arg == "--strict") {
+            options.strict = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(ue4ss_sim::help_text(), stdout);
+            watch_stdout();
+            return finish(0);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage_error("unknown option " + arg + " of import-dump");
+        } else if (!dump.empty()) {
+            return usage_error("import-dump reads one dump; " + arg + " is a second");
+        } else {
+            dump = arg;
+        }
+    }
+    if (dump.empty())
+        return usage_error("import-dump needs the dump file (UE4SS_ObjectDump.txt)");
+    // Progress on a terminal, once an import has taken a second.
+    const auto start = std::chrono::steady_clock::now();
+    bool shown = false;
+    if (sim::dump::stderr_is_terminal())
+        options.progress = [&](const sim::dump::Progress& p) {
+            if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
+                return;
+            shown = true;
+            std::fprintf(stderr, "\rue4ss-sim: import: pass %d: %llu lines, %llu of %llu MB, %llu kept   ", p.pass,
+                         static_cast<unsigned long long>(p.lines), static_cast<unsigned long long>(p.bytes >> 20),
+                         static_cast<unsigned long long>(p.total_bytes >> 20), static_cast<unsigned long long>(p.kept));
+        };
+    std::string world;
+    sim::dump::Summary summary;
+    try {
+        summary = sim::dump::import_file(sc::utf8_path(dump), options, world);
+    } catch (const sim::dump::DumpError& e) {
+        if (shown)
+            std::fputs("\n", stderr);
+        error(e.what());
+        return kUnusable;
+    }
+    if (shown)
+        std::fputs("\n", stderr);
+    for (const auto& line : summary.text())
+        std::fprintf(stderr, "ue4ss-sim: import: %s\n", line.c_str());
+    if (output.empty()) {
+        std::fwrite(world.data(), 1, world.size(), stdout);
+        watch_stdout();
+        return finish(0);
+    }
+    std::ofstream out(sc::utf8_path(output), std::ios::binary | std::ios::trunc);
+    out.write(world.data(), static_cast<std::streamsize>(world.size()));
+    out.close();
+    if (!out) {
+        error("cannot write the world file " + output + ": " + std::generic_category().message(errno));
+        return kFailed;
+    }
+    std::fprintf(stderr, "ue4ss-sim: import: wrote %s\n", output.c_str());
+    return finish(0);
+}
+
 int run_program(int argc, char** argv)
 {
     if (argc < 2)
-        return usage_error("missing a command (run, check, default-story)");
+        return usage_error("missing a command (run, check, default-story, import-dump)");
     Options options;
     options.command = argv[1];
     if (options.command == "--help" || options.command == "-h" || options.command == "help") {
@@ -304,6 +385,8 @@ int run_program(int argc, char** argv)
         watch_stdout();
         return finish(0);
     }
+    if (options.command == "import-dump")
+        return import_dump(argc, argv);
     if (options.command != "run" && options.command != "check")
         return usage_error("unknown command '" + options.command + "'");
     for (int i = 2; i < argc; ++i) {

@@ -92,9 +92,9 @@ public:
     {
         return m_objects.construct_object(params);
     }
-    UObject* create_object(UClass* cls, StringViewType path, bool loaded = true)
+    UObject* create_object(UClass* cls, StringViewType path, bool loaded = true, UObject* outer = nullptr)
     {
-        return created(m_objects.create_object(cls, path, loaded));
+        return created(m_objects.create_object(cls, path, loaded, outer));
     }
     UDataTable* create_table(StringViewType path, UScriptStruct* row_struct, bool loaded = true)
     {

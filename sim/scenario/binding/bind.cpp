@@ -108,7 +108,8 @@ private:
         std::vector<PropertySpec> out;
         out.reserve(members.size());
         for (const auto& m : members)
-            out.push_back({from_utf8(m.name), host_kind(m.kind), m.offset});
+            if (m.not_modelled.empty()) // a member not modelled only takes its bytes (the layout's size)
+                out.push_back({from_utf8(m.name), host_kind(m.kind), m.offset});
         return out;
     }
 
@@ -116,12 +117,22 @@ private:
     // anew) at once, and under its scenario name.
     void make_struct(const StructSpec& s)
     {
-        m_objects[s.name] = World::get().create_struct(from_utf8(s.path), specs(s.members));
+        auto* super = s.super.empty() ? nullptr : static_cast<UScriptStruct*>(m_objects.at(s.super));
+        UScriptStruct* made = World::get().create_struct(from_utf8(s.path), specs(s.members), super);
+        made->GetPropertiesSize() = std::max(made->GetPropertiesSize(), s.size);
+        m_objects[s.name] = made;
     }
     void make_function(UClass* cls, const std::string& class_name, const FunctionSpec& f, bool anew)
     {
         auto& world = World::get();
         UFunction* fn = world.add_function(cls, from_utf8(f.name), specs(f.params));
+        // Parameters not modelled take their bytes of the block; the return value is flagged as the engine flags it.
+        fn->GetParmsSize() = static_cast<std::uint16_t>(std::max<std::int32_t>(fn->GetParmsSize(), f.size));
+        for (const auto& p : f.params)
+            if (p.is_return && p.not_modelled.empty())
+                if (FProperty* property = find_property(*fn, from_utf8(p.name)))
+                    property->GetPropertyFlags() = static_cast<RC::Unreal::EPropertyFlags>(
+                        property->GetPropertyFlags() | RC::Unreal::CPF_OutParm | RC::Unreal::CPF_ReturnParm);
         auto& properties =
             *m_plan.function_properties.emplace_back(std::make_unique<std::vector<FProperty*>>(properties_of(*fn)));
         world.set_body(fn, [&record = m_record, &properties](UObject*, ParamBlock& params) {
@@ -145,6 +156,12 @@ private:
         m_objects[c.name] = cls;
         if (!c.properties.empty())
             World::get().add_class_properties(cls, specs(c.properties));
+        // Properties at the game's offsets end where the game's do (a subclass's
+        // may start in the last one's padding); those not modelled still take
+        // their bytes of every object.
+        const bool placed =
+            std::any_of(c.properties.begin(), c.properties.end(), [](const Member& m) { return m.offset >= 0; });
+        cls->GetPropertiesSize() = placed ? c.size : std::max(cls->GetPropertiesSize(), c.size);
         for (const auto& f : c.functions)
             make_function(cls, c.name, f, anew);
     }
@@ -165,8 +182,9 @@ private:
     }
     void make_object(const ObjectSpec& o, bool anew)
     {
+        UObject* outer = o.outer.empty() ? nullptr : object(o.outer);
         m_objects[o.name] = World::get().create_object(static_cast<UClass*>(m_objects.at(o.cls)), from_utf8(o.path),
-                                                       anew || loaded(o.load));
+                                                       anew || loaded(o.load), outer);
     }
     void set_object_values(const ObjectSpec& o)
     {

@@ -67,7 +67,20 @@ struct Member {
     std::string name;
     Kind kind = Kind::Int32;
     std::int32_t offset = -1; // -1: next aligned offset
+    // Set: a member of a type the stand-in does not model (the dump's type
+    // name, "ArrayProperty"): only a span of `size` bytes, which takes no value.
+    std::string not_modelled;
+    std::int32_t size = 0;      // not modelled: its bytes
+    std::uint32_t bit_mask = 0; // a bool of a bit field (not modelled): its bit; bit fields share a byte
+    bool is_return = false;     // a function's return value (ReturnValue)
+    std::string where;          // its JSON path
 };
+
+// The bytes a member takes.
+inline std::int32_t size_of(const Member& m)
+{
+    return m.not_modelled.empty() ? size_of(m.kind) : m.size;
+}
 
 struct NamedLiteral {
     std::string member;
@@ -102,22 +115,36 @@ struct FunctionSpec {
     // Set: the function loads and unloads on its own, and is findable while
     // both it and its class are loaded. Unset: it loads with its class.
     std::optional<LoadTime> load;
+    std::int32_t size = 0; // of its parameter block, at least (imported: derived from the parameters)
 };
 
 struct ClassSpec {
     std::string name;
     std::string path;
     std::string super;       // an engine class ("Actor", ...); empty: Object, or super_class
-    std::string super_class; // a class of the scenario, declared before this one; empty: none
+    std::string super_class; // a class of the scenario (or imported), declared before this one; empty: none
     std::vector<FunctionSpec> functions;
-    std::vector<Member> properties; // every object of the class holds them (offsets placed by the stand-in)
+    // Every object of the class holds them: placed by the stand-in after the
+    // object's own members, or (imported) at the offsets of the game.
+    std::vector<Member> properties;
     LoadTime load;
+    std::int32_t size = 0; // of its objects' properties, at least (imported: the end of the last)
 };
 
 struct StructSpec {
     std::string name;
     std::string path;
+    std::string super; // a struct declared before it; empty: none
     std::vector<Member> members;
+    std::int32_t size = 0; // at least (imported: derived from the members)
+};
+
+// An enum of a world file: its values by name. The stand-in makes no enum
+// objects; members that name an enum are not modelled.
+struct EnumSpec {
+    std::string name;
+    std::string path;
+    std::vector<std::pair<std::string, std::int64_t>> values;
 };
 
 struct RowSpec {
@@ -137,6 +164,7 @@ struct ObjectSpec {
     std::string name;
     std::string path;
     std::string cls;                  // a ClassSpec name
+    std::string outer;                // a class, a struct or an object declared before it; empty: none
     std::vector<NamedLiteral> values; // of its class's properties
     LoadTime load;
 };
@@ -326,8 +354,10 @@ struct Scenario {
     // The host's order at its first start.
     std::vector<Notification> notifications{Notification::UiInit, Notification::CppModsLoaded, Notification::UnrealInit,
                                             Notification::ProgramStart};
-    std::vector<float> deltas; // one per frame; NaN and infinities included (see clock_step)
+    std::vector<float> deltas;       // one per frame; NaN and infinities included (see clock_step)
+    std::vector<std::string> worlds; // the world files it names, as read
     std::vector<StructSpec> structs;
+    std::vector<EnumSpec> enums;
     std::vector<ClassSpec> classes;
     std::vector<TableSpec> tables;
     std::vector<ObjectSpec> objects;

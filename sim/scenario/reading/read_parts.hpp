@@ -19,6 +19,7 @@ namespace sim::scenario {
 // The members of a struct or the parameters of a function, by name.
 struct Layout {
     std::vector<Member> members;
+    std::int64_t size = 0; // a struct's size
     const Member* find(const std::string& name) const
     {
         for (const auto& m : members)
@@ -57,6 +58,14 @@ public:
         m_structs[name] = Layout{std::move(members)};
     }
     const Layout* find_struct(const std::string& name) const;
+    void set_struct_size(const std::string& name, std::int64_t size) { m_structs[name].size = size; }
+    // The end of the properties of a class's objects (with its super classes').
+    void set_class_size(const std::string& name, std::int64_t size) { m_class_sizes[name] = size; }
+    std::int64_t class_size(const std::string& name) const
+    {
+        auto it = m_class_sizes.find(name);
+        return it == m_class_sizes.end() ? 0 : it->second;
+    }
     // `super_class`: the scenario class it derives from, or empty.
     void add_class(const std::string& name, const std::string& path, const std::string& super_class)
     {
@@ -123,6 +132,7 @@ private:
     std::map<std::string, std::string> m_classes;      // name -> path
     std::map<std::string, Layout> m_class_properties;  // with the super classes' properties
     std::map<std::string, std::string> m_class_supers; // name -> its scenario super class
+    std::map<std::string, std::int64_t> m_class_sizes; // name -> the end of its objects' properties
     std::map<std::string, Layout> m_functions;         // "Class:Function" -> parameters
     std::map<std::string, std::string> m_tables;       // name -> row struct
     std::map<std::string, std::string> m_objects;      // name -> class
@@ -152,7 +162,11 @@ struct ReadState {
     Symbols symbols;
     Clock clock;
     std::vector<Event> loads; // object loads scheduled by "load", in declaration order
+    bool in_world = false;    // reading an item of a world file (or one a scenario overrides)
 };
+
+// The bytes of an object's own members: properties of objects lie after them.
+inline constexpr std::int64_t kObjectSize = 40;
 
 // The code units the texts of the scenario being read may still expand to
 // (kMaxScenarioTextUnits in all): one budget per read, while it lives;
@@ -181,6 +195,7 @@ std::vector<NamedLiteral> read_values(const Node& n, const Layout& layout, const
 void read_targets(const Node& list, ReadState& st);
 void read_mods(const Node& list, ReadState& st);
 void read_struct(const Node& n, ReadState& st);
+void read_enum(const Node& n, ReadState& st);
 void read_class(const Node& n, ReadState& st);
 // A table's or object's name, declared before any is read, so that values anywhere may refer to any object.
 void declare(const Node& n, const std::string& kind, ReadState& st);

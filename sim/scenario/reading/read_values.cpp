@@ -172,6 +172,9 @@ std::vector<NamedLiteral> read_values(const Node& n, const Layout& layout, const
             v.fail("unknown member " + quote_text(key) + " of " + owner +
                    (list.empty() ? "" : "; expected one of: " + list));
         }
+        if (!m->not_modelled.empty())
+            v.fail("the member \"" + key + "\" of " + owner + " is of a type the stand-in does not model (" +
+                   m->not_modelled + "); it takes no value");
         out.push_back({key, read_literal(v, m->kind, symbols)});
     }
     return out;

@@ -2,6 +2,7 @@
 // classes, tables and objects of the world with their load times.
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <string_view>
 #include <set>
 
@@ -112,18 +113,51 @@ public:
 
     void read_struct(const Node& n)
     {
-        n.expect_keys({"name", "path", "members"});
+        n.expect_keys({"name", "path", "super", "members", "size", "dumpLine"});
         StructSpec s;
         std::tie(s.name, s.path) = m_symbols.name_and_path(n);
         m_symbols.add_name(n, s.name, "struct");
-        s.members = read_members(n.at("members"), "member");
+        std::int64_t start = 0;
+        if (n.has("super")) {
+            s.super = n.at("super").nonempty_str();
+            const Layout* super = m_symbols.find_struct(s.super);
+            if (!super)
+                n.at("super").fail("no struct named \"" + s.super + "\" is declared before this one");
+            start = super->size;
+        }
+        s.members = read_members(n.at("members"), "member", start);
+        std::int64_t size = layout_end(s.members, true);
+        if (n.has("size"))
+            size = std::max<std::int64_t>(size, n.at("size").integer(0, 1 << 24));
+        s.size = static_cast<std::int32_t>(std::max<std::int64_t>(size, start));
         m_symbols.add_struct(s.name, s.members);
+        m_symbols.set_struct_size(s.name, s.size);
         m_out.structs.push_back(std::move(s));
+    }
+
+    void read_enum(const Node& n)
+    {
+        n.expect_keys({"name", "path", "values", "dumpLine"});
+        EnumSpec e;
+        std::tie(e.name, e.path) = m_symbols.name_and_path(n);
+        m_symbols.add_name(n, e.name, "enum");
+        if (n.has("values")) {
+            Node list = n.at("values");
+            list.expect_array();
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                Node v = list.at(i);
+                v.expect_keys({"name", "value"});
+                e.values.emplace_back(v.at("name").nonempty_str(),
+                                      v.at("value").integer(std::numeric_limits<std::int64_t>::min(),
+                                                            std::numeric_limits<std::int64_t>::max()));
+            }
+        }
+        m_out.enums.push_back(std::move(e));
     }
 
     void read_class(const Node& n)
     {
-        n.expect_keys({"name", "path", "super", "load", "functions", "properties"});
+        n.expect_keys({"name", "path", "super", "load", "functions", "properties", "size", "dumpLine"});
         ClassSpec c;
         std::tie(c.name, c.path) = m_symbols.name_and_path(n);
         if (n.has("super")) {
@@ -148,7 +182,7 @@ public:
             list.expect_array();
             for (std::size_t i = 0; i < list.size(); ++i) {
                 Node f = list.at(i);
-                f.expect_keys({"name", "params", "load"});
+                f.expect_keys({"name", "params", "load", "size", "dumpLine"});
                 FunctionSpec fn;
                 fn.name = f.at("name").nonempty_str();
                 if (fn.name.find(':') != std::string::npos)
@@ -158,6 +192,15 @@ public:
                         f.at("name").fail("the function " + quote_text(fn.name) + " is declared twice in this class");
                 if (f.has("params"))
                     fn.params = read_members(f.at("params"), "parameter");
+                std::int64_t size = layout_end(fn.params, true);
+                if (f.has("size")) {
+                    size = std::max<std::int64_t>(size, f.at("size").integer(0, 1 << 20));
+                    if (size >= kMaxParmsSize)
+                        f.at("size").fail("the parameter block would be " + std::to_string(size) +
+                                          " bytes; the engine's blocks are under 64 KiB (UFunction::GetParmsSize() "
+                                          "is a uint16)");
+                }
+                fn.size = static_cast<std::int32_t>(size);
                 std::string key = c.name + ":" + fn.name;
                 m_symbols.claim_path(f.at("name"), c.path + ":" + fn.name, key);
                 if (f.has("load")) {
@@ -168,16 +211,22 @@ public:
                 c.functions.push_back(std::move(fn));
             }
         }
+        // The properties of a super class declared in the scenario come first.
+        std::int64_t start = kObjectSize;
+        if (!c.super_class.empty())
+            start = std::max<std::int64_t>(start, m_symbols.class_size(c.super_class));
         if (n.has("properties")) {
             Node list = n.at("properties");
-            c.properties = read_members(list, "property");
+            const bool placed = m_st.in_world; // imported: at the game's offsets
+            c.properties = read_members(list, "property", placed ? start : 0);
             for (std::size_t i = 0; i < list.size(); ++i) {
-                if (list.at(i).has("offset"))
+                if (!placed && list.at(i).has("offset"))
                     list.at(i).at("offset").fail("an object's properties are placed by the engine, after the "
                                                  "object's own members: give no offset");
-                if (c.properties[i].kind == Kind::String)
+                if (c.properties[i].kind == Kind::String && c.properties[i].not_modelled.empty())
                     list.at(i).at("type").fail("string properties of objects are not modelled by the stand-in");
-                c.properties[i].offset = -1; // the stand-in places them after the object's own members
+                if (!placed)
+                    c.properties[i].offset = -1; // the stand-in places them after the object's own members
             }
         }
         // Objects hold their super classes' properties first; a name is one property in the chain.
@@ -194,7 +243,15 @@ public:
             chain_properties.push_back(c.properties[i]);
         }
         m_symbols.add_class_properties(c.name, std::move(chain_properties));
+        std::int64_t size = start;
+        for (const auto& p : c.properties)
+            if (p.offset >= 0)
+                size = std::max<std::int64_t>(size, p.offset + size_of(p));
+        if (n.has("size"))
+            size = std::max<std::int64_t>(size, n.at("size").integer(0, 1 << 24));
+        c.size = static_cast<std::int32_t>(size);
         m_symbols.add_class(c.name, c.path, c.super_class);
+        m_symbols.set_class_size(c.name, c.size);
         m_out.classes.push_back(std::move(c));
     }
 
@@ -241,11 +298,18 @@ public:
 
     void read_object(const Node& n)
     {
-        n.expect_keys({"name", "path", "class", "load", "values"});
+        n.expect_keys({"name", "path", "class", "outer", "load", "values", "dumpLine"});
         ObjectSpec o;
         o.path = n.at("path").str();
         o.name = n.has("name") ? n.at("name").str() : short_name(o.path);
         o.cls = m_symbols.class_ref(n.at("class"));
+        if (n.has("outer")) {
+            Node outer = n.at("outer");
+            o.outer = outer.nonempty_str();
+            const std::string kind = m_symbols.kind_of(o.outer);
+            if (!(kind == "class" || kind == "struct" || (kind == "object" && !m_symbols.class_of(o.outer).empty())))
+                outer.fail("no class, struct or object named \"" + o.outer + "\" is declared before this object");
+        }
         o.load = read_load(n);
         schedule_load(n, o.name, o.load);
         if (n.has("values"))
@@ -293,46 +357,97 @@ private:
         m_st.loads.push_back(std::move(e));
     }
 
+    // The end of a layout's members, rounded up to the largest alignment if asked.
+    static std::int64_t layout_end(const std::vector<Member>& members, bool round)
+    {
+        std::int64_t end = 0, align = 1;
+        for (const auto& m : members) {
+            end = std::max<std::int64_t>(end, m.offset + size_of(m));
+            if (m.not_modelled.empty())
+                align = std::max<std::int64_t>(align, align_of(m.kind));
+        }
+        return round ? (end + align - 1) / align * align : end;
+    }
+
     // Members as the engine lays them out: each at an offset aligned for its
     // type (by default the next one after those before it), none overlapping
-    // another; a function's parameter block under 64 KiB (its size is a uint16).
-    std::vector<Member> read_members(const Node& list, const char* what)
+    // another (bools of one bit field share their byte), none before `start`;
+    // a function's parameter block under 64 KiB (its size is a uint16).
+    // Imported members may be of types the stand-in does not model: a span of
+    // bytes then.
+    std::vector<Member> read_members(const Node& list, const char* what, std::int64_t start = 0)
     {
         list.expect_array();
         std::vector<Member> members;
-        std::int64_t end = 0;
+        std::int64_t end = start;
         std::int64_t align_all = 1;
         const bool parameters = std::string(what) == "parameter";
         for (std::size_t i = 0; i < list.size(); ++i) {
             Node n = list.at(i);
-            n.expect_keys({"name", "type", "offset"});
+            n.expect_keys({"name", "type", "offset", "dumpType", "size", "sizeEstimated", "bitMask", "struct", "enum",
+                           "return", "dumpLine"});
             Member m;
+            m.where = n.where();
             m.name = n.at("name").nonempty_str();
             for (const auto& other : members)
                 if (other.name == m.name)
                     n.at("name").fail(std::string("the ") + what + " " + quote_text(m.name) + " is declared twice");
-            m.kind = parse_type(n.at("type"));
+            if (n.at("type").is_string() && n.at("type").str() == "notModelled") {
+                m.not_modelled = n.at("dumpType").nonempty_str();
+                m.kind = Kind::Byte;
+                m.size = static_cast<std::int32_t>(n.at("size").integer(1, 1 << 24));
+                if (!n.has("offset"))
+                    n.fail("a member not modelled by the stand-in needs its \"offset\"");
+                if (n.has("bitMask"))
+                    m.bit_mask = static_cast<std::uint32_t>(n.at("bitMask").integer(1, 255));
+                if (n.has("struct") && !m_symbols.find_struct(n.at("struct").nonempty_str()))
+                    n.at("struct").fail("no struct named \"" + n.at("struct").str() +
+                                        "\" is declared before this member");
+                if (n.has("enum") && m_symbols.kind_of(n.at("enum").nonempty_str()) != "enum")
+                    n.at("enum").fail("no enum named \"" + n.at("enum").str() + "\" is declared");
+            } else {
+                for (const char* key : {"dumpType", "size", "sizeEstimated", "bitMask", "struct", "enum"})
+                    if (n.has(key))
+                        n.at(key).fail(std::string("\"") + key + "\" is for members of type \"notModelled\"");
+                m.kind = parse_type(n.at("type"));
+            }
+            if (n.has("return")) {
+                if (!parameters)
+                    n.at("return").fail("only a function's parameter is its return value");
+                m.is_return = n.at("return").boolean();
+                for (const auto& other : members)
+                    if (other.is_return && m.is_return)
+                        n.at("return").fail("a second return value; \"" + other.name + "\" is one");
+            }
             if (n.has("offset")) {
-                m.offset = static_cast<std::int32_t>(n.at("offset").integer(0, 1 << 20));
-                auto align = align_of(m.kind);
+                m.offset = static_cast<std::int32_t>(n.at("offset").integer(0, 1 << 24));
+                auto align = m.not_modelled.empty() ? align_of(m.kind) : 1;
                 if (m.offset % align != 0)
                     n.at("offset").fail("offset " + std::to_string(m.offset) + " is not a multiple of " +
                                         std::to_string(align) + ", the alignment of this type");
+                if (m.offset < start)
+                    n.at("offset").fail("offset " + std::to_string(m.offset) + " lies before byte " +
+                                        std::to_string(start) +
+                                        (start == kObjectSize ? ", in the object's own members"
+                                                              : ", in the members of the super struct"));
                 for (const auto& other : members) {
                     const std::int64_t a = m.offset, b = other.offset;
-                    if (a < b + size_of(other.kind) && b < a + size_of(m.kind))
+                    if (m.bit_mask && other.bit_mask && a == b && (m.bit_mask & other.bit_mask) == 0)
+                        continue; // bits of one byte
+                    if (a < b + size_of(other) && b < a + size_of(m))
                         n.at("offset").fail(std::string("the ") + what + " at bytes " + std::to_string(a) + " to " +
-                                            std::to_string(a + size_of(m.kind) - 1) + " overlaps " +
-                                            quote_text(other.name) + " at bytes " + std::to_string(b) + " to " +
-                                            std::to_string(b + size_of(other.kind) - 1) +
+                                            std::to_string(a + size_of(m) - 1) + " overlaps " + quote_text(other.name) +
+                                            " at bytes " + std::to_string(b) + " to " +
+                                            std::to_string(b + size_of(other) - 1) +
                                             "; the engine never lays out members that overlap");
                 }
             } else {
                 const std::int32_t a = align_of(m.kind);
                 m.offset = static_cast<std::int32_t>((end + a - 1) / a * a);
             }
-            end = std::max<std::int64_t>(end, m.offset + size_of(m.kind));
-            align_all = std::max<std::int64_t>(align_all, align_of(m.kind));
+            end = std::max<std::int64_t>(end, m.offset + size_of(m));
+            if (m.not_modelled.empty())
+                align_all = std::max<std::int64_t>(align_all, align_of(m.kind));
             const std::int64_t size = (end + align_all - 1) / align_all * align_all;
             if (parameters && size >= kMaxParmsSize)
                 n.fail("the parameter block would be " + std::to_string(size) + " bytes; the engine's blocks are " +
@@ -362,6 +477,11 @@ void read_mods(const Node& list, ReadState& st)
 void read_struct(const Node& n, ReadState& st)
 {
     WorldReader(st).read_struct(n);
+}
+
+void read_enum(const Node& n, ReadState& st)
+{
+    WorldReader(st).read_enum(n);
 }
 
 void read_class(const Node& n, ReadState& st)

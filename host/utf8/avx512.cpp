@@ -1,0 +1,430 @@
+// The AVX-512 kernel (F, BW, VL and VBMI2, with BMI1, BMI2 and POPCNT): 32
+// units a step, with masked loads and stores at the ends, so that a text of
+// any length takes the same code and no branch depends on its units.
+//
+// The measuring pass counts the bytes from three compares a step (from
+// U+0080, from U+0800, the surrogates), checks the surrogates only in steps
+// that have any (a low one exactly where a high one is before it) and finds
+// the first U+0000. The writing pass takes one loop for the whole text, by
+// what was measured: ASCII packs the units; text up to U+07FF makes each unit
+// its two-byte form and compresses away the second byte of the ASCII ones;
+// any other text makes each unit its bytes in 32 bits (three-byte form; two
+// bytes for each half of a pair, the low half taking two bits from the unit
+// before it) and compresses away the bytes it does not take (vpcompressb).
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the undefined vectors inside the AVX-512 intrinsics for
+// uninitialised ones (before the headers: the warning points into them).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+
+#include <cstring>
+
+#include "host/utf8/kernels.hpp"
+
+#if MLOAF_UTF8_X86
+#if defined(__clang__)
+#pragma clang attribute push(                                                                                          \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt"))), apply_to = function)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")
+// No vectors made of scalars (closures of references became one vector
+// store, which each of its loads then waited for).
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
+namespace MLoaf::utf8::avx512 {
+namespace {
+
+using Z = __m512i;
+
+// A constant kept in a register across a loop: opaque, so that the compiler
+// does not make it again at every use.
+inline Z Kept(Z z)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+v"(z));
+#endif
+    return z;
+}
+
+// The first n (at most 32) units' lanes.
+inline __mmask32 First32(std::size_t n)
+{
+    return static_cast<__mmask32>(_bzhi_u32(0xFFFFFFFFu, static_cast<unsigned>(n)));
+}
+
+inline __mmask16 First16(std::size_t n)
+{
+    return static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<unsigned>(n)));
+}
+
+inline __mmask64 FirstBytes(std::size_t n)
+{
+    return _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(n));
+}
+
+inline Z Units(const RC::CharType* p)
+{
+    return _mm512_loadu_si512(p);
+}
+
+inline Z UnitsMasked(const RC::CharType* p, __mmask32 m)
+{
+    return _mm512_maskz_loadu_epi16(m, p);
+}
+
+// What the measuring pass found: the units before the end, the result's
+// size, and how many units are from U+0080, how many take three bytes and
+// how many are surrogates (all kinds are taken as there when the scan for
+// U+0000 went on one unit at a time: `counted` false).
+struct Measured {
+    std::size_t units;
+    std::size_t bytes;
+    std::size_t from80, three, surrogates;
+    bool counted;
+};
+
+// Checks the surrogates of `valid` lanes against the unit before them
+// (`carry`: a high surrogate); returns whether the last valid one is high.
+inline unsigned CheckPairs(Z u, __mmask32 valid, unsigned carry)
+{
+    Z s = _mm512_sub_epi16(u, _mm512_set1_epi16(static_cast<short>(0xD800)));
+    unsigned surrogate = _mm512_mask_cmplt_epu16_mask(valid, s, _mm512_set1_epi16(0x800));
+    unsigned high = _mm512_mask_cmplt_epu16_mask(valid, s, _mm512_set1_epi16(0x400));
+    unsigned low = surrogate & ~high;
+    if (low != (((high << 1) | carry) & valid))
+        BadConversion();
+    // The last valid lane is high.
+    return (high & ~(valid >> 1) & valid) != 0 ? 1u : 0u;
+}
+
+// Whether the 256 units at p are all ASCII (and none U+0000 when UntilNul).
+template <bool UntilNul>
+inline bool Ascii256(const RC::CharType* p)
+{
+    if constexpr (UntilNul) {
+        // Packed with unsigned saturation, ASCII gives bytes 1..0x7F, U+0000
+        // and units from U+8000 give 0, the others 0xFF: signed, at most 0.
+        Z least = _mm512_packus_epi16(Units(p), Units(p + 32));
+        for (int k = 64; k < 256; k += 64)
+            least = _mm512_min_epi8(least, _mm512_packus_epi16(Units(p + k), Units(p + k + 32)));
+        return _mm512_cmpgt_epi8_mask(least, _mm512_setzero_si512()) == ~std::uint64_t{0};
+    } else {
+        Z any = _mm512_or_si512(Units(p), Units(p + 32));
+        for (int k = 64; k < 256; k += 64)
+            any = _mm512_ternarylogic_epi32(any, Units(p + k), Units(p + k + 32), 0xFE); // a | b | c
+        return _mm512_test_epi16_mask(any, _mm512_set1_epi16(static_cast<short>(0xFF80))) == 0;
+    }
+}
+
+// Few: the counts summed a step at a time (for short texts: no sums of
+// the lanes at the end).
+template <bool UntilNul, bool Few>
+Measured MeasureText(const RC::CharType* text, std::size_t limit)
+{
+    const Z x80 = Kept(_mm512_set1_epi16(0x80)), x800 = Kept(_mm512_set1_epi16(0x800));
+    const Z d800 = Kept(_mm512_set1_epi16(static_cast<short>(0xD800))), one = Kept(_mm512_set1_epi16(1));
+    // Per lane, the units from U+0080, of three bytes and surrogates; summed
+    // before a lane could reach 2^16.
+    Z from80s = _mm512_setzero_si512(), threes = from80s, surrogates = from80s;
+    Measured m{0, 0, 0, 0, 0, true};
+    std::size_t i = 0;
+    unsigned carry = 0;
+    auto step = [&](Z u, __mmask32 valid) {
+        __mmask32 from80 = _mm512_mask_cmpge_epu16_mask(valid, u, x80);
+        __mmask32 from800 = _mm512_mask_cmpge_epu16_mask(valid, u, x800);
+        __mmask32 surrogate = _mm512_mask_cmplt_epu16_mask(valid, _mm512_sub_epi16(u, d800), x800);
+        if ((surrogate | carry) != 0) {
+            carry = CheckPairs(u, valid, carry);
+            if constexpr (Few)
+                m.surrogates += _mm_popcnt_u32(surrogate);
+            else
+                surrogates = _mm512_mask_add_epi16(surrogates, surrogate, surrogates, one);
+        }
+        if constexpr (Few) {
+            m.from80 += _mm_popcnt_u32(from80);
+            m.three += _mm_popcnt_u32(from800 & ~surrogate);
+        } else {
+            from80s = _mm512_mask_add_epi16(from80s, from80, from80s, one);
+            threes = _mm512_mask_add_epi16(threes, static_cast<__mmask32>(from800 & ~surrogate), threes, one);
+        }
+    };
+    auto sum = [&](Z& counts) {
+        auto n = static_cast<std::size_t>(_mm512_reduce_add_epi32(_mm512_madd_epi16(counts, one)));
+        counts = _mm512_setzero_si512();
+        return n;
+    };
+    // ASCII at the start 256 units at a time (not looked for in a text
+    // that starts otherwise).
+    if (limit > 0 && At(text, 0) < 0x80)
+        while (limit - i >= 256 && Ascii256<UntilNul>(text + i))
+            i += 256;
+    bool ended = false;
+    while (!ended) {
+        // Up to 2^14 steps between sums.
+        std::size_t stop = limit - i > (std::size_t{32} << 14) ? i + (std::size_t{32} << 14) : limit;
+        for (; stop - i >= 32; i += 32) {
+            Z u = Units(text + i);
+            if constexpr (UntilNul) {
+                if (__mmask32 nul = _mm512_testn_epi16_mask(u, u); nul != 0) {
+                    std::size_t n = _tzcnt_u32(nul);
+                    if (n > 0)
+                        step(u, First32(n));
+                    i += n;
+                    ended = true;
+                    break;
+                }
+            }
+            step(u, 0xFFFFFFFFu);
+        }
+        if (!ended && stop == limit) {
+            // The last unit or two one at a time (a masked load that reaches
+            // into the next cache line costs more than the rest of a short
+            // text): U+0000 that ends the text, or counted as the vectors do.
+            for (; limit - i <= 2 && i < limit; ++i) {
+                Unit c = At(text, i);
+                if (UntilNul && c == 0) {
+                    ended = true;
+                    break;
+                }
+                bool surrogate = (c & 0xF800) == 0xD800, high = (c & 0xFC00) == 0xD800;
+                if (carry != (surrogate && !high ? 1u : 0u))
+                    BadConversion();
+                carry = high ? 1 : 0;
+                m.from80 += c >= 0x80 ? 1 : 0;
+                m.three += c >= 0x800 && !surrogate ? 1 : 0;
+                m.surrogates += surrogate ? 1 : 0;
+            }
+            if (!ended && i < limit) {
+                __mmask32 valid = First32(limit - i);
+                Z u = UnitsMasked(text + i, valid);
+                std::size_t n = limit - i;
+                if constexpr (UntilNul) {
+                    if (__mmask32 nul = _mm512_mask_testn_epi16_mask(valid, u, u); nul != 0) {
+                        n = _tzcnt_u32(nul);
+                        valid = First32(n);
+                        ended = true;
+                    }
+                }
+                if (n > 0)
+                    step(u, valid);
+                i += n;
+            }
+            ended = true;
+        }
+        if constexpr (!Few) {
+            m.from80 += sum(from80s);
+            m.three += sum(threes);
+            m.surrogates += sum(surrogates);
+        }
+    }
+    m.bytes = i + m.from80 + m.three;
+    if constexpr (UntilNul) {
+        // No U+0000 among the readable units: on one unit at a time, taken
+        // as of every kind.
+        if (i == limit) {
+            Scan s{m.bytes, carry != 0};
+            while (MeasureUnit<true>(At(text, i), s))
+                ++i;
+            if (i > limit) {
+                m.counted = false;
+                m.bytes = s.bytes;
+                carry = s.pending ? 1 : 0;
+            }
+        }
+    }
+    if (carry)
+        BadConversion();
+    m.units = i;
+    return m;
+}
+
+#include "host/utf8/avx512_runs.inl"
+
+// 32 units of U+0000..U+07FF: their bytes, and how many.
+inline Z TwoForms(Z u, __mmask32 valid, std::size_t& count, const TwoConsts& k)
+{
+    __mmask32 from80 = _mm512_mask_cmpge_epu16_mask(valid, u, k.x80);
+    Z forms = _mm512_mask_mov_epi16(u, from80, TwoWords(u, k));
+    // Both bytes of each unit but the second of the ASCII ones.
+    std::uint64_t keep = _pdep_u64(from80, 0xAAAAAAAAAAAAAAAAull) | _pdep_u64(valid, 0x5555555555555555ull);
+    count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
+    return _mm512_maskz_compress_epi8(keep, forms);
+}
+
+void WriteTwo(const RC::CharType* text, std::size_t n, char*& o, const char* end)
+{
+    const TwoConsts k = MakeTwoConsts();
+    std::size_t i = 0, count = 0;
+    for (; n - i >= 32 && end - o >= 64; i += 32) {
+        _mm512_storeu_si512(o, TwoForms(Units(text + i), 0xFFFFFFFFu, count, k));
+        o += count;
+    }
+    for (; i < n; i += 32) {
+        __mmask32 valid = n - i >= 32 ? 0xFFFFFFFFu : First32(n - i);
+        Z bytes = TwoForms(n - i >= 32 ? Units(text + i) : UnitsMasked(text + i, valid), valid, count, k);
+        _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
+        o += count;
+    }
+}
+
+// The constants of AnyForms, kept in registers across its loop.
+struct AnyConsts {
+    Z x80, x800, d800, x400, x3f00, x3f0000, x8080e0, xff, x4000, x3000, xffffff00, x3ff, x40, x700, x80f000, xff0000;
+};
+
+// Each broadcast from memory (one instruction; from an immediate it takes
+// two), through a pointer the compiler cannot see through.
+inline AnyConsts MakeAnyConsts()
+{
+    static constexpr std::uint32_t kValues[16] = {0x80,     0x800, 0xD800,   0x400,   0x3F00,      0x3F0000,
+                                                  0x8080E0, 0xFF,  0x4000,   0x3000,  0xFFFFFF00u, 0x3FF,
+                                                  0x40,     0x700, 0x80F000, 0xFF0000};
+    const std::uint32_t* v = kValues;
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+r"(v));
+#endif
+    auto at = [v](int k) { return _mm512_set1_epi32(static_cast<int>(v[k])); };
+    return {at(0), at(1), at(2),  at(3),  at(4),  at(5),  at(6),  at(7),
+            at(8), at(9), at(10), at(11), at(12), at(13), at(14), at(15)};
+}
+
+// 16 units in 32-bit lanes, `before` each one's unit before it: their
+// bytes, and how many.
+// NulFree: no unit is U+0000 (the lanes past `valid` hold 0).
+template <bool NulFree>
+MLOAF_ALWAYS_INLINE Z AnyForms(Z u, Z before, __mmask16 valid, std::size_t& count, const AnyConsts& k)
+{
+    __mmask16 ascii = NulFree ? _mm512_cmplt_epu32_mask(u, k.x80) : _mm512_mask_cmplt_epu32_mask(valid, u, k.x80);
+    __mmask16 below800 = _mm512_cmplt_epu32_mask(u, k.x800);
+    Z s = _mm512_sub_epi32(u, k.d800);
+    __mmask16 surrogate = _mm512_cmplt_epu32_mask(s, k.x800);
+    __mmask16 high = _mm512_cmplt_epu32_mask(s, k.x400);
+    // The three-byte form: 0xE0 | u >> 12, 0x80 | (u >> 6 & 0x3F), 0x80 | (u & 0x3F).
+    Z forms = _mm512_ternarylogic_epi32(_mm512_srli_epi32(u, 12), _mm512_slli_epi32(u, 2), k.x3f00, 0xF8);
+    forms = _mm512_ternarylogic_epi32(forms, _mm512_slli_epi32(u, 16), k.x3f0000, 0xF8);
+    forms = _mm512_or_si512(forms, k.x8080e0);
+    // Two bytes, from the second: the first byte cleared, the lead 0xC0 | u >> 6.
+    forms = _mm512_mask_ternarylogic_epi32(forms, below800, k.xff, k.x4000, 0xBA); // (a & ~b) | c
+    // A low surrogate, from the second byte: 0x80 | (before & 3) << 4 |
+    // (u >> 6 & 0xF), from the two bits of the high one before it.
+    Z fix = _mm512_andnot_si512(_mm512_slli_epi32(before, 12), k.x3000);
+    forms = _mm512_mask_ternarylogic_epi32(forms, static_cast<__mmask16>(surrogate & ~high), fix, k.xffffff00,
+                                           0x28); // (a ^ b) & c
+    // A high surrogate, v = (u & 0x3FF) + 0x40, from the second byte:
+    // 0xF0 | v >> 8, 0x80 | (v >> 2 & 0x3F).
+    Z v = _mm512_add_epi32(_mm512_and_si512(u, k.x3ff), k.x40);
+    Z pair = _mm512_ternarylogic_epi32(_mm512_and_si512(v, k.x700), _mm512_slli_epi32(v, 14), k.x3f0000, 0xF8);
+    forms = _mm512_mask_or_epi32(forms, high, pair, k.x80f000);
+    // Every byte a unit takes is now its only nonzero ones, but an ASCII
+    // unit's (its third byte, which U+0000 leaves zero); lanes past `valid`
+    // take none.
+    __mmask64 bytes = 0;
+    if constexpr (NulFree) {
+        // Past `valid`, U+0000 as ASCII: no byte.
+        forms = _mm512_mask_slli_epi32(forms, ascii, u, 16);
+        bytes = _mm512_test_epi8_mask(forms, forms);
+    } else {
+        Z taken = _mm512_maskz_mov_epi32(valid, _mm512_mask_mov_epi32(forms, ascii, k.xff0000));
+        forms = _mm512_mask_slli_epi32(forms, ascii, u, 16);
+        bytes = _mm512_test_epi8_mask(taken, taken);
+    }
+    count = static_cast<std::size_t>(_mm_popcnt_u64(bytes));
+    return _mm512_maskz_compress_epi8(bytes, forms);
+}
+
+template <bool NulFree>
+void WriteAny(const RC::CharType* text, std::size_t n, char*& o, const char* end, Unit before = 0)
+{
+    std::size_t i = 0, count = 0;
+    const AnyConsts k = MakeAnyConsts();
+    Z last = _mm512_set1_epi32(before);
+    for (; n - i >= 16 && end - o >= 64; i += 16) {
+        Z u = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i)));
+        _mm512_storeu_si512(o, AnyForms<NulFree>(u, _mm512_alignr_epi32(u, last, 15), 0xFFFF, count, k));
+        o += count;
+        last = u;
+    }
+    for (; i < n; i += 16) {
+        __mmask16 valid = n - i >= 16 ? static_cast<__mmask16>(0xFFFF) : First16(n - i);
+        Z u = _mm512_cvtepu16_epi32(n - i >= 16 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i))
+                                                : _mm256_maskz_loadu_epi16(valid, text + i));
+        Z bytes = AnyForms<NulFree>(u, _mm512_alignr_epi32(u, last, 15), valid, count, k);
+        _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
+        o += count;
+        last = u;
+    }
+}
+
+// Measured in one pass of 32 units a step, then written by one loop, by
+// the kinds of unit the text has.
+template <bool UntilNul>
+std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
+{
+    const Measured m = limit < 512 ? MeasureText<UntilNul, true>(text, limit)
+                                   : MeasureText<UntilNul, false>(text, limit);
+    // The writing, through one pointer (as in avx512_short.cpp).
+    const auto put = [&](char* out) {
+        char* o = out;
+        const char* end = out + m.bytes;
+        // Units measured one at a time are of any kind.
+        const bool any = !m.counted;
+        if (!any && m.from80 == 0)
+            WriteAscii(text, m.units, out);
+        else if (!any && m.three == 0 && m.surrogates == 0)
+            m.from80 == m.units ? WriteTwoOnly(text, m.units, out) : WriteTwo(text, m.units, o, end);
+        else if (!any && m.three == m.units)
+            WriteThreeOnly(text, m.units, out, end);
+        else if (!any && m.surrogates == m.units)
+            WritePairsOnly(text, m.units, out);
+        else
+            WriteAny<UntilNul>(text, m.units, o, end);
+    };
+    return MakeString(m.bytes, [&put](char* out) { put(out); });
+}
+
+} // namespace
+
+template <bool UntilNul>
+std::string Convert(const RC::CharType* text, std::size_t limit)
+{
+    // Texts under two blocks whose first units (up to 64, 16 at a time) are
+    // ASCII, or under 16 the first unit, take the SSE4.1 kernel's short path
+    // (it packs an ASCII start 16 units at a time, each check a predicted
+    // branch); other texts of at most 32 units take 256-bit vectors
+    // (avx512_short.cpp).
+    if (limit < 128) {
+        bool ascii = limit > 0 && At(text, 0) < 0x80;
+        if (limit >= 16) {
+            __m256i any = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+            for (std::size_t k = 16; k + 16 <= limit && k < 64; k += 16)
+                any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + k)));
+            ascii = _mm256_testz_si256(any, _mm256_set1_epi16(static_cast<short>(0xFF80))) != 0;
+        }
+        if (ascii)
+            return sse41::ConvertShort<UntilNul>(text, limit);
+        if (limit <= 32)
+            return ConvertShort<UntilNul>(text, limit);
+    }
+    return ConvertLong<UntilNul>(text, limit);
+}
+
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertLong(const RC::CharType* text, std::size_t limit)
+{
+    return ConvertMeasured<UntilNul>(text, limit);
+}
+
+template std::string Convert<false>(const RC::CharType* text, std::size_t limit);
+template std::string Convert<true>(const RC::CharType* text, std::size_t limit);
+template std::string ConvertLong<false>(const RC::CharType* text, std::size_t limit);
+template std::string ConvertLong<true>(const RC::CharType* text, std::size_t limit);
+
+} // namespace MLoaf::utf8::avx512
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif
+#endif

@@ -1,0 +1,1164 @@
+#include "dump/dump_import.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "dump/dump_lines.hpp"
+
+namespace sim::dump {
+namespace {
+
+constexpr std::size_t kMaxLine = 1 << 20;
+constexpr int kMaxPasses = 64;
+
+enum class Kind { Class, Struct, Function, Enum, Object, Property };
+
+const char* kind_text(Kind kind)
+{
+    switch (kind) {
+    case Kind::Class:
+        return "class";
+    case Kind::Struct:
+        return "struct";
+    case Kind::Function:
+        return "function";
+    case Kind::Enum:
+        return "enum";
+    case Kind::Object:
+        return "plain object";
+    case Kind::Property:
+        return "property";
+    }
+    return "entry";
+}
+
+// The object kinds of a dump by the type its line names; nullopt-like Object for the rest.
+bool kind_of_type(std::string_view type, bool has_super, Kind& kind)
+{
+    static const std::unordered_map<std::string_view, Kind> kinds = {
+        {"Class", Kind::Class},
+        {"BlueprintGeneratedClass", Kind::Class},
+        {"WidgetBlueprintGeneratedClass", Kind::Class},
+        {"AnimBlueprintGeneratedClass", Kind::Class},
+        {"ScriptStruct", Kind::Struct},
+        {"UserDefinedStruct", Kind::Struct},
+        {"Function", Kind::Function},
+        {"DelegateFunction", Kind::Function},
+        {"SparseDelegateFunction", Kind::Function},
+        {"Enum", Kind::Enum},
+        {"UserDefinedEnum", Kind::Enum},
+    };
+    auto it = kinds.find(type);
+    if (it != kinds.end()) {
+        kind = it->second;
+        return true;
+    }
+    kind = Kind::Object;
+    return !has_super; // a struct-like line of a kind not known here
+}
+
+// Text kept for the import's length, in large blocks: one allocation for many lines.
+class Arena {
+public:
+    std::string_view keep(std::string_view text)
+    {
+        if (text.size() > kBlock / 4) {
+            m_large.emplace_back(text);
+            return m_large.back();
+        }
+        if (m_blocks.empty() || m_used + text.size() > kBlock) {
+            m_blocks.push_back(std::make_unique<char[]>(kBlock));
+            m_used = 0;
+        }
+        char* at = m_blocks.back().get() + m_used;
+        std::memcpy(at, text.data(), text.size());
+        m_used += text.size();
+        return {at, text.size()};
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::deque<std::string> m_large;
+    std::size_t m_used = 0;
+};
+
+struct Entry {
+    Kind kind = Kind::Object;
+    std::uint64_t address = 0;
+    std::uint64_t line = 0;
+    std::string_view type; // in the importer's arena
+    std::string_view path;
+    std::uint64_t cls = 0, outer = 0, super = 0, owner = 0, ref = 0;
+    std::int64_t offset = 0;
+    std::uint64_t field_mask = 0xFF;
+    std::uint32_t fields = 0;
+    std::vector<std::pair<std::string, std::int64_t>> values; // an enum's
+    std::vector<std::size_t> children;                        // properties and functions, in line order
+    // Filled when the world is written.
+    std::string_view name;
+    bool emitted = false;
+    bool dropped = false;
+    int visit = 0;
+};
+
+// The stand-in's own objects: a class or object of these paths is not imported.
+// An imported class derived from one of the four engine classes a scenario's
+// "super" can name derives from it there.
+const char* engine_super(std::string_view path)
+{
+    if (path == "/Script/Engine.Actor")
+        return "Actor";
+    if (path == "/Script/Engine.ActorComponent")
+        return "ActorComponent";
+    if (path == "/Script/Engine.SceneComponent")
+        return "SceneComponent";
+    if (path == "/Script/Engine.World")
+        return "World";
+    return nullptr;
+}
+bool stand_in_own(std::string_view path)
+{
+    static const std::unordered_set<std::string_view> own = {
+        "/Script/CoreUObject.Object",       "/Script/CoreUObject.Field",    "/Script/CoreUObject.Struct",
+        "/Script/CoreUObject.ScriptStruct", "/Script/CoreUObject.Function", "/Script/CoreUObject.Class",
+        "/Script/Engine.DataTable",         "/Script/Engine.Engine",        "/Script/Engine.Default__GameEngine",
+    };
+    return own.count(path) != 0 || engine_super(path) != nullptr;
+}
+
+// A member's type as the scenario writes it, or empty for one not modelled.
+std::string_view modelled_type(std::string_view type, const Entry& p)
+{
+    if (type == "IntProperty")
+        return "int32";
+    if (type == "Int64Property")
+        return "int64";
+    if (type == "FloatProperty")
+        return "float";
+    if (type == "BoolProperty")
+        return (p.fields & kFm) && p.field_mask != 0xFF ? std::string_view() : "bool";
+    if (type == "ByteProperty")
+        return "byte";
+    if (type == "NameProperty")
+        return "name";
+    if (type == "StrProperty")
+        return "string";
+    if (type == "ObjectProperty" || type == "ObjectPtrProperty")
+        return "object";
+    return {};
+}
+
+struct SizeAlign {
+    std::int64_t size = 0; // 0: unknown
+    std::int64_t align = 1;
+};
+
+SizeAlign fixed_size(std::string_view type, const Entry& p)
+{
+    static const std::unordered_map<std::string_view, SizeAlign> sizes = {
+        {"IntProperty", {4, 4}},
+        {"Int64Property", {8, 8}},
+        {"FloatProperty", {4, 4}},
+        {"ByteProperty", {1, 1}},
+        {"NameProperty", {8, 4}},
+        {"StrProperty", {16, 8}},
+        {"ObjectProperty", {8, 8}},
+        {"ObjectPtrProperty", {8, 8}},
+        {"ClassProperty", {8, 8}},
+        {"TextProperty", {24, 8}},
+        {"ArrayProperty", {16, 8}},
+        {"MapProperty", {80, 8}},
+        {"SetProperty", {80, 8}},
+        {"DelegateProperty", {16, 4}},
+        {"InterfaceProperty", {16, 8}},
+        {"MulticastInlineDelegateProperty", {16, 8}},
+        {"MulticastSparseDelegateProperty", {1, 1}},
+        {"FieldPathProperty", {32, 8}},
+        {"WeakObjectProperty", {8, 4}},
+        {"DoubleProperty", {8, 8}},
+        {"Int8Property", {1, 1}},
+        {"Int16Property", {2, 2}},
+        {"UInt16Property", {2, 2}},
+        {"UInt32Property", {4, 4}},
+        {"UInt64Property", {8, 8}},
+    };
+    if (type == "BoolProperty")
+        return {1, 1};
+    auto it = sizes.find(type);
+    if (it == sizes.end())
+        return {};
+    SizeAlign s = it->second;
+    // The scenario's alignments: a name at 8 as the stand-in lays it out.
+    if (!modelled_type(type, p).empty() && type == "NameProperty")
+        s.align = 8;
+    return s;
+}
+
+void append_json_string(std::string& out, std::string_view s)
+{
+    out += '"';
+    for (unsigned char ch : s) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (ch < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+            out += buf;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    out += '"';
+}
+
+bool valid_utf8(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = 0;
+        std::uint32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (s.size() - i <= n)
+            return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80)
+                return false;
+            cp = cp << 6 | (d & 0x3Fu);
+        }
+        if ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+// `key` and a number, as JSON: ", \"offset\": 40".
+void append_number(std::string& out, std::string_view key, std::int64_t value)
+{
+    out += ", \"";
+    out += key;
+    out += "\": ";
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    (void)ec;
+    out.append(buf, end);
+}
+
+std::string hex(std::uint64_t v)
+{
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016llX", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+// Feeds a dump's lines, with their numbers, to a callback; once per pass.
+class Source {
+public:
+    Source(std::string label, std::string_view text) : m_label(std::move(label)), m_text(text), m_memory(true) {}
+    Source(std::string label, std::filesystem::path file) : m_label(std::move(label)), m_file(std::move(file)) {}
+
+    const std::string& label() const { return m_label; }
+    std::uint64_t size() const { return m_memory ? m_text.size() : m_size; }
+
+    template <typename Fn>
+    void each_line(Fn&& fn, const std::function<void(std::uint64_t bytes, std::uint64_t lines)>& tick)
+    {
+        m_line = 0;
+        if (m_memory) {
+            check_start(m_text.substr(0, 4));
+            std::size_t begin = 0;
+            std::uint64_t next_tick = 1 << 22;
+            while (begin < m_text.size()) {
+                auto end = m_text.find('\n', begin);
+                if (end == std::string_view::npos)
+                    end = m_text.size();
+                line(m_text.substr(begin, end - begin), fn);
+                begin = end + 1;
+                if (begin >= next_tick && tick) {
+                    tick(begin, m_line);
+                    next_tick = begin + (1 << 22);
+                }
+            }
+            return;
+        }
+        std::ifstream in(m_file, std::ios::binary);
+        if (!in)
+            throw DumpError(m_label + ": cannot open the file: " + std::strerror(errno));
+        constexpr std::size_t kChunk = 1 << 22;
+        std::vector<char> buffer(kChunk + kMaxLine + 1);
+        std::size_t held = 0; // bytes of a line begun in the previous chunk
+        std::uint64_t read_total = 0;
+        bool first = true;
+        for (;;) {
+            in.read(buffer.data() + held, static_cast<std::streamsize>(kChunk));
+            auto got = static_cast<std::size_t>(in.gcount());
+            if (in.bad())
+                throw DumpError(m_label + ": cannot read the file: " + std::strerror(errno));
+            read_total += got;
+            std::size_t filled = held + got;
+            if (first) {
+                check_start(std::string_view(buffer.data(), std::min<std::size_t>(filled, 4)));
+                first = false;
+            }
+            std::string_view view(buffer.data(), filled);
+            std::size_t begin = 0;
+            for (;;) {
+                auto end = view.find('\n', begin);
+                if (end == std::string_view::npos)
+                    break;
+                line(view.substr(begin, end - begin), fn);
+                begin = end + 1;
+            }
+            held = filled - begin;
+            if (got == 0) {
+                if (held)
+                    line(view.substr(begin, held), fn);
+                break;
+            }
+            if (held > kMaxLine)
+                throw DumpError(m_label + ":" + std::to_string(m_line + 1) +
+                                ": a line longer than 1 MiB; not an object dump");
+            std::memmove(buffer.data(), buffer.data() + begin, held);
+            if (tick)
+                tick(read_total, m_line);
+        }
+    }
+
+    void open()
+    {
+        if (m_memory)
+            return;
+        std::error_code ec;
+        auto status = std::filesystem::status(m_file, ec);
+        if (ec)
+            throw DumpError(m_label + ": cannot read the file: " + ec.message());
+        if (!std::filesystem::is_regular_file(status))
+            throw DumpError(m_label + ": not a regular file; an object dump is a file");
+        m_size = std::filesystem::file_size(m_file, ec);
+    }
+
+    [[noreturn]] void fail(std::uint64_t line, const std::string& what) const
+    {
+        throw DumpError(m_label + ":" + std::to_string(line) + ": " + what);
+    }
+
+private:
+    void check_start(std::string_view head) const
+    {
+        auto b = [&](std::size_t i) { return i < head.size() ? static_cast<unsigned char>(head[i]) : 0x100u; };
+        if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF))
+            throw DumpError(m_label + ":1: a UTF-16 file (with a byte order mark); expected the object dump as UTF-8 "
+                                      "text, as the host writes it");
+        if (head.size() >= 2 && (b(0) == 0 || b(1) == 0))
+            throw DumpError(m_label + ":1: a NUL byte at the start: UTF-16 text or binary data; expected the object "
+                                      "dump as UTF-8 text");
+    }
+
+    template <typename Fn>
+    void line(std::string_view text, Fn& fn)
+    {
+        ++m_line;
+        if (m_line == 1 && text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+            text.remove_prefix(3);
+        if (text.size() > kMaxLine)
+            fail(m_line, "a line longer than 1 MiB; not an object dump");
+        if (std::memchr(text.data(), 0, text.size()))
+            fail(m_line, "a NUL byte: UTF-16 text or binary data; expected the object dump as UTF-8 text");
+        fn(text, m_line);
+    }
+
+    std::string m_label;
+    std::string_view m_text;
+    std::filesystem::path m_file;
+    bool m_memory = false;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_line = 0;
+};
+
+class Importer {
+public:
+    Importer(Source& source, const Options& options) : m_src(source), m_opt(options) {}
+
+    Summary run(std::string& out)
+    {
+        m_src.open();
+        m_sum.bytes = m_src.size();
+        if (m_opt.only.empty())
+            m_index.reserve(static_cast<std::size_t>(m_sum.bytes / 160)); // about one entry a line
+        bool more = true;
+        while (more) {
+            ++m_sum.passes;
+            std::size_t before = m_entries.size();
+            // What was needed before a pass and is still needed after it is
+            // on no line: a whole pass saw every line.
+            std::vector<std::uint64_t> asked(m_needed.begin(), m_needed.end());
+            pass();
+            if (!m_seen_entry)
+                throw DumpError(m_src.label() + ":" + std::to_string(std::max<std::uint64_t>(m_sum.lines, 1)) + ": " +
+                                (m_sum.lines ? "only blank lines" : "an empty file") +
+                                "; expected the lines of an object dump (\"[ADDRESS] Type /Path [n: ...] ...\")");
+            for (std::uint64_t a : asked)
+                if (m_needed.erase(a))
+                    m_absent.insert(a);
+            // --only: what the kept entries need may lie before them; read
+            // again until nothing more is kept. Real dumps need a few passes
+            // (one per level of super classes defined after their subclasses);
+            // a bound keeps a crafted file from taking a pass per line.
+            // Another pass finds more only if this one kept something and
+            // either an address is still needed or an owner was kept after
+            // a line it owns (the filter of skipped lines' owners says so;
+            // a false alarm costs a pass, never a line).
+            more = !m_opt.only.empty() && m_entries.size() > before && (!m_needed.empty() || m_missed_children);
+            if (more && m_sum.passes == kMaxPasses) {
+                if (m_opt.strict && !m_needed.empty())
+                    throw DumpError(m_src.label() + ": still " + std::to_string(m_needed.size()) +
+                                    " addresses to find after " + std::to_string(kMaxPasses) +
+                                    " passes (--strict); expected a dump whose references resolve in fewer");
+                m_sum.dropped["references still unresolved after " + std::to_string(kMaxPasses) + " passes"] +=
+                    m_needed.size();
+                break;
+            }
+        }
+        resolve();
+        write(out);
+        return m_sum;
+    }
+
+private:
+    bool under_only(std::string_view path) const
+    {
+        if (m_opt.only.empty())
+            return true;
+        for (const auto& prefix : m_opt.only) {
+            if (path.substr(0, prefix.size()) == prefix)
+                return true;
+            // An outer of what lies under it: a path the prefix continues at a separator.
+            if (prefix.size() > path.size() && std::string_view(prefix).substr(0, path.size()) == path &&
+                (prefix[path.size()] == '.' || prefix[path.size()] == ':' || prefix[path.size()] == '/'))
+                return true;
+        }
+        return false;
+    }
+
+    void need(std::uint64_t address)
+    {
+        // Without --only every line is kept in one pass: nothing to look for.
+        if (!m_opt.only.empty() && address && !m_index.count(address) && !m_absent.count(address))
+            m_needed.insert(address);
+    }
+
+    void pass()
+    {
+        m_skipped_owners.reset(m_src.size());
+        m_missed_children = false;
+        Line line;
+        std::size_t last_enum = static_cast<std::size_t>(-1); // the enum whose values may follow
+        const bool first = m_sum.passes == 1;
+        auto tick = [&](std::uint64_t bytes, std::uint64_t lines) {
+            if (!m_opt.progress)
+                return;
+            Progress p;
+            p.lines = lines;
+            p.bytes = bytes;
+            p.total_bytes = m_src.size();
+            p.kept = m_entries.size();
+            p.pass = m_sum.passes;
+            m_opt.progress(p);
+        };
+        m_src.each_line(
+            [&](std::string_view text, std::uint64_t number) {
+                std::uint64_t address = 0;
+                if (!first && leading_address(text, address) && address != 0 && m_index.count(address)) {
+                    last_enum = static_cast<std::size_t>(-1);
+                    return;
+                }
+                LineForm form{};
+                if (auto problem = parse_line(text, line, form); !problem.empty())
+                    m_src.fail(number, problem);
+                if (first)
+                    ++m_sum.lines;
+                if (form == LineForm::Blank)
+                    return;
+                m_seen_entry = true;
+                if (form == LineForm::Unformatted) {
+                    last_enum = static_cast<std::size_t>(-1);
+                    if (first)
+                        ++m_sum.skipped["lines of a type the host writes without fields (" + std::string(line.type) +
+                                        ")"];
+                    return;
+                }
+                if (line.has(kV)) {
+                    if (last_enum != static_cast<std::size_t>(-1)) {
+                        check_text(line.path, number);
+                        m_entries[last_enum].values.emplace_back(std::string(line.path), line.enum_value);
+                    } else if (first && m_opt.only.empty()) {
+                        m_src.fail(number, "an enum value without its enum: expected it after an enum's line");
+                    }
+                    return;
+                }
+                last_enum = static_cast<std::size_t>(-1);
+                if (line.address == 0)
+                    m_src.fail(number, "the address 0000000000000000 on an object or property line; expected the "
+                                       "address of the object");
+                if (m_index.count(line.address)) {
+                    if (first)
+                        m_src.fail(number, "the address " + hex(line.address) + " is defined twice (first at line " +
+                                               std::to_string(m_entries[m_index[line.address]].line) + ")");
+                    return;
+                }
+                Kind kind = Kind::Property;
+                if (!line.has(kO) && !kind_of_type(line.type, line.has(kSps), kind)) {
+                    if (first)
+                        ++m_sum.skipped["objects of an unknown struct kind (" + std::string(line.type) + ")"];
+                    return;
+                }
+                if ((kind == Kind::Class || kind == Kind::Struct) && !line.has(kSps))
+                    m_src.fail(number,
+                               "a " + std::string(kind_text(kind)) +
+                                   " line without [sps:]; expected its super struct (0000000000000000 for none)");
+                std::uint64_t owner = kind == Kind::Property ? line.owner : kind == Kind::Function ? line.outer : 0;
+                bool keep = under_only(line.path) || (!m_needed.empty() && m_needed.count(line.address) != 0) ||
+                            (owner && m_index.count(owner) && m_entries[m_index[owner]].kind != Kind::Object &&
+                             m_entries[m_index[owner]].kind != Kind::Enum);
+                if (!keep) {
+                    if (owner)
+                        m_skipped_owners.add(owner);
+                    return;
+                }
+                if (kind != Kind::Object && kind != Kind::Enum && m_skipped_owners.may_hold(line.address))
+                    m_missed_children = true;
+                keep_line(line, kind, number);
+                if (kind == Kind::Enum)
+                    last_enum = m_entries.size() - 1;
+            },
+            tick);
+    }
+
+    void check_text(std::string_view s, std::uint64_t number) const
+    {
+        if (!valid_utf8(s))
+            m_src.fail(number, "text that is not UTF-8; expected the object dump as UTF-8 text");
+    }
+
+    void keep_line(const Line& line, Kind kind, std::uint64_t number)
+    {
+        check_text(line.type, number);
+        check_text(line.path, number);
+        Entry e;
+        e.kind = kind;
+        e.address = line.address;
+        e.line = number;
+        e.type = intern(line.type);
+        e.path = m_arena.keep(line.path);
+        e.cls = line.c;
+        e.outer = line.outer;
+        e.super = line.super;
+        e.owner = kind == Kind::Property ? line.owner : 0;
+        e.ref = line.ref;
+        e.offset = static_cast<std::int64_t>(line.offset);
+        e.field_mask = line.field_mask;
+        e.fields = line.fields;
+        if (!m_needed.empty())
+            m_needed.erase(line.address);
+        switch (kind) {
+        case Kind::Class:
+        case Kind::Struct:
+            need(line.super);
+            break;
+        case Kind::Object:
+            need(line.c);
+            need(line.outer);
+            break;
+        case Kind::Property:
+            need(line.owner);
+            if (line.has(kSs) || line.has(kEm))
+                need(line.ref);
+            break;
+        case Kind::Function:
+            need(line.outer);
+            break;
+        case Kind::Enum:
+            break;
+        }
+        m_index.emplace(line.address, m_entries.size());
+        m_entries.push_back(std::move(e));
+    }
+
+    // Type names repeat: each is kept once.
+    std::string_view intern(std::string_view type)
+    {
+        auto it = m_types.find(type);
+        if (it != m_types.end())
+            return *it;
+        return *m_types.insert(m_arena.keep(type)).first;
+    }
+
+    Entry* find(std::uint64_t address)
+    {
+        auto it = m_index.find(address);
+        return it == m_index.end() ? nullptr : &m_entries[it->second];
+    }
+
+    // A reference to an address no kept line defines: an error with --strict, else counted.
+    void unresolved(const Entry& e, const char* field, std::uint64_t address, const std::string& reason)
+    {
+        if (m_opt.strict)
+            m_src.fail(e.line, "[" + std::string(field) + ": " + hex(address) +
+                                   "] names an address that no line of the dump defines (--strict)");
+        ++m_sum.dropped[reason];
+    }
+
+    void resolve()
+    {
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            Entry& e = m_entries[i];
+            if (e.kind == Kind::Property) {
+                Entry* owner = find(e.owner);
+                if (!owner) {
+                    unresolved(e, "owr", e.owner, "properties whose owner is not in the dump");
+                    e.dropped = true;
+                    continue;
+                }
+                if (owner->kind == Kind::Object || owner->kind == Kind::Enum)
+                    m_src.fail(e.line, "the owner of property " + std::string(e.path) + " ([owr: " + hex(e.owner) +
+                                           "], line " + std::to_string(owner->line) + ") is " +
+                                           (owner->kind == Kind::Enum ? "an enum" : "a plain object") +
+                                           "; expected a class, a struct, a function or a property");
+                owner->children.push_back(i);
+                if ((e.fields & (kSs | kEm)) && !find(e.ref))
+                    unresolved(e, e.fields & kSs ? "ss" : "em", e.ref,
+                               e.fields & kSs ? "members whose struct is not in the dump (kept, not modelled)"
+                                              : "members whose enum is not in the dump (kept, not modelled)");
+            } else if (e.kind == Kind::Function) {
+                Entry* owner = find(e.outer);
+                if (owner && owner->kind == Kind::Class) {
+                    owner->children.push_back(i);
+                } else if (owner || e.outer == 0) {
+                    ++m_sum.skipped["functions outside a class (delegate signatures)"];
+                    e.dropped = true;
+                } else {
+                    unresolved(e, "or", e.outer, "functions whose class is not in the dump");
+                    e.dropped = true;
+                }
+            } else if (e.kind == Kind::Class || e.kind == Kind::Struct) {
+                if (e.super && !find(e.super))
+                    unresolved(e, "sps", e.super,
+                               e.kind == Kind::Class ? "classes whose super class is not in the dump (from Object)"
+                                                     : "structs whose super struct is not in the dump (without it)");
+                check_chain(e);
+            } else if (e.kind == Kind::Object) {
+                Entry* cls = find(e.cls);
+                if (!cls) {
+                    unresolved(e, "c", e.cls, "objects whose class is not in the dump");
+                    e.dropped = true;
+                } else if (cls->kind != Kind::Class) {
+                    m_src.fail(e.line, "the class of object " + std::string(e.path) + " ([c: " + hex(e.cls) +
+                                           "], line " + std::to_string(cls->line) + ") is a " + kind_text(cls->kind) +
+                                           "; expected a class");
+                }
+                if (e.outer && !find(e.outer))
+                    unresolved(e, "or", e.outer, "outers not in the dump (the object kept without one)");
+            }
+        }
+        // Children in line order; an entry dropped drops what it owns.
+        for (auto& e : m_entries)
+            std::sort(e.children.begin(), e.children.end(),
+                      [&](std::size_t a, std::size_t b) { return m_entries[a].line < m_entries[b].line; });
+    }
+
+    void check_chain(const Entry& start)
+    {
+        const Entry* e = &start;
+        std::size_t steps = 0;
+        while (e->super) {
+            const Entry* next = find(e->super);
+            if (!next)
+                return;
+            if (next->kind != start.kind)
+                m_src.fail(e->line, "the super struct of " + std::string(e->path) + " ([sps: " + hex(e->super) +
+                                        "], line " + std::to_string(next->line) + ") is a " + kind_text(next->kind) +
+                                        "; expected a " + kind_text(start.kind));
+            if (next == &start || ++steps > m_entries.size())
+                m_src.fail(start.line, "the super chain of " + std::string(start.path) + " loops (back to line " +
+                                           std::to_string(next->line) + "); expected it to end at a root");
+            e = next;
+        }
+    }
+
+    // Size and alignment of a kept member; `struct_sizes` of the structs as derived.
+    SizeAlign member_size(const Entry& p)
+    {
+        if (p.type == "StructProperty") {
+            Entry* s = find(p.ref);
+            if (s && s->kind == Kind::Struct) {
+                SizeAlign sa = struct_size(*s);
+                if (sa.size > 0)
+                    return sa;
+            }
+            return {};
+        }
+        return fixed_size(p.type, p);
+    }
+
+    SizeAlign struct_size(Entry& s)
+    {
+        auto it = m_struct_sizes.find(s.address);
+        if (it != m_struct_sizes.end())
+            return it->second;
+        if (s.visit == 1)
+            return {}; // holds itself: not derivable
+        s.visit = 1;
+        std::int64_t end = 0, align = 1;
+        if (Entry* super = find(s.super); super && super->kind == Kind::Struct) {
+            SizeAlign sa = struct_size(*super);
+            end = sa.size;
+            align = sa.align;
+        }
+        auto members = layout(s);
+        for (const auto& m : members) {
+            end = std::max(end, m.offset + m.size);
+            align = std::max(align, m.align);
+        }
+        s.visit = 2;
+        SizeAlign out{std::max<std::int64_t>(1, (end + align - 1) / align * align), align};
+        m_struct_sizes[s.address] = out;
+        return out;
+    }
+
+    struct Placed {
+        const Entry* entry;
+        std::int64_t offset, size, align;
+        bool estimated;
+    };
+
+    // The properties of a struct, class or function with their sizes; a size
+    // the dump does not give spans to the next member (at least one byte).
+    std::vector<Placed> layout(const Entry& owner)
+    {
+        std::vector<Placed> out;
+        for (std::size_t i : owner.children) {
+            const Entry& p = m_entries[i];
+            if (p.kind != Kind::Property || p.dropped)
+                continue;
+            SizeAlign sa = member_size(p);
+            out.push_back({&p, p.offset, sa.size, sa.align, sa.size == 0});
+        }
+        std::vector<std::size_t> by_offset(out.size());
+        for (std::size_t i = 0; i < out.size(); ++i)
+            by_offset[i] = i;
+        std::stable_sort(by_offset.begin(), by_offset.end(),
+                         [&](std::size_t a, std::size_t b) { return out[a].offset < out[b].offset; });
+        for (std::size_t k = 0; k < by_offset.size(); ++k) {
+            Placed& m = out[by_offset[k]];
+            if (!m.estimated)
+                continue;
+            m.size = 1;
+            for (std::size_t j = k + 1; j < by_offset.size(); ++j)
+                if (out[by_offset[j]].offset > m.offset) {
+                    m.size = out[by_offset[j]].offset - m.offset;
+                    break;
+                }
+        }
+        return out;
+    }
+
+    std::string_view unique_name(const Entry& e)
+    {
+        auto cut = e.path.find_last_of(".:/");
+        std::string_view name = cut == std::string_view::npos ? e.path : e.path.substr(cut + 1);
+        if (e.kind == Kind::Class && name.find(':') != std::string_view::npos)
+            name = {};
+        if (!name.empty() && m_names.insert(name).second)
+            return name; // a view into the kept path
+        std::string longer(e.path);
+        if (e.kind == Kind::Class)
+            std::replace(longer.begin(), longer.end(), ':', '.');
+        while (m_names.count(longer))
+            longer += "~" + std::to_string(e.line);
+        name = m_arena.keep(longer);
+        m_names.insert(name);
+        return name;
+    }
+
+    bool imported(const Entry* e) const { return e && !e->dropped && e->emitted; }
+
+    void write_members(std::string& out, const Entry& owner, const char* indent, bool parameters)
+    {
+        auto members = layout(owner);
+        bool first = true;
+        for (const auto& m : members) {
+            const Entry& p = *m.entry;
+            ++m_sum.members;
+            out += first ? "\n" : ",\n";
+            first = false;
+            out += indent;
+            out += "{ \"name\": ";
+            auto cut = p.path.find_last_of(':');
+            append_json_string(out, cut == std::string::npos ? p.path : p.path.substr(cut + 1));
+            std::string_view type = modelled_type(p.type, p);
+            out += ", \"type\": ";
+            if (!type.empty()) {
+                append_json_string(out, type);
+            } else {
+                out += "\"notModelled\", \"dumpType\": ";
+                append_json_string(out, p.type);
+                ++m_not_modelled[p.type];
+            }
+            append_number(out, "offset", m.offset);
+            if (type.empty()) {
+                append_number(out, "size", m.size);
+                if (m.estimated)
+                    out += ", \"sizeEstimated\": true";
+                if ((p.fields & kFm) && p.field_mask != 0xFF)
+                    append_number(out, "bitMask", static_cast<std::int64_t>(p.field_mask));
+                if (p.fields & (kSs | kEm)) {
+                    const Entry* ref = find(p.ref);
+                    if (imported(ref)) {
+                        out += p.fields & kSs ? ", \"struct\": " : ", \"enum\": ";
+                        append_json_string(out, ref->name);
+                    }
+                }
+            }
+            if (parameters && (cut == std::string::npos ? p.path : p.path.substr(cut + 1)) == "ReturnValue")
+                out += ", \"return\": true";
+            append_number(out, "dumpLine", static_cast<std::int64_t>(p.line));
+            out += " }";
+        }
+    }
+
+    std::int64_t derived_size(const Entry& owner, bool round)
+    {
+        std::int64_t end = 0, align = 1;
+        for (const auto& m : layout(owner)) {
+            end = std::max(end, m.offset + m.size);
+            align = std::max(align, m.align);
+        }
+        return round ? (end + align - 1) / align * align : end;
+    }
+
+    // Emits `e` after what it refers to (super first; a struct's member structs first).
+    void order(Entry& e, std::vector<Entry*>& sequence)
+    {
+        if (!e.emitted || e.visit == 3 || e.visit == 4)
+            return;
+        e.visit = 4; // on the way
+        if (Entry* super = find(e.super); super && super->kind == e.kind && super->visit != 4)
+            order(*super, sequence);
+        if (e.kind == Kind::Struct)
+            for (std::size_t i : e.children) {
+                Entry& p = m_entries[i];
+                if (p.kind == Kind::Property && (p.fields & kSs))
+                    if (Entry* s = find(p.ref); s && s->kind == Kind::Struct && s->visit != 4)
+                        order(*s, sequence);
+            }
+        if (e.kind == Kind::Object)
+            if (Entry* outer = find(e.outer); outer && outer->kind == Kind::Object && outer->visit != 4)
+                order(*outer, sequence);
+        e.visit = 3;
+        sequence.push_back(&e);
+    }
+
+    void write(std::string& out)
+    {
+        std::vector<Entry*> structs, classes, enums, objects;
+        // Names and what is imported first: references are written by name.
+        for (auto& e : m_entries) {
+            if (e.dropped || e.kind == Kind::Property || e.kind == Kind::Function)
+                continue;
+            if (stand_in_own(e.path)) {
+                e.dropped = true;
+                ++m_sum.skipped["the stand-in's own engine classes and objects"];
+                continue;
+            }
+            if (e.kind == Kind::Object) {
+                const Entry* cls = find(e.cls);
+                if (cls && (cls->path == "/Script/Engine.DataTable" || stand_in_own(cls->path))) {
+                    e.dropped = true;
+                    ++m_sum.skipped[cls->path == "/Script/Engine.DataTable"
+                                        ? "data tables (their rows are not in a dump: declare them in \"tables\")"
+                                        : "objects of the stand-in's own engine classes"];
+                    continue;
+                }
+            }
+            e.emitted = true;
+        }
+        for (auto& e : m_entries)
+            if (e.emitted && e.kind == Kind::Object) {
+                const Entry* cls = find(e.cls);
+                if (!cls || !cls->emitted) {
+                    e.emitted = false;
+                    e.dropped = true;
+                }
+            }
+        // Short names to the types first: an object named like its class's package gets the longer name.
+        for (Kind kind : {Kind::Struct, Kind::Enum, Kind::Class, Kind::Object})
+            for (auto& e : m_entries) {
+                if (!e.emitted || e.kind != kind)
+                    continue;
+                e.name = unique_name(e);
+                e.visit = 0;
+            }
+        for (auto& e : m_entries) {
+            if (!e.emitted)
+                continue;
+            switch (e.kind) {
+            case Kind::Struct:
+                order(e, structs);
+                break;
+            case Kind::Class:
+                order(e, classes);
+                break;
+            case Kind::Enum:
+                enums.push_back(&e);
+                break;
+            case Kind::Object:
+                order(e, objects);
+                break;
+            default:
+                break;
+            }
+        }
+        out.clear();
+        out += "{\n  \"importedFrom\": ";
+        append_json_string(out, m_src.label());
+        out += ",\n  \"structs\": [";
+        bool first = true;
+        for (Entry* s : structs) {
+            ++m_sum.structs;
+            out += first ? "\n" : ",\n";
+            first = false;
+            out += "    { \"name\": ";
+            append_json_string(out, s->name);
+            out += ", \"path\": ";
+            append_json_string(out, s->path);
+            if (const Entry* super = find(s->super); imported(super)) {
+                out += ", \"super\": ";
+                append_json_string(out, super->name);
+            }
+            append_number(out, "size", struct_size(*s).size);
+            append_number(out, "dumpLine", static_cast<std::int64_t>(s->line));
+            out += ",\n      \"members\": [";
+            write_members(out, *s, "        ", false);
+            out += "] }";
+        }
+        out += "\n  ],\n  \"enums\": [";
+        first = true;
+        for (Entry* e : enums) {
+            ++m_sum.enums;
+            out += first ? "\n" : ",\n";
+            first = false;
+            out += "    { \"name\": ";
+            append_json_string(out, e->name);
+            out += ", \"path\": ";
+            append_json_string(out, e->path);
+            append_number(out, "dumpLine", static_cast<std::int64_t>(e->line));
+            out += ", \"values\": [";
+            bool first_value = true;
+            for (const auto& [name, value] : e->values) {
+                out += first_value ? "" : ", ";
+                first_value = false;
+                out += "{ \"name\": ";
+                append_json_string(out, name);
+                append_number(out, "value", value);
+                out += " }";
+            }
+            out += "] }";
+        }
+        out += "\n  ],\n  \"classes\": [";
+        first = true;
+        for (Entry* c : classes) {
+            ++m_sum.classes;
+            out += first ? "\n" : ",\n";
+            first = false;
+            out += "    { \"name\": ";
+            append_json_string(out, c->name);
+            out += ", \"path\": ";
+            append_json_string(out, c->path);
+            if (const Entry* super = find(c->super)) {
+                if (const char* engine = engine_super(super->path)) {
+                    out += ", \"super\": ";
+                    append_json_string(out, engine);
+                } else if (imported(super)) {
+                    out += ", \"super\": ";
+                    append_json_string(out, super->name);
+                } else {
+                    // Derived from one of the stand-in's other classes: the
+                    // nearest of the four a scenario can name, else Object.
+                    for (const Entry* s = find(super->super); s; s = find(s->super))
+                        if (const char* up = engine_super(s->path)) {
+                            out += ", \"super\": ";
+                            append_json_string(out, up);
+                            break;
+                        }
+                }
+            }
+            append_number(out, "size", std::max<std::int64_t>(derived_size(*c, false), 0));
+            append_number(out, "dumpLine", static_cast<std::int64_t>(c->line));
+            out += ",\n      \"functions\": [";
+            bool first_fn = true;
+            for (std::size_t i : c->children) {
+                Entry& f = m_entries[i];
+                if (f.kind != Kind::Function || f.dropped)
+                    continue;
+                ++m_sum.functions;
+                out += first_fn ? "\n" : ",\n";
+                first_fn = false;
+                out += "        { \"name\": ";
+                auto cut = f.path.find_last_of(':');
+                append_json_string(out, cut == std::string::npos ? f.path : f.path.substr(cut + 1));
+                append_number(out, "size", derived_size(f, true));
+                append_number(out, "dumpLine", static_cast<std::int64_t>(f.line));
+                out += ",\n          \"params\": [";
+                write_members(out, f, "            ", true);
+                out += "] }";
+            }
+            out += "],\n      \"properties\": [";
+            write_members(out, *c, "        ", false);
+            out += "] }";
+        }
+        out += "\n  ],\n  \"objects\": [";
+        first = true;
+        for (Entry* o : objects) {
+            ++m_sum.objects;
+            out += first ? "\n" : ",\n";
+            first = false;
+            out += "    { \"name\": ";
+            append_json_string(out, o->name);
+            out += ", \"path\": ";
+            append_json_string(out, o->path);
+            out += ", \"class\": ";
+            append_json_string(out, find(o->cls)->name);
+            if (const Entry* outer = find(o->outer); imported(outer)) {
+                out += ", \"outer\": ";
+                append_json_string(out, outer->name);
+            } else if (outer) {
+                ++m_sum.skipped["outers of objects (the object kept without one)"];
+            }
+            append_number(out, "dumpLine", static_cast<std::int64_t>(o->line));
+            out += " }";
+        }
+        out += "\n  ]\n}\n";
+        for (const auto& [type, count] : m_not_modelled)
+            m_sum.not_modelled[std::string(type)] += count;
+    }
+
+    Source& m_src;
+    const Options& m_opt;
+    Summary m_sum;
+    std::deque<Entry> m_entries;
+    std::unordered_map<std::uint64_t, std::size_t> m_index;
+    std::unordered_set<std::uint64_t> m_needed;
+    std::unordered_set<std::uint64_t> m_absent; // needed, and on no line
+    std::unordered_map<std::uint64_t, SizeAlign> m_struct_sizes;
+    std::unordered_set<std::string_view> m_names;
+    Arena m_arena;
+    std::unordered_set<std::string_view> m_types;
+    std::unordered_map<std::string_view, std::uint64_t> m_not_modelled;
+    // The owners of the lines a pass skipped, as a filter of fixed size: whether an owner kept later may have missed
+    // one.
+    class OwnerFilter {
+    public:
+        // Sized for a file of that many bytes: up to a million bits.
+        void reset(std::uint64_t file_bytes)
+        {
+            std::size_t words = 64;
+            while (words < kMaxWords && words * 64 < file_bytes)
+                words *= 2;
+            m_bits.assign(words, 0);
+        }
+        void add(std::uint64_t address)
+        {
+            for (std::uint64_t h : hashes(address))
+                m_bits[h >> 6 & (m_bits.size() - 1)] |= std::uint64_t{1} << (h & 63);
+        }
+        bool may_hold(std::uint64_t address) const
+        {
+            for (std::uint64_t h : hashes(address))
+                if ((m_bits[h >> 6 & (m_bits.size() - 1)] & std::uint64_t{1} << (h & 63)) == 0)
+                    return false;
+            return true;
+        }
+
+    private:
+        static constexpr std::size_t kMaxWords = 1 << 14;
+        static std::array<std::uint64_t, 2> hashes(std::uint64_t a)
+        {
+            a *= 0x9E3779B97F4A7C15ull;
+            return {a >> 20, (a ^ (a >> 29)) * 0xBF58476D1CE4E5B9ull >> 20};
+        }
+        std::vector<std::uint64_t> m_bits;
+    };
+    OwnerFilter m_skipped_owners;
+    bool m_missed_children = false;
+    bool m_seen_entry = false; // a line that is not blank
+};
+
+} // namespace
+
+std::vector<std::string> Summary::text() const
+{
+    std::vector<std::string> out;
+    auto n = [](std::uint64_t v) { return std::to_string(v); };
+    out.push_back("read " + n(lines) + " lines, " + n(bytes) + " bytes" +
+                  (passes > 1 ? " in " + std::to_string(passes) + " passes" : std::string()));
+    out.push_back("imported " + n(classes) + " classes, " + n(functions) + " functions, " + n(structs) + " structs, " +
+                  n(enums) + " enums, " + n(objects) + " objects, " + n(members) + " members");
+    if (!not_modelled.empty()) {
+        std::uint64_t all = 0;
+        std::string kinds;
+        for (const auto& [type, count] : not_modelled) {
+            all += count;
+            kinds += (kinds.empty() ? "" : ", ") + type + " " + n(count);
+        }
+        out.push_back("not modelled by the stand-in (kept with offset and size): " + n(all) + " members: " + kinds);
+    }
+    for (const auto& [reason, count] : dropped)
+        out.push_back("unresolved: " + n(count) + " " + reason);
+    for (const auto& [reason, count] : skipped)
+        out.push_back("skipped: " + n(count) + " " + reason);
+    return out;
+}
+
+Summary import_file(const std::filesystem::path& file, const Options& options, std::string& world_json)
+{
+    const auto label = file.u8string();
+    Source source(std::string(label.begin(), label.end()), file);
+    return Importer(source, options).run(world_json);
+}
+
+Summary import_text(std::string_view text, const std::string& label, const Options& options, std::string& world_json)
+{
+    Source source(label, text);
+    return Importer(source, options).run(world_json);
+}
+
+} // namespace sim::dump
