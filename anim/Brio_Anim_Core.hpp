@@ -28,10 +28,18 @@ public:
     // Hooks the function once, if its declaration matches the contract;
     // otherwise logs the first mismatch and leaves it unhooked.
     bool RegisterHook_Brio_Anim_CPP_GetResponse(bool bForce);
-    // The engine is deleting `object`: the core drops every pointer to it (and
-    // the hook ids of its function, whose hook goes with it); discovery then
-    // starts again.
+    // The mod was uninstalled: discovery does not start again, and its idle
+    // callback goes. Any thread.
+    void Uninstalled();
+    // Game thread: the engine is deleting `object`: the core drops every
+    // pointer to it (and the hook ids of its function, whose hook goes with
+    // it); discovery then starts again.
     void ObjectDeleted(const RC::Unreal::UObjectBase* object);
+    // Any thread: notes the death of `object` if the core holds it, for the
+    // game thread to drop in its next tick (TakeDeaths).
+    void NoteDeleted(const RC::Unreal::UObjectBase* object) noexcept;
+    // Game thread: drops what was noted dead.
+    void TakeDeaths();
     // The engine's objects are all gone: every pointer dropped, no new discovery.
     void DropAll();
 };

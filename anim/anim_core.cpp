@@ -1,4 +1,5 @@
 #include "anim/Brio_Anim_Core.hpp"
+#include "core/death_watch.hpp"
 #include "core/discovery.hpp"
 #include "host/log.hpp"
 #include "host/registrations.hpp"
@@ -7,6 +8,17 @@ namespace Brio_Anim {
 
 namespace {
 MLoaf::Discovery::State AnimDiscovery;
+// The pointers the core holds, as the delete listener sees them.
+constexpr std::size_t kLibrarySlot = 0;
+constexpr std::size_t kFunctionSlot = 1;
+MLoaf::DeathWatch<2> AnimWatch;
+constexpr unsigned kGetResponseRefused = 1;
+
+void PublishHeld(const Brio_Anim_Core& core) noexcept
+{
+    AnimWatch.Hold(kLibrarySlot, core.FunctionLibrary);
+    AnimWatch.Hold(kFunctionSlot, core.GetResponseFunction);
+}
 constexpr const RC::CharType* kOwner = STR("Brio_Anim_Core");
 constexpr const RC::CharType* kCallback = STR("Brio_Anim_EngineBPScan");
 } // namespace
@@ -14,8 +26,13 @@ constexpr const RC::CharType* kCallback = STR("Brio_Anim_EngineBPScan");
 void Brio_Anim_Core::initialize(Brio_Core* InCore)
 {
     Core = InCore;
-    MLoaf::Discovery::StartScan(AnimDiscovery, &AnimEngineBPScan, kOwner, kCallback);
+    MLoaf::Discovery::StartScan(AnimDiscovery, ScanElapsed, &AnimEngineBPScan, kOwner, kCallback);
     MLoaf::LogMessage(STR("Brio_Anim_Core initialize has been ran."), false);
+}
+
+void Brio_Anim_Core::Uninstalled()
+{
+    AnimDiscovery.stopped.store(true);
 }
 
 void Brio_Anim_Core::ObjectDeleted(const RC::Unreal::UObjectBase* object)
@@ -31,12 +48,28 @@ void Brio_Anim_Core::ObjectDeleted(const RC::Unreal::UObjectBase* object)
         MLoaf::Registrations.forget_hooks(GetResponseFunction);
         GetResponseFunction = nullptr;
         GetResponseHookIds = {0, 0};
+        AnimDiscovery.refused &= ~kGetResponseRefused;
         lost = true;
     }
+    PublishHeld(*this);
     if (lost) {
         bComponentsValid = false;
-        MLoaf::Discovery::Restart(AnimDiscovery, &AnimEngineBPScan, kOwner, kCallback);
+        MLoaf::Discovery::Resume(AnimDiscovery, ScanElapsed);
     }
+}
+
+void Brio_Anim_Core::NoteDeleted(const RC::Unreal::UObjectBase* object) noexcept
+{
+    if (AnimWatch.Note(object))
+        AnimDiscovery.Signal();
+}
+
+void Brio_Anim_Core::TakeDeaths()
+{
+    AnimDiscovery.ClearSignal();
+    for (std::size_t slot : {kLibrarySlot, kFunctionSlot})
+        if (const void* dead = AnimWatch.Take(slot))
+            ObjectDeleted(static_cast<const RC::Unreal::UObjectBase*>(dead));
 }
 
 void Brio_Anim_Core::DropAll()
@@ -47,6 +80,8 @@ void Brio_Anim_Core::DropAll()
     GetResponseFunction = nullptr;
     GetResponseHookIds = {0, 0};
     bComponentsValid = false;
+    AnimWatch.Clear();
+    AnimDiscovery.ClearSignal();
 }
 
 namespace {
@@ -61,15 +96,26 @@ void DiscoveryPass(Brio_Anim_Core& core, MLoaf::Discovery::IterationData& Iterat
             core.bComponentsValid = true;
             MLoaf::LogMessage(STR("Brio_Anim : BP Components Valid!"), false);
         });
+    PublishHeld(core);
+}
+} // namespace
+
+namespace {
+[[gnu::noinline]] void OtherTick(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData,
+                                 float DeltaSeconds) noexcept
+{
+    Brio_Anim_Core& core = AnimCore;
+    MLoaf::Discovery::OtherTick(
+        AnimDiscovery, core.ScanElapsed, DeltaSeconds, "Brio_Anim : EngineBPScan",
+        [&] { DiscoveryPass(core, IterationData); }, [&] { core.TakeDeaths(); });
 }
 } // namespace
 
 void AnimEngineBPScan(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData, RC::Unreal::UEngine*,
                       float DeltaSeconds, bool) noexcept
 {
-    Brio_Anim_Core& core = AnimCore;
-    MLoaf::Discovery::OnTick(core.ScanElapsed, DeltaSeconds, "Brio_Anim : EngineBPScan",
-                             [&] { DiscoveryPass(core, IterationData); });
+    if (!MLoaf::Discovery::BetweenPasses(AnimDiscovery, AnimCore.ScanElapsed, DeltaSeconds))
+        OtherTick(IterationData, DeltaSeconds);
 }
 
 RC::Unreal::UFunction* Brio_Anim_Core::GetFunc_Brio_Anim_CPP_GetResponse()
@@ -84,7 +130,7 @@ RC::Unreal::UFunction* Brio_Anim_Core::GetFunc_Brio_Anim_CPP_GetResponse()
 bool Brio_Anim_Core::RegisterHook_Brio_Anim_CPP_GetResponse(bool)
 {
     return MLoaf::Discovery::HookOnce(GetResponseFunction, GetResponseHookIds, Contract::GetResponse,
-                                      &GetResponseHandler, this, AnimDiscovery);
+                                      &GetResponseHandler, this, AnimDiscovery, kGetResponseRefused);
 }
 
 } // namespace Brio_Anim

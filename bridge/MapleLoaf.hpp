@@ -27,10 +27,20 @@ public:
 
     // Registers EngineBPScan on the engine tick.
     void StartDiscovery();
-    // The engine is deleting `object`: the bridge drops every pointer to it
-    // (and the hook ids of a function, whose hooks go with it). When that was
-    // the library or one of its functions, discovery starts again.
+    // The mod was uninstalled: discovery does not start again, and its idle
+    // callback goes. Any thread.
+    void Uninstalled();
+    // Game thread: the engine is deleting `object`: the bridge drops every
+    // pointer to it (and the hook ids of a function, whose hooks go with it).
+    // When that was the library or one of its functions, discovery starts
+    // again; when it was the hooked MLoaf_CPP_SetZukenIndex, the recorded
+    // proxy is forgotten too, so that the next one is asked for its function.
     void ObjectDeleted(const RC::Unreal::UObjectBase* object);
+    // Any thread: notes the death of `object` if the bridge holds it, for the
+    // game thread to drop in its next tick or hooked call (TakeDeaths).
+    void NoteDeleted(const RC::Unreal::UObjectBase* object) noexcept;
+    // Game thread: drops what was noted dead.
+    void TakeDeaths();
     // The engine's objects are all gone: every pointer dropped, no new discovery.
     void DropAll();
 

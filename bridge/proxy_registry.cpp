@@ -1,4 +1,5 @@
 #include "bridge/MapleLoaf.hpp"
+#include "bridge/held.hpp"
 #include "core/Brio_Core.hpp"
 #include "core/discovery.hpp"
 #include "host/boundary.hpp"
@@ -64,11 +65,17 @@ bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)
 {
     // Static: Core may be null.
     Brio_Core::LogMessage("QTRX : Register Proxy", false);
+    // Before Proxy is compared: a recorded proxy noted dead is a new one's
+    // address now, perhaps.
+    NoteGameThread();
+    if (BridgeDiscovery.Signalled())
+        TakeDeaths();
     if (!NewProxy)
         return false;
     if (NewProxy == Proxy)
         return true;
     Proxy = NewProxy;
+    BridgeWatch.Hold(BridgeSlot::kProxy, NewProxy);
     if (SetZukenIndexHookIds != HookIds{0, 0})
         return true;
     const RC::StringType name = Contract::Widen(Contract::SetZukenIndex.name);
@@ -80,8 +87,10 @@ bool MapleLoaf::SetNewProxy(RC::Unreal::UObject* NewProxy)
     // A refused declaration is like a missing function: the proxy is recorded,
     // the next new one is asked again.
     if (Discovery::HookIfDeclared(function, SetZukenIndexHookIds, Contract::SetZukenIndex,
-                                  &Hook_MLoaf_CPP_SetZukenIndex, this))
+                                  &Hook_MLoaf_CPP_SetZukenIndex, this)) {
         SetZukenIndexFunction = function;
+        BridgeWatch.Hold(BridgeSlot::kSetZukenIndex, function);
+    }
     return true;
 }
 

@@ -9,20 +9,26 @@ namespace MLoaf::Discovery {
 
 void EmptyPostCallback(RC::Unreal::UnrealScriptFunctionCallableContext&, void*) noexcept {}
 
-void StartScan(State& state, const RC::Unreal::Hook::EngineTickCallbackWithData& callback, const RC::CharType* owner,
-               const RC::CharType* name)
+void StartScan(State& state, float& elapsed, const RC::Unreal::Hook::EngineTickCallbackWithData& callback,
+               const RC::CharType* owner, const RC::CharType* name)
 {
+    state.stopped.store(false);
+    if (state.idle) {
+        state.idle = false;
+        elapsed = 0.0f;
+        return;
+    }
     RC::Unreal::Hook::FCallbackOptions options{false, false, owner, name};
     RegisterEngineTickPreCallbackAndRecord(callback, std::move(options));
     ++state.callbacks;
 }
 
-void Restart(State& state, const RC::Unreal::Hook::EngineTickCallbackWithData& callback, const RC::CharType* owner,
-             const RC::CharType* name)
+void Resume(State& state, float& elapsed) noexcept
 {
-    state.refused = false;
-    if (state.callbacks <= 0)
-        StartScan(state, callback, owner, name);
+    if (!state.idle || state.stopped.load())
+        return;
+    state.idle = false;
+    elapsed = 0.0f;
 }
 
 RC::Unreal::UFunction* FindLibraryFunction(RC::StringViewType library, std::string_view name)
@@ -36,13 +42,13 @@ RC::Unreal::UFunction* FindLibraryFunction(RC::StringViewType library, std::stri
 }
 
 bool HookIfDeclared(RC::Unreal::UFunction* function, HookIds& ids, const Contract::Function& contract, HookHandler pre,
-                    void* owner, State* state)
+                    void* owner, State* state, unsigned refusal)
 {
-    if (std::optional<std::string> refusal = Contract::CheckDeclaration(contract, function)) {
+    if (std::optional<std::string> mismatch = Contract::CheckDeclaration(contract, function)) {
         // Noted first: the refusal stands even when its line cannot be logged.
         if (state)
-            state->refused = true;
-        LogMessage(*refusal, false);
+            state->refused |= refusal;
+        LogMessage(*mismatch, false);
         return false;
     }
     ids = RegisterHookAndRecord(function, pre, &EmptyPostCallback, owner);
@@ -50,11 +56,11 @@ bool HookIfDeclared(RC::Unreal::UFunction* function, HookIds& ids, const Contrac
 }
 
 bool HookOnce(RC::Unreal::UFunction* function, HookIds& ids, const Contract::Function& contract, HookHandler pre,
-              void* owner, State& state)
+              void* owner, State& state, unsigned refusal)
 {
     if (ids != HookIds{0, 0} || !function)
         return false;
-    return HookIfDeclared(function, ids, contract, pre, owner, &state);
+    return HookIfDeclared(function, ids, contract, pre, owner, &state, refusal);
 }
 
 } // namespace MLoaf::Discovery

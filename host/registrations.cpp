@@ -36,6 +36,8 @@ void HostRegistrations::release() noexcept
         }
         m_delete_listener = nullptr;
     }
+    if (m_before_release)
+        m_before_release();
     // Newest first, the reverse of registration.
     for (auto it = m_hooks.rbegin(); it != m_hooks.rend(); ++it) {
         try {

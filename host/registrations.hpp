@@ -32,6 +32,9 @@ public:
     // The host no longer holds it (its object array shut down).
     void forget_delete_listener() { m_delete_listener = nullptr; }
     RC::Unreal::FUObjectDeleteListener* delete_listener() const { return m_delete_listener; }
+    // Runs in release(), once the delete listener is removed and before any
+    // hook is: it forgets the hooks of functions that died unseen.
+    void set_before_release(void (*step)() noexcept) { m_before_release = step; }
     // Unregisters every hook and tick callback still recorded. A failure of
     // the host for one entry does not stop the others. Never throws.
     void release() noexcept;
@@ -45,6 +48,7 @@ private:
     // for them, and ids are never reused.
     std::vector<RC::Unreal::Hook::GlobalCallbackId> m_ticks;
     RC::Unreal::FUObjectDeleteListener* m_delete_listener = nullptr;
+    void (*m_before_release)() noexcept = nullptr;
 };
 
 // The library's registrations.

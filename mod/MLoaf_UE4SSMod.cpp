@@ -23,6 +23,9 @@ MLoaf_UE4SSMod::MLoaf_UE4SSMod()
 // core is dropped: the host uninstalls every mod before it unloads them.
 MLoaf_UE4SSMod::~MLoaf_UE4SSMod()
 {
+    // Nothing starts again once the mod is uninstalled.
+    Bridge.Uninstalled();
+    Brio_Anim::AnimCore.Uninstalled();
     Bridge.Core = nullptr;
     Brio_Anim::AnimCore.Core = nullptr;
 }

@@ -27,6 +27,13 @@ cmake --preset linux-asan
 cmake --build --preset linux-asan -j "$jobs"
 ctest --preset linux-asan
 
+echo "== Linux: ThreadSanitizer build of the thread tests and test"
+# Only the targets the thread tests need: the mod, the stand-in, the
+# collector-thread harness and the reload tests (the preset's build lists them).
+cmake --preset linux-tsan
+cmake --build --preset linux-tsan -j "$jobs"
+ctest --preset linux-tsan
+
 echo "== Linux: fuzz smoke (clang, libFuzzer)"
 cmake --preset linux-fuzz
 cmake --build --preset linux-fuzz -j "$jobs"

@@ -63,7 +63,7 @@ TEST(Allocations, EveryTickAfterDiscoveryHasFinishedAllocatesNothing)
     world.tick(0.25f);
     ASSERT_EQ(session.entries(), (std::vector{Line(STR("Brio_Anim : BP Components Valid!")),
                                               Line(STR("MapleLoaf C++ Tools initiated!"))}));
-    ASSERT_TRUE(world.tick_callbacks().empty());
+    ASSERT_EQ(mloaf_test::TickNames(world), mloaf_test::DiscoveryTicks()) << "idle";
 
     EXPECT_EQ(AllocationsOver(world, 100, kFrame), 0u);
     EXPECT_EQ(AllocationsOver(world, 10, 0.25f), 0u);

@@ -151,7 +151,7 @@ TEST_F(AnimCore, NonFiniteDeltasAreNotAddedSoTheNextFiniteOnesStillRunThePass)
     EXPECT_TRUE(AnimEntries().empty());
     session.world().tick(0.1f);
     EXPECT_EQ(AnimEntries(), std::vector{Line(STR("Brio_Anim : BP Components Valid!"))});
-    EXPECT_EQ(AnimTickCallbacks(), 0u);
+    EXPECT_EQ(AnimTickCallbacks(), 1u) << "stays, idle";
 }
 
 TEST_F(AnimCore, WithTheFunctionMissingLaterPassesLookUpOnlyTheFunctionAndWriteNothing)
@@ -174,13 +174,18 @@ TEST_F(AnimCore, WithTheFunctionMissingLaterPassesLookUpOnlyTheFunctionAndWriteN
     EXPECT_EQ(AnimEntries(), (std::vector{Line(kValid)}));
 }
 
-TEST_F(AnimCore, OnSuccessHooksOnceLogsOnceAndRemovesItsCallback)
+TEST_F(AnimCore, OnSuccessHooksOnceLogsOnceAndItsCallbackStaysIdle)
 {
     Start();
     auto* library = AddLibrary();
     session.world().tick(0.2f);
     EXPECT_EQ(AnimEntries(), (std::vector{Line(kValid)}));
-    EXPECT_EQ(AnimTickCallbacks(), 0u);
+    EXPECT_EQ(AnimTickCallbacks(), 1u);
+    sim::World::get().clear_lookups();
+    for (int i = 0; i < 5; ++i)
+        session.world().tick(0.2f);
+    EXPECT_EQ(AnimEntries(), (std::vector{Line(kValid)})) << "idle: silent";
+    EXPECT_EQ(Lookups(kLibraryPath) + Lookups(kFunctionPath), 0u) << "idle: no lookups";
     ASSERT_EQ(session.world().hook_count(function), 1u);
 
     auto hooks = session.world().hooks();
@@ -235,9 +240,9 @@ TEST_F(AnimCore, InitializedTwiceItScansTwiceAsOftenButHooksOnce)
     EXPECT_EQ(AnimEntries(), (std::vector{Line(kValid)}));
     EXPECT_EQ(AnimTickCallbacks(), 1u);
     session.world().tick(0.1f);
-    session.world().tick(0.1f); // the first one, alone now, succeeds and goes
+    session.world().tick(0.1f); // the first one, alone now, succeeds and stays, idle
     EXPECT_EQ(AnimEntries(), (std::vector{Line(kValid), Line(kValid)}));
-    EXPECT_EQ(AnimTickCallbacks(), 0u);
+    EXPECT_EQ(AnimTickCallbacks(), 1u);
     EXPECT_EQ(session.world().hook_count(function), 1u);
     EXPECT_EQ(Lookups(kFunctionPath), 1u);
 }

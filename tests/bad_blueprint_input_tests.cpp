@@ -28,7 +28,7 @@ protected:
         session.notify(sim::Notification::UnrealInit);
         session.notify(sim::Notification::CppModsLoaded);
         world().tick(0.25f);
-        ASSERT_TRUE(world().tick_callbacks().empty());
+        ASSERT_EQ(mloaf_test::TickNames(world()), mloaf_test::DiscoveryTicks());
         assets.CallRegisterProxy(world(), assets.proxy);
         ASSERT_EQ(world().hook_count(assets.set_zuken_index), 1u);
         hooks_before = world().hooks().size();
@@ -37,7 +37,7 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(world().hooks().size(), hooks_before);
-        EXPECT_TRUE(world().tick_callbacks().empty());
+        EXPECT_EQ(mloaf_test::TickNames(world()), mloaf_test::DiscoveryTicks());
         EXPECT_TRUE(session.loader().errors().empty());
         EXPECT_TRUE(world().violations().empty());
     }

@@ -186,8 +186,8 @@ TEST(BlueprintContract,
         session.load();
         session.notify(sim::Notification::UnrealInit);
         world.tick(0.25f);
-        // Discovery ends either way: no later pass could change what it found.
-        EXPECT_TRUE(world.tick_callbacks().empty());
+        // Discovery ends either way, idle: no later pass could change what it found.
+        EXPECT_EQ(mloaf_test::TickNames(world), mloaf_test::DiscoveryTicks());
         if (c.function == Hooked::SetZukenIndex)
             CallWithProxy(world, declared.register_proxy, declared.proxy);
 
@@ -251,10 +251,10 @@ TEST(BlueprintContract, ARefusalWhoseLineCannotBeLoggedStillEndsTheDiscoveryWith
         // callback stays registered.
         world.tick(0.25f);
         devices.pop_back();
-        EXPECT_EQ(world.tick_callbacks().size(), 1u);
+        EXPECT_EQ(world.tick_callbacks().size(), 2u);
         // The next pass finds everything, and the refusal stands.
         world.tick(0.25f);
-        EXPECT_TRUE(world.tick_callbacks().empty());
+        EXPECT_EQ(mloaf_test::TickNames(world), mloaf_test::DiscoveryTicks());
         EXPECT_EQ(world.hook_count(declared.under_test), 0u);
         bool initiated = false, components_valid = false, contained = false;
         for (const auto& t : session.texts()) {

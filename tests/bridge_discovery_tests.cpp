@@ -25,12 +25,13 @@ std::vector<RC::StringType> BridgeLookups(const sim::World& world)
     return out;
 }
 
-bool BridgeTickRegistered(const sim::World& world)
+std::size_t BridgeTicks(const sim::World& world)
 {
+    std::size_t n = 0;
     for (const auto& t : world.tick_callbacks())
         if (t.owner == STR("MLoaf") && t.name == STR("MLoaf_EngineBPScan"))
-            return true;
-    return false;
+            ++n;
+    return n;
 }
 
 // A session whose engine-ready notification has registered the discovery tick.
@@ -124,7 +125,7 @@ TEST(BridgeDiscovery, WhileTheLibraryIsMissingEachPassLooksUpOnlyTheLibraryAndWr
         EXPECT_EQ(BridgeLookups(ready.world()), std::vector{kLibraryPath});
         EXPECT_EQ(ready.session.entries(), std::vector{Line(kNotYet)});
     }
-    EXPECT_TRUE(BridgeTickRegistered(ready.world()));
+    EXPECT_EQ(BridgeTicks(ready.world()), 1u);
 }
 
 TEST(BridgeDiscovery, WithTheLibraryLoadedAndBothFunctionsMissingEachPassLooksUpOnlyTheRegisterProxyFunction)
@@ -173,7 +174,7 @@ TEST(BridgeDiscovery, TheLibraryFoundFirstAndItsFunctionsInLaterPassesAreEachHoo
     EXPECT_EQ(world.hook_count(register_proxy), 1u);
     EXPECT_EQ(world.hook_count(destroyed_proxy), 1u);
     EXPECT_EQ(world.hooks().size(), 2u);
-    EXPECT_FALSE(BridgeTickRegistered(world));
+    EXPECT_EQ(BridgeTicks(world), 1u) << "stays, idle";
 
     // The hooks run the bridge's handlers.
     ready.session.clear_log();
@@ -183,7 +184,7 @@ TEST(BridgeDiscovery, TheLibraryFoundFirstAndItsFunctionsInLaterPassesAreEachHoo
                                                     Line(STR("MLoaf : DestroyedProxy : Passed Proxy is Null"))}));
 }
 
-TEST(BridgeDiscovery, CompletedDiscoveryWritesTheSuccessLineOnceAndRemovesItsCallback)
+TEST(BridgeDiscovery, CompletedDiscoveryWritesTheSuccessLineOnceAndItsCallbackStaysIdleLookingUpNothing)
 {
     EngineReady ready;
     sim::World& world = ready.world();
@@ -191,8 +192,8 @@ TEST(BridgeDiscovery, CompletedDiscoveryWritesTheSuccessLineOnceAndRemovesItsCal
     world.tick(0.2f);
     EXPECT_EQ(BridgeLookups(world), (std::vector{kLibraryPath, kRegisterProxyPath, kDestroyedProxyPath}));
     EXPECT_EQ(ready.session.entries(), std::vector{Line(kInitiated)});
-    EXPECT_FALSE(BridgeTickRegistered(world));
-    ASSERT_EQ(world.tick_callbacks().size(), 1u); // the animation core's own
+    EXPECT_EQ(BridgeTicks(world), 1u);
+    ASSERT_EQ(world.tick_callbacks().size(), 2u); // with the animation core's own
 
     ready.session.clear_log();
     world.clear_lookups();
@@ -215,5 +216,5 @@ TEST(BridgeDiscovery, TwoDiscoveryCallbacksShareTheBridgeAndHookEachFunctionOnly
     EXPECT_EQ(ready.session.entries(), (std::vector{Line(kInitiated), Line(kInitiated)}));
     EXPECT_EQ(world.hook_count(library.register_proxy), 1u);
     EXPECT_EQ(world.hook_count(library.destroyed_proxy), 1u);
-    EXPECT_FALSE(BridgeTickRegistered(world));
+    EXPECT_EQ(BridgeTicks(world), 1u) << "the first removed itself, the last stays idle";
 }

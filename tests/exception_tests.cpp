@@ -85,7 +85,7 @@ struct Stage {
         session.load();
         session.notify(sim::Notification::UnrealInit);
         world().tick(0.25f);
-        ASSERT_TRUE(world().tick_callbacks().empty());
+        ASSERT_EQ(mloaf_test::TickNames(world()), mloaf_test::DiscoveryTicks());
     }
     bool tick_registered(RC::StringViewType owner) const
     {

@@ -35,7 +35,7 @@ protected:
         core = AnimCoreView{get()};
         session.notify(sim::Notification::UnrealInit);
         world.tick(0.25f);
-        ASSERT_TRUE(world.tick_callbacks().empty()) << "both discoveries complete";
+        ASSERT_EQ(TickNames(), mloaf_test::DiscoveryTicks()) << "both discoveries complete, idle";
         ASSERT_EQ(assets.CallRegisterProxy(world, assets.proxy), nullptr);
         ASSERT_EQ(world.hook_count(assets.set_zuken_index), 1u);
         session.clear_log();
@@ -67,11 +67,10 @@ protected:
 TEST_F(ObjectDeath, TheBridgeLibraryDestroyedAndMadeAnewIsFoundAndHookedAgainAndCallsReachNativeCode)
 {
     world.destroy(assets.bridge_library);
-    const auto registered = Line(STR("Registered EngineTick pre callback 'MLoaf_EngineBPScan' of mod 'MLoaf'"), 2);
-    EXPECT_EQ(session.entries(), (std::vector{registered})) << "dropping logs only the host's registration line";
-    EXPECT_EQ(TickNames(), (std::vector<StringType>{STR("MLoaf/MLoaf_EngineBPScan")}));
+    EXPECT_TRUE(session.entries().empty()) << "dropping logs nothing, and registers nothing";
+    EXPECT_EQ(TickNames(), mloaf_test::DiscoveryTicks()) << "the bridge's looks again";
     world.tick(0.25f);
-    EXPECT_EQ(session.entries(), (std::vector{registered, Line(STR("MapleLoaf C++ Tools not yet initiated"))}));
+    EXPECT_EQ(session.entries(), (std::vector{Line(STR("MapleLoaf C++ Tools not yet initiated"))}));
 
     auto library = mloaf_test::CreateFullBridgeLibrary(world);
     assets.register_proxy = library.register_proxy;
@@ -79,7 +78,7 @@ TEST_F(ObjectDeath, TheBridgeLibraryDestroyedAndMadeAnewIsFoundAndHookedAgainAnd
     session.clear_log();
     world.tick(0.25f);
     EXPECT_EQ(session.entries(), (std::vector{Line(STR("MapleLoaf C++ Tools initiated!"))}));
-    EXPECT_TRUE(world.tick_callbacks().empty());
+    EXPECT_EQ(TickNames(), mloaf_test::DiscoveryTicks());
     EXPECT_EQ(world.hook_count(library.register_proxy), 1u);
     EXPECT_EQ(world.hook_count(library.destroyed_proxy), 1u);
 
@@ -98,15 +97,13 @@ TEST_F(ObjectDeath, TheAnimationLibraryDestroyedReadsNullInTheExportUntilItIsMad
     EXPECT_EQ(core.GetResponseFunction(), nullptr);
     EXPECT_EQ(core.GetResponseHookIds(), (std::pair<std::int32_t, std::int32_t>{0, 0}));
     EXPECT_EQ(core.bComponentsValid(), 0);
-    EXPECT_EQ(TickNames(), (std::vector<StringType>{STR("Brio_Anim_Core/Brio_Anim_EngineBPScan")}));
+    EXPECT_EQ(TickNames(), mloaf_test::DiscoveryTicks()) << "the animation core's looks again";
     world.tick(0.25f);
-    const auto registered =
-        Line(STR("Registered EngineTick pre callback 'Brio_Anim_EngineBPScan' of mod 'Brio_Anim_Core'"), 2);
-    EXPECT_EQ(session.entries(), (std::vector{registered})) << "the animation core waits silently";
+    EXPECT_TRUE(session.entries().empty()) << "the animation core waits silently, and registers nothing";
 
     MakeAnimLibrary();
     world.tick(0.25f);
-    EXPECT_EQ(session.entries(), (std::vector{registered, Line(STR("Brio_Anim : BP Components Valid!"))}));
+    EXPECT_EQ(session.entries(), (std::vector{Line(STR("Brio_Anim : BP Components Valid!"))}));
     EXPECT_EQ(core.FunctionLibrary(), assets.anim_library);
     EXPECT_EQ(core.GetResponseFunction(), assets.get_response);
     EXPECT_NE(core.GetResponseHookIds(), old_ids);

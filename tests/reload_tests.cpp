@@ -41,7 +41,7 @@ TEST(Reload, HundredLoadUnloadCyclesWithBlueprintCallsLeaveNothingBehind)
         // Odd cycles unload in the middle of discovery, with both tick callbacks registered.
         if (cycle % 2 == 0) {
             world.tick(0.25f);
-            EXPECT_TRUE(world.tick_callbacks().empty());
+            EXPECT_EQ(mloaf_test::TickNames(world), mloaf_test::DiscoveryTicks());
             session.clear_log();
             EXPECT_EQ(assets.CallGetResponse(world, STR("hello")), STR("CPPResponse"));
             EXPECT_EQ(assets.CallRegisterProxy(world, assets.proxy), nullptr);

@@ -28,6 +28,13 @@ void ProcessEventTable::drop_callables(const CodeCheck& in_library)
 
 void World::drop_callables(const CodeCheck& in_library)
 {
+    // A collector or an event loop still running code of the library finishes first.
+    finish_collection();
+    try {
+        m_events.finish();
+    } catch (...) {
+        // A job's exception is the job's report, made when the caller finishes the loop.
+    }
     m_hooks.drop_callables(in_library);
     m_ticks.drop_callables(in_library);
     m_process_events.drop_callables(in_library);

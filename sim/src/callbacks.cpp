@@ -23,7 +23,14 @@ void CallGate::report(std::string text)
 {
     if (ModCall::active())
         text += " (" + ModCall::describe() + ")";
+    std::lock_guard lock(m_mutex);
     m_violations.push_back(std::move(text));
+}
+
+CallGate::Stack& CallGate::running()
+{
+    thread_local Stack stack;
+    return stack;
 }
 
 void IterationAccess::select(Data& data, std::uint64_t handle, const FCallbackOptions& options)

@@ -1,4 +1,5 @@
 #include "sim/devices.hpp"
+#include "sim/event_loop.hpp"
 
 #include <cerrno>
 #include <system_error>
@@ -30,7 +31,7 @@ StreamDevice::~StreamDevice()
 
 void StreamDevice::receive(RC::StringViewType text) const
 {
-    if (!m_stream)
+    if (!m_stream || EventLoop::hold_line(this, text, std::nullopt))
         return;
     std::string out;
     std::size_t start = 0;
@@ -50,9 +51,10 @@ void StreamDevice::receive(RC::StringViewType text) const
         m_write_error = errno ? std::generic_category().message(errno) : "write failed";
 }
 
-void StreamDevice::receive_with_optional_arg(RC::StringViewType text, std::int32_t) const
+void StreamDevice::receive_with_optional_arg(RC::StringViewType text, std::int32_t level) const
 {
-    receive(text);
+    if (!EventLoop::hold_line(this, text, level))
+        receive(text);
 }
 
 ConsoleDevice::ConsoleDevice(std::FILE* stream, PrefixFn prefix) : StreamDevice(stream, false, std::move(prefix)) {}
@@ -75,11 +77,15 @@ FileDevice::FileDevice(const std::filesystem::path& path, PrefixFn prefix)
 
 void CaptureDevice::receive(RC::StringViewType text) const
 {
+    if (EventLoop::hold_line(this, text, std::nullopt))
+        return;
     m_entries.push_back({RC::StringType(text), std::nullopt});
 }
 
 void CaptureDevice::receive_with_optional_arg(RC::StringViewType text, std::int32_t level) const
 {
+    if (EventLoop::hold_line(this, text, level))
+        return;
     m_entries.push_back({RC::StringType(text), level});
 }
 

@@ -12,10 +12,19 @@ World& World::get()
 }
 
 World::World() = default;
-World::~World() = default;
+World::~World()
+{
+    finish_collection();
+    try {
+        m_events.finish();
+    } catch (...) {
+    }
+}
 
 void World::reset()
 {
+    finish_collection();
+    m_events.finish();
     // The object array shuts down: each listener is told once, then forgotten.
     auto deletes = std::move(m_delete_listeners);
     auto creates = std::move(m_create_listeners);
@@ -78,8 +87,53 @@ void World::notify_created(UObject* object)
     }
 }
 
+std::vector<std::pair<UObject*, std::int32_t>> World::take_apart(UObject* object, bool with_class)
+{
+    std::vector<std::pair<UObject*, std::int32_t>> out;
+    for (UObject* o : m_objects.doomed(object, with_class)) {
+        if (auto* f = dynamic_cast<UFunction*>(o))
+            m_hooks.forget(f);
+        const std::int32_t index = m_objects.unlink(o);
+        m_objects.destruct(o);
+        out.emplace_back(o, index);
+    }
+    return out;
+}
+
+std::vector<RC::Unreal::FUObjectDeleteListener*> World::callable_delete_listeners()
+{
+    std::vector<RC::Unreal::FUObjectDeleteListener*> out;
+    for (auto* listener : m_delete_listeners)
+        if (may_call_listener(listener, "delete listener"))
+            out.push_back(listener);
+    return out;
+}
+
+void World::destroy_on_collector(UObject* object, bool with_class)
+{
+    finish_collection();
+    m_collected = take_apart(object, with_class);
+    // Which listeners may be called is settled here: the collector touches
+    // nothing of the world but the objects' pointers.
+    m_collector = std::thread([doomed = m_collected, listeners = callable_delete_listeners()] {
+        for (const auto& [o, index] : doomed)
+            for (auto* listener : listeners)
+                listener->NotifyUObjectDeleted(o, index);
+    });
+}
+
+void World::finish_collection()
+{
+    if (m_collector.joinable())
+        m_collector.join();
+    for (const auto& [o, index] : m_collected)
+        m_objects.bury(o, index);
+    m_collected.clear();
+}
+
 void World::destroy(UObject* object, bool with_class)
 {
+    finish_collection();
     for (UObject* o : m_objects.doomed(object, with_class)) {
         if (auto* f = dynamic_cast<UFunction*>(o))
             m_hooks.forget(f);

@@ -79,6 +79,19 @@ Entry Raw(RC::StringViewType text, std::optional<int> level)
     return {RC::StringType(text), level};
 }
 
+std::vector<RC::StringType> TickNames(const sim::World& world)
+{
+    std::vector<RC::StringType> out;
+    for (const auto& t : world.tick_callbacks())
+        out.push_back(t.owner + STR("/") + t.name);
+    return out;
+}
+
+std::vector<RC::StringType> DiscoveryTicks()
+{
+    return {STR("Brio_Anim_Core/Brio_Anim_EngineBPScan"), STR("MLoaf/MLoaf_EngineBPScan")};
+}
+
 } // namespace mloaf_test
 
 namespace sim {

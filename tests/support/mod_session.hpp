@@ -66,6 +66,12 @@ Entry Line(RC::StringViewType text, int level = 1);
 // A text sent without a line feed, with the given level or none.
 Entry Raw(RC::StringViewType text, std::optional<int> level = std::nullopt);
 
+// The engine-tick callbacks registered, as "owner/name", in order.
+std::vector<RC::StringType> TickNames(const sim::World& world);
+// The mod's two discovery callbacks, which stay registered, idle, once
+// discovery is over: the animation core's, then the bridge's.
+std::vector<RC::StringType> DiscoveryTicks();
+
 } // namespace mloaf_test
 
 namespace sim {

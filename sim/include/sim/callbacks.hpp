@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,17 +65,20 @@ public:
         refuse(site);
         return false;
     }
+    // Read while no other thread (event loop, collector) runs.
     const std::vector<std::string>& violations() const { return m_violations; }
-    // A violation; the call into a mod that is running (ModCall) is named after it.
+    // A violation, from any thread; the call into a mod that is running on
+    // that thread (ModCall) is named after it.
     void report(std::string text);
     void clear_violations() { m_violations.clear(); }
-    // Whether a callback is running right now.
-    bool in_callback() const { return m_depth > 0; }
+    // Whether a callback is running right now, on this thread.
+    bool in_callback() const { return running().depth > 0; }
     // Whether the hook or tick callback registered with this id is running
-    // (also further out, when a callback's own call runs others).
+    // on this thread (also further out, when a callback's own call runs others).
     bool is_running(std::uint64_t id) const
     {
-        return id != 0 && std::find(m_running.begin(), m_running.end(), id) != m_running.end();
+        const auto& ids = running().ids;
+        return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
     }
 
     // Marks a callback as running for its lifetime, and as the call into its
@@ -82,31 +86,36 @@ public:
     // id, 0 for others (hooks, keys).
     class Running {
     public:
-        Running(CallGate& gate, const CallSite& site, std::uint64_t id = 0)
-            : m_gate(gate), m_call(site.what, site.code, site.owner, site.hook, site.detail)
+        Running(CallGate&, const CallSite& site, std::uint64_t id = 0)
+            : m_call(site.what, site.code, site.owner, site.hook, site.detail)
         {
-            ++m_gate.m_depth;
-            m_gate.m_running.push_back(id);
+            ++running().depth;
+            running().ids.push_back(id);
         }
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
         ~Running()
         {
-            --m_gate.m_depth;
-            m_gate.m_running.pop_back();
+            --running().depth;
+            running().ids.pop_back();
         }
 
     private:
-        CallGate& m_gate;
         ModCall m_call;
     };
 
 private:
     void refuse(const CallSite& site);
+    // The callbacks running on the calling thread: the host's event loop
+    // and the collector run beside the game thread.
+    struct Stack {
+        int depth = 0;
+        std::vector<std::uint64_t> ids;
+    };
+    static Stack& running();
     CodeCheck m_check;
+    std::mutex m_mutex;
     std::vector<std::string> m_violations;
-    std::vector<std::uint64_t> m_running;
-    int m_depth = 0;
 };
 
 } // namespace sim

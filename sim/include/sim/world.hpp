@@ -4,7 +4,9 @@
 // The world is the front of its parts: the object registry, the hook table,
 // the tick table and the gate of every callback.
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include <Unreal/UObjectGlobals.hpp>
 
 #include "sim/callbacks.hpp"
+#include "sim/event_loop.hpp"
 #include "sim/hook_table.hpp"
 #include "sim/key_table.hpp"
 #include "sim/object_registry.hpp"
@@ -43,6 +46,15 @@ public:
     // lookup, the hooks on a function and its body go with it, the delete
     // listeners are told of each, and its storage is poisoned.
     void destroy(UObject* object, bool with_class = false);
+    // Destroys as destroy() does, but the delete listeners are told on a
+    // thread of the stand-in's own, the collector's, which runs while the
+    // caller goes on (ticks, calls), as the engine's purge thread runs beside
+    // the game thread. The objects are gone from every lookup, with their
+    // hooks, before this returns; their storage is poisoned once the
+    // collector is done. finish_collection() waits for it; the next destroy,
+    // collection or reset does too.
+    void destroy_on_collector(UObject* object, bool with_class = false);
+    void finish_collection();
     bool is_live(const UObject* object) const { return m_objects.is_live(object); }
     std::size_t object_size(const UObject* object) const { return m_objects.storage_size(object); }
     // The host API's object array.
@@ -136,11 +148,24 @@ public:
         m_keys.add(owner, owner_name, key, modifiers, callback);
     }
     void key_owner_gone(const void* owner) { m_keys.owner_gone(owner); }
-    // Runs the events of this key and modifier keys; returns how many ran.
+    // Runs the events of this key and modifier keys on the event-loop thread
+    // and waits for them; returns how many ran.
     std::size_t press_key(RC::Input::Key key, RC::Input::ModifierKeys modifiers = {})
     {
-        return m_keys.press(key, modifiers, m_gate);
+        std::size_t ran = 0;
+        m_events.post([this, key, modifiers, &ran] { ran = m_keys.press(key, modifiers, m_gate); });
+        m_events.finish();
+        return ran;
     }
+    // The host's event loop (sim/event_loop.hpp): a key press, or another job
+    // (on_update), runs there beside the caller until finish_events(), which
+    // then sends its lines to the devices.
+    void post_key_press(RC::Input::Key key, RC::Input::ModifierKeys modifiers = {})
+    {
+        m_events.post([this, key, modifiers] { m_keys.press(key, modifiers, m_gate); });
+    }
+    void post_event(std::function<void()> job) { m_events.post(std::move(job)); }
+    void finish_events() { m_events.finish(); }
     std::vector<KeyEventInfo> key_events() const { return m_keys.events(); }
 
     // Calls into code that fails this check are refused and reported.
@@ -208,6 +233,10 @@ private:
         return object;
     }
     void notify_created(UObject* object);
+    // The game thread's part of a destruction: each doomed object unlinked and
+    // destructed, with its index; the listeners that may be told.
+    std::vector<std::pair<UObject*, std::int32_t>> take_apart(UObject* object, bool with_class);
+    std::vector<RC::Unreal::FUObjectDeleteListener*> callable_delete_listeners();
     // Whether a listener object and its code may be called (its library is loaded).
     bool may_call_listener(const void* listener, const char* what);
 
@@ -222,7 +251,10 @@ private:
     std::vector<FunctionLookup> m_function_lookups;
     std::vector<RC::Unreal::FUObjectDeleteListener*> m_delete_listeners;
     std::vector<RC::Unreal::FUObjectCreateListener*> m_create_listeners;
-    ObjectRegistry m_objects; // last: its objects go first
+    EventLoop m_events;
+    std::thread m_collector;
+    std::vector<std::pair<UObject*, std::int32_t>> m_collected; // buried once the collector is done
+    ObjectRegistry m_objects;                                   // last: its objects go first
 };
 
 } // namespace sim

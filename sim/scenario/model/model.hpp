@@ -325,8 +325,9 @@ struct Event {
     std::size_t frame = 0; // runs before that frame's tick; the frame count: after the last tick
     double time = 0;       // simulated seconds when it runs
     Notification notification = Notification::UnrealInit;
-    std::string target;      // object or mod name; PressKey: the key as written, "CONTROL+F"
-    bool with_class = false; // Destroy: an object takes its class along
+    std::string target;        // object or mod name; PressKey: the key as written, "CONTROL+F"
+    bool with_class = false;   // Destroy: an object takes its class along
+    bool on_collector = false; // Destroy: the delete listeners are told on the collector's thread
     CallSpec call;
     std::uint8_t key = 0;        // PressKey: the host's key code
     std::uint32_t modifiers = 0; // PressKey: the modifier keys held, one bit per key as the host sets them

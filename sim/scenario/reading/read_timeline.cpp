@@ -14,8 +14,8 @@ public:
 
     void read_event(const Node& n)
     {
-        n.expect_keys({"at", "frame", "notify", "load", "unload", "destroy", "withClass", "make", "call", "startMod",
-                       "uninstallMod", "unloadMod", "reloadMods", "press", "processEvent", "expect"});
+        n.expect_keys({"at", "frame", "notify", "load", "unload", "destroy", "withClass", "collector", "make", "call",
+                       "startMod", "uninstallMod", "unloadMod", "reloadMods", "press", "processEvent", "expect"});
         Event e;
         e.where = n.where();
         if (n.has("at") && n.has("frame"))
@@ -43,6 +43,8 @@ public:
                    "uninstallMod, unloadMod, reloadMods, press, processEvent, expect");
         if (n.has("withClass") && !n.has("destroy"))
             n.at("withClass").fail("\"withClass\" belongs to a \"destroy\" event");
+        if (n.has("collector") && !n.has("destroy"))
+            n.at("collector").fail("\"collector\" belongs to a \"destroy\" event");
         if (n.has("notify")) {
             e.type = Event::Type::Notify;
             e.notification = parse_notification(n.at("notify"));
@@ -73,6 +75,8 @@ public:
                 if (e.with_class && m_symbols.kind_of(e.target) != "object")
                     n.at("withClass").fail("only an object takes its class along");
             }
+            if (n.has("collector"))
+                e.on_collector = n.at("collector").boolean();
         } else if (n.has("call") || n.has("processEvent")) {
             e.type = Event::Type::Call;
             e.call = read_call(n.at(n.has("call") ? "call" : "processEvent"));

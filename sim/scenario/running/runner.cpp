@@ -191,14 +191,20 @@ private:
             }
             if (frame == deltas.size())
                 break;
+            // A collector still telling delete listeners is done before the tick.
+            world.finish_collection();
             m_now = time + clock_step(deltas[frame]); // the tick sees the time its delta ends at
             // The step's name is made only if the tick fails: not once a frame.
             if (!step([now = m_now] { return at_time(now) + "engine tick"; }, [&] { world.tick(deltas[frame]); }))
                 return false;
+            // An event loop that ran beside the tick: its lines after the tick's.
+            if (!step([now = m_now] { return at_time(now) + "event loop"; }, [&] { world.finish_events(); }))
+                return false;
             time += clock_step(deltas[frame]);
         }
         m_now = time;
-        return true;
+        world.finish_collection();
+        return step([] { return std::string("event loop"); }, [&] { world.finish_events(); });
     }
 
     // `next`: the index of the event after this one.
@@ -206,8 +212,20 @@ private:
     {
         const std::string& context = e.context;
         auto& world = World::get();
+        // The host's event loop runs key presses, on_update and on_program_start
+        // beside the game thread; any other event waits for it first.
+        const bool on_event_loop =
+            e.source->type == Event::Type::PressKey ||
+            (e.source->type == Event::Type::Notify &&
+             (e.notification == sim::Notification::Update || e.notification == sim::Notification::ProgramStart));
+        if (!on_event_loop && !step(context + "event loop", [&] { world.finish_events(); }))
+            return false;
         switch (e.source->type) {
         case Event::Type::Notify:
+            if (on_event_loop)
+                return step(context + "notification " + to_string(e.notification), [&] {
+                    world.post_event([loader = m_loader.get(), n = e.notification] { loader->notify(n); });
+                });
             return step(context + "notification " + to_string(e.notification),
                         [&] { m_loader->notify(e.notification); });
         case Event::Type::LoadObject:
@@ -218,7 +236,10 @@ private:
             return true;
         case Event::Type::Destroy:
             return step(context + "destroying " + e.source->target, [&] {
-                world.destroy(e.object, e.source->with_class);
+                if (e.source->on_collector)
+                    world.destroy_on_collector(e.object, e.source->with_class);
+                else
+                    world.destroy(e.object, e.source->with_class);
                 rebind(m_scenario, m_record, m_plan, next);
             });
         case Event::Type::Make: {
@@ -238,7 +259,7 @@ private:
             return step(context + "key " + e.source->target + " pressed", [&] {
                 RC::Input::ModifierKeys held;
                 held.keys = e.source->modifiers;
-                world.press_key(static_cast<RC::Input::Key>(e.source->key), held);
+                world.post_key_press(static_cast<RC::Input::Key>(e.source->key), held);
             });
         case Event::Type::Expect: {
             Marks end = m_run.recorded();
