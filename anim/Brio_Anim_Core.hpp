@@ -5,6 +5,7 @@
 
 #include "anim/blueprint_contract.hpp"
 #include "brio/sibling_api.hpp"
+#include "host/export.hpp"
 #include "host/registrations.hpp"
 
 class Brio_Core;
@@ -61,7 +62,7 @@ static_assert(sizeof(RC::StringType) == 32);
 #endif
 
 // The animation core instance.
-extern Brio_Anim_Core AnimCore;
+MLOAF_LIBRARY_LOCAL extern Brio_Anim_Core AnimCore;
 
 // Engine-tick pre-callback; a delta that is not finite is not added. No
 // exception leaves it, nor the hook's handler (whose custom data is the

@@ -6,8 +6,11 @@
 
 namespace Brio_Anim {
 
-namespace {
+// Outside the unnamed namespace so that the benchmarks can start each pass
+// from undiscovered state.
 MLoaf::Discovery::State AnimDiscovery;
+
+namespace {
 // The pointers the core holds, as the delete listener sees them.
 constexpr std::size_t kLibrarySlot = 0;
 constexpr std::size_t kFunctionSlot = 1;

@@ -2,10 +2,17 @@
 
 #include "anim/Brio_Anim_Core.hpp"
 #include "bridge/MapleLoaf.hpp"
+#include "bridge/held.hpp"
+#include "core/discovery.hpp"
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+
+namespace Brio_Anim {
+// The animation core's discovery state; its source declares it for itself only.
+extern MLoaf::Discovery::State AnimDiscovery;
+} // namespace Brio_Anim
 
 namespace mloaf_bench {
 
@@ -24,6 +31,8 @@ void ForgetBridge()
     b.DestroyedProxyFunction = nullptr;
     b.RegisterProxyHookIds = {0, 0};
     b.DestroyedProxyHookIds = {0, 0};
+    // A discovery that is over stays idle; the next pass looks again.
+    MLoaf::BridgeDiscovery.idle = false;
 }
 
 void ForgetAnim()
@@ -34,6 +43,7 @@ void ForgetAnim()
     a.FunctionLibrary = nullptr;
     a.GetResponseFunction = nullptr;
     a.GetResponseHookIds = {0, 0};
+    Brio_Anim::AnimDiscovery.idle = false;
 }
 
 const LoadedMod& Mod()

@@ -55,8 +55,9 @@ void BM_Pass_Anim_FindsNothing(benchmark::State& state)
     ForgetAnim();
 }
 
-// Each iteration: the pass (three lookups, two hooks, the success line), then
-// forgetting what it found and unregistering its two hooks, timed with it.
+// Each iteration: the pass (three lookups, two hooks, the success line; the
+// callback then stays, idle), then forgetting what it found and unregistering
+// its two hooks, timed with it.
 void BM_Pass_Bridge_FindsEverything(benchmark::State& state)
 {
     auto w = MakeBlueprintWorld();
@@ -67,7 +68,7 @@ void BM_Pass_Bridge_FindsEverything(benchmark::State& state)
     for (auto _ : state) {
         FCallbackIterationData data(STR("EngineTickPre"));
         MLoaf::EngineBPScan(data, world.engine(), kPassDelta, false);
-        if (!sim::World::removed_self(data)) {
+        if (!MLoaf::Bridge.bInitiated) {
             state.SkipWithError("the pass did not complete discovery");
             break;
         }
@@ -89,7 +90,7 @@ void BM_Pass_Anim_FindsEverything(benchmark::State& state)
     for (auto _ : state) {
         FCallbackIterationData data(STR("EngineTickPre"));
         Brio_Anim::AnimEngineBPScan(data, world.engine(), kPassDelta, false);
-        if (!sim::World::removed_self(data)) {
+        if (!Brio_Anim::AnimCore.bComponentsValid) {
             state.SkipWithError("the pass did not complete discovery");
             break;
         }

@@ -5,6 +5,7 @@
 
 #include "brio/sibling_api.hpp"
 #include "bridge/blueprint_contract.hpp"
+#include "host/export.hpp"
 #include "host/registrations.hpp"
 
 namespace MLoaf {
@@ -59,7 +60,7 @@ public:
 static_assert(std::is_same_v<decltype(MapleLoaf::Core), std::invoke_result_t<Brio::Exported::GetSharedCoreFn>>);
 
 // The bridge instance.
-extern MapleLoaf Bridge;
+MLOAF_LIBRARY_LOCAL extern MapleLoaf Bridge;
 
 // Engine-tick pre-callback: a discovery pass every 0.2 s of summed tick time.
 // A delta that is not finite is not added.

@@ -6,6 +6,7 @@
 
 #include "core/death_watch.hpp"
 #include "core/discovery.hpp"
+#include "host/export.hpp"
 
 namespace MLoaf {
 
@@ -24,8 +25,8 @@ inline constexpr unsigned kDestroyedProxyRefused = 2;
 
 class MapleLoaf;
 
-extern Discovery::State BridgeDiscovery;
-extern DeathWatch<BridgeSlot::kCount> BridgeWatch;
+MLOAF_LIBRARY_LOCAL extern Discovery::State BridgeDiscovery;
+MLOAF_LIBRARY_LOCAL extern DeathWatch<BridgeSlot::kCount> BridgeWatch;
 
 // Game thread: publishes every pointer the bridge holds.
 void PublishHeld(const MapleLoaf& bridge) noexcept;
