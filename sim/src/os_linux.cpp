@@ -1,4 +1,5 @@
 #include "os.hpp"
+#include "fault_line.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -96,44 +97,20 @@ bool process_exiting()
     return g_exiting;
 }
 
-namespace {
-// One line built in place and written with write(2): nothing here allocates.
-class Line {
-public:
-    void text(const char* s)
-    {
-        while (s && *s && m_length < sizeof m_buffer - 1)
-            m_buffer[m_length++] = *s++;
+void FaultLine::write_out()
+{
+    m_buffer[m_length++] = '\n';
+    std::size_t done = 0;
+    while (done < m_length) {
+        ssize_t n = ::write(STDERR_FILENO, m_buffer + done, m_length - done);
+        if (n <= 0 && errno != EINTR)
+            return;
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
     }
-    void hex(std::uintptr_t value)
-    {
-        char digits[2 + 2 * sizeof value];
-        std::size_t n = 0;
-        do {
-            digits[n++] = "0123456789abcdef"[value & 0xF];
-            value >>= 4;
-        } while (value);
-        text("0x");
-        while (n > 0 && m_length < sizeof m_buffer - 1)
-            m_buffer[m_length++] = digits[--n];
-    }
-    void write_out()
-    {
-        m_buffer[m_length++] = '\n';
-        std::size_t done = 0;
-        while (done < m_length) {
-            ssize_t n = ::write(STDERR_FILENO, m_buffer + done, m_length - done);
-            if (n <= 0 && errno != EINTR)
-                return;
-            if (n > 0)
-                done += static_cast<std::size_t>(n);
-        }
-    }
+}
 
-private:
-    char m_buffer[2048];
-    std::size_t m_length = 0;
-};
+namespace {
 
 CallDescriber g_fault_describe = nullptr;
 CallDescriber g_exit_describe = nullptr;
@@ -175,7 +152,7 @@ const void* fault_code(void* context)
 void on_fault(int signal, siginfo_t* info, void* context)
 {
     const int saved_errno = errno;
-    Line line;
+    FaultLine line;
     line.text("ue4ss-sim: crash: ");
     line.text(fault_name(signal));
     if (signal == SIGSEGV || signal == SIGBUS) {
@@ -217,7 +194,7 @@ void on_exit_during_call()
     char call[1024];
     if (!g_exit_describe || g_exit_describe(call, sizeof call) == 0)
         return;
-    Line line;
+    FaultLine line;
     line.text("ue4ss-sim: the process was ended by exit() in ");
     line.text(call);
     line.text(": the run fails");

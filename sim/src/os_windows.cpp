@@ -1,4 +1,5 @@
 #include "os.hpp"
+#include "fault_line.hpp"
 
 #include <csignal>
 #include <cstdlib>
@@ -74,38 +75,14 @@ bool process_exiting()
     return query && query();
 }
 
-namespace {
-// One line built in place and written to the standard error handle.
-class Line {
-public:
-    void text(const char* s)
-    {
-        while (s && *s && m_length < sizeof m_buffer - 1)
-            m_buffer[m_length++] = *s++;
-    }
-    void hex(std::uintptr_t value)
-    {
-        char digits[2 + 2 * sizeof value];
-        std::size_t n = 0;
-        do {
-            digits[n++] = "0123456789abcdef"[value & 0xF];
-            value >>= 4;
-        } while (value);
-        text("0x");
-        while (n > 0 && m_length < sizeof m_buffer - 1)
-            m_buffer[m_length++] = digits[--n];
-    }
-    void write_out()
-    {
-        m_buffer[m_length++] = '\n';
-        DWORD written = 0;
-        WriteFile(GetStdHandle(STD_ERROR_HANDLE), m_buffer, static_cast<DWORD>(m_length), &written, nullptr);
-    }
+void FaultLine::write_out()
+{
+    m_buffer[m_length++] = '\n';
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), m_buffer, static_cast<DWORD>(m_length), &written, nullptr);
+}
 
-private:
-    char m_buffer[2048];
-    std::size_t m_length = 0;
-};
+namespace {
 
 CallDescriber g_fault_describe = nullptr;
 CallDescriber g_exit_describe = nullptr;
@@ -133,7 +110,7 @@ const char* exception_name(DWORD code)
     return nullptr;
 }
 
-void describe_call(Line& line, CallDescriber describe)
+void describe_call(FaultLine& line, CallDescriber describe)
 {
     char call[1024];
     if (describe && describe(call, sizeof call) > 0) {
@@ -145,7 +122,7 @@ void describe_call(Line& line, CallDescriber describe)
 }
 
 // The module holding an address and the offset in it.
-void describe_code(Line& line, const void* code)
+void describe_code(FaultLine& line, const void* code)
 {
     HMODULE module = nullptr;
     if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -169,7 +146,7 @@ void describe_code(Line& line, const void* code)
 LONG WINAPI on_unhandled(EXCEPTION_POINTERS* pointers)
 {
     const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
-    Line line;
+    FaultLine line;
     line.text("ue4ss-sim: crash: ");
     if (const char* name = exception_name(record->ExceptionCode)) {
         line.text(name);
@@ -192,7 +169,7 @@ LONG WINAPI on_unhandled(EXCEPTION_POINTERS* pointers)
 
 void on_abort(int)
 {
-    Line line;
+    FaultLine line;
     line.text("ue4ss-sim: crash: abort()");
     describe_call(line, g_fault_describe);
     line.write_out();
@@ -204,7 +181,7 @@ void on_exit_during_call()
     char call[1024];
     if (!g_exit_describe || g_exit_describe(call, sizeof call) == 0)
         return;
-    Line line;
+    FaultLine line;
     // A library's exit handlers run when it is detached: after exit() and ExitProcess alike.
     line.text("ue4ss-sim: the process was ended by exit() or ExitProcess in ");
     line.text(call);
