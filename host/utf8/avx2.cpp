@@ -237,9 +237,5 @@ template std::string Convert<false>(const RC::CharType* text, std::size_t limit)
 template std::string Convert<true>(const RC::CharType* text, std::size_t limit);
 
 } // namespace MLoaf::utf8::avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#elif defined(__GNUC__)
-#pragma GCC pop_options
 #endif
-#endif
+#include "host/utf8/target_end.inl"

@@ -11,28 +11,11 @@
 // any other text makes each unit its bytes in 32 bits (three-byte form; two
 // bytes for each half of a pair, the low half taking two bits from the unit
 // before it) and compresses away the bytes it does not take (vpcompressb).
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC 12 takes the undefined vectors inside the AVX-512 intrinsics for
-// uninitialised ones (before the headers: the warning points into them).
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-
 #include <cstring>
 
-#include "host/utf8/kernels.hpp"
+#include "host/utf8/avx512_target.inl"
 
 #if MLOAF_UTF8_X86
-#if defined(__clang__)
-#pragma clang attribute push(                                                                                          \
-    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt"))), apply_to = function)
-#elif defined(__GNUC__)
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")
-// No vectors made of scalars (closures of references became one vector
-// store, which each of its loads then waited for).
-#pragma GCC optimize("no-tree-slp-vectorize")
-#endif
 namespace MLoaf::utf8::avx512 {
 namespace {
 
@@ -422,9 +405,5 @@ template std::string ConvertLong<false>(const RC::CharType* text, std::size_t li
 template std::string ConvertLong<true>(const RC::CharType* text, std::size_t limit);
 
 } // namespace MLoaf::utf8::avx512
-#if defined(__clang__)
-#pragma clang attribute pop
-#elif defined(__GNUC__)
-#pragma GCC pop_options
 #endif
-#endif
+#include "host/utf8/target_end.inl"

@@ -50,9 +50,5 @@ template std::string ConvertShort<false>(const RC::CharType* text, std::size_t l
 template std::string ConvertShort<true>(const RC::CharType* text, std::size_t limit);
 
 } // namespace MLoaf::utf8::sse41
-#if defined(__clang__)
-#pragma clang attribute pop
-#elif defined(__GNUC__)
-#pragma GCC pop_options
 #endif
-#endif
+#include "host/utf8/target_end.inl"
