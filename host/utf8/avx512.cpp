@@ -379,7 +379,7 @@ std::string Convert(const RC::CharType* text, std::size_t limit)
     // (avx512_short.cpp).
     if (limit < 128) {
         bool ascii = limit > 0 && At(text, 0) < 0x80;
-        if (limit >= 16) {
+        if (ascii && limit >= 16) {
             __m256i any = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
             for (std::size_t k = 16; k + 16 <= limit && k < 64; k += 16)
                 any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + k)));
