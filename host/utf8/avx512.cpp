@@ -236,11 +236,11 @@ inline Z TwoForms(Z u, __mmask32 valid, std::size_t& count, const TwoConsts& k)
     return _mm512_maskz_compress_epi8(keep, forms);
 }
 
-void WriteTwo(const RC::CharType* text, std::size_t n, char*& o, const char* end)
+void WriteTwo(const RC::CharType* text, std::size_t n, char*& o)
 {
     const TwoConsts k = MakeTwoConsts();
     std::size_t i = 0, count = 0;
-    for (; n - i >= 32 && end - o >= 64; i += 32) {
+    for (; n - i >= 64; i += 32) {
         _mm512_storeu_si512(o, TwoForms(Units(text + i), 0xFFFFFFFFu, count, k));
         o += count;
     }
@@ -318,12 +318,12 @@ MLOAF_ALWAYS_INLINE Z AnyForms(Z u, Z before, __mmask16 valid, std::size_t& coun
 }
 
 template <bool NulFree>
-void WriteAny(const RC::CharType* text, std::size_t n, char*& o, const char* end, Unit before = 0)
+void WriteAny(const RC::CharType* text, std::size_t n, char*& o, Unit before = 0)
 {
     std::size_t i = 0, count = 0;
     const AnyConsts k = MakeAnyConsts();
     Z last = _mm512_set1_epi32(before);
-    for (; n - i >= 16 && end - o >= 64; i += 16) {
+    for (; n - i >= 64; i += 16) {
         Z u = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i)));
         _mm512_storeu_si512(o, AnyForms<NulFree>(u, _mm512_alignr_epi32(u, last, 15), 0xFFFF, count, k));
         o += count;
@@ -356,13 +356,13 @@ std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
         if (!any && m.from80 == 0)
             WriteAscii(text, m.units, out);
         else if (!any && m.three == 0 && m.surrogates == 0)
-            m.from80 == m.units ? WriteTwoOnly(text, m.units, out) : WriteTwo(text, m.units, o, end);
+            m.from80 == m.units ? WriteTwoOnly(text, m.units, out) : WriteTwo(text, m.units, o);
         else if (!any && m.three == m.units)
             WriteThreeOnly(text, m.units, out, end);
         else if (!any && m.surrogates == m.units)
             WritePairsOnly(text, m.units, out);
         else
-            WriteAny<UntilNul>(text, m.units, o, end);
+            WriteAny<UntilNul>(text, m.units, o);
     };
     return MakeString(m.bytes, [&put](char* out) { put(out); });
 }
