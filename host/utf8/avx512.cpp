@@ -108,7 +108,7 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
 {
     const Z x80 = Kept(_mm512_set1_epi16(0x80)), x800 = Kept(_mm512_set1_epi16(0x800));
     const Z d800 = Kept(_mm512_set1_epi16(static_cast<short>(0xD800))), one = Kept(_mm512_set1_epi16(1));
-    // Per lane, the units from U+0080, of three bytes and surrogates; summed
+    // Per lane, the units from U+0080, from U+0800 and surrogates; summed
     // before a lane could reach 2^16.
     Z from80s = _mm512_setzero_si512(), threes = from80s, surrogates = from80s;
     Measured m{0, 0, 0, 0, 0, true};
@@ -127,10 +127,10 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
         }
         if constexpr (Few) {
             m.from80 += _mm_popcnt_u32(from80);
-            m.three += _mm_popcnt_u32(from800 & ~surrogate);
+            m.three += _mm_popcnt_u32(from800);
         } else {
             from80s = _mm512_mask_add_epi16(from80s, from80, from80s, one);
-            threes = _mm512_mask_add_epi16(threes, static_cast<__mmask32>(from800 & ~surrogate), threes, one);
+            threes = _mm512_mask_add_epi16(threes, from800, threes, one);
         }
     };
     auto sum = [&](Z& counts) {
@@ -176,7 +176,7 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
                     BadConversion();
                 carry = high ? 1 : 0;
                 m.from80 += c >= 0x80 ? 1 : 0;
-                m.three += c >= 0x800 && !surrogate ? 1 : 0;
+                m.three += c >= 0x800 ? 1 : 0;
                 m.surrogates += surrogate ? 1 : 0;
             }
             if (!ended && i < limit) {
@@ -202,6 +202,8 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
             m.surrogates += sum(surrogates);
         }
     }
+    // The units from U+0800 were counted with the surrogates among them.
+    m.three -= m.surrogates;
     m.bytes = i + m.from80 + m.three;
     if constexpr (UntilNul) {
         // No U+0000 among the readable units: on one unit at a time, taken
