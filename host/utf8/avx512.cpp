@@ -254,6 +254,73 @@ void WriteTwo(const RC::CharType* text, std::size_t n, char*& o)
     }
 }
 
+inline Z Splat16(int v)
+{
+    return Kept(_mm512_set1_epi16(static_cast<short>(v)));
+}
+
+// The constants of PairForms besides TwoConsts, kept in registers.
+struct PairConsts {
+    Z d800, x800, x400, x3ff, x40, x80f0, x30, x0f, x8080, before;
+};
+
+inline PairConsts MakePairConsts()
+{
+    // Each lane's unit before it: the last lane of the vector before, then
+    // the lanes of this one moved up one.
+    alignas(64) static constexpr std::uint16_t kBefore[32] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+                                                              42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52,
+                                                              53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
+    return {Splat16(0xD800), Splat16(0x800), Splat16(0x400),  Splat16(0x3FF),  Splat16(0x40),
+            Splat16(0x80F0), Splat16(0x30),  Splat16(0x0F),   Splat16(0x8080), _mm512_load_si512(kBefore)};
+}
+
+// 32 units of U+0000..U+07FF and surrogate pairs, `before` each one's unit
+// before it: each unit takes one byte or two (a pair's high unit the first
+// two of its four, the low unit the last two), compressed as TwoForms does.
+inline Z PairForms(Z u, Z before, __mmask32 valid, std::size_t& count, const TwoConsts& k, const PairConsts& p)
+{
+    __mmask32 from80 = _mm512_mask_cmpge_epu16_mask(valid, u, k.x80);
+    Z s = _mm512_sub_epi16(u, p.d800);
+    __mmask32 surrogate = _mm512_cmplt_epu16_mask(s, p.x800), high = _mm512_cmplt_epu16_mask(s, p.x400);
+    Z forms = _mm512_mask_mov_epi16(u, from80, TwoWords(u, k));
+    // A high unit, v = (u & 0x3FF) + 0x40: 0xF0 | v >> 8, 0x80 | (v >> 2 & 0x3F).
+    Z v = _mm512_add_epi16(_mm512_and_si512(u, p.x3ff), p.x40);
+    Z upper = _mm512_ternarylogic_epi32(_mm512_srli_epi16(v, 8), _mm512_slli_epi16(v, 6), k.x3f00, 0xF8);
+    forms = _mm512_mask_mov_epi16(forms, high, _mm512_or_si512(upper, p.x80f0));
+    // A low unit: 0x80 | (before & 3) << 4 | (u >> 6 & 0xF), 0x80 | (u & 0x3F).
+    Z lower = _mm512_ternarylogic_epi32(_mm512_and_si512(_mm512_slli_epi16(before, 4), p.x30), _mm512_srli_epi16(u, 6),
+                                        p.x0f, 0xF8);
+    lower = _mm512_ternarylogic_epi32(lower, _mm512_slli_epi16(u, 8), k.x3f00, 0xF8);
+    forms = _mm512_mask_mov_epi16(forms, static_cast<__mmask32>(surrogate & ~high), _mm512_or_si512(lower, p.x8080));
+    std::uint64_t keep = _pdep_u64(from80, 0xAAAAAAAAAAAAAAAAull) | _pdep_u64(valid, 0x5555555555555555ull);
+    count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
+    return _mm512_maskz_compress_epi8(keep, forms);
+}
+
+// Text of U+0000..U+07FF and surrogate pairs (no unit of three bytes).
+void WriteTwoPairs(const RC::CharType* text, std::size_t n, char*& o)
+{
+    const TwoConsts k = MakeTwoConsts();
+    const PairConsts p = MakePairConsts();
+    std::size_t i = 0, count = 0;
+    Z last = _mm512_setzero_si512();
+    for (; n - i >= 64; i += 32) {
+        Z u = Units(text + i);
+        _mm512_storeu_si512(o, PairForms(u, _mm512_permutex2var_epi16(last, p.before, u), 0xFFFFFFFFu, count, k, p));
+        o += count;
+        last = u;
+    }
+    for (; i < n; i += 32) {
+        __mmask32 valid = n - i >= 32 ? 0xFFFFFFFFu : First32(n - i);
+        Z u = n - i >= 32 ? Units(text + i) : UnitsMasked(text + i, valid);
+        Z bytes = PairForms(u, _mm512_permutex2var_epi16(last, p.before, u), valid, count, k, p);
+        _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
+        o += count;
+        last = u;
+    }
+}
+
 // The constants of AnyForms, kept in registers across its loop.
 struct AnyConsts {
     Z x80, x800, d800, x400, x3f00, x3f0000, x8080e0, xff, x4000, x3000, xffffff00, x3ff, x40, x700, x80f000, xff0000;
@@ -363,6 +430,8 @@ std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
             WriteThreeOnly(text, m.units, out, end);
         else if (!any && m.surrogates == m.units)
             WritePairsOnly(text, m.units, out);
+        else if (!any && m.three == 0)
+            WriteTwoPairs(text, m.units, o);
         else
             WriteAny<UntilNul>(text, m.units, o);
     };
