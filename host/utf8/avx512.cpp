@@ -271,8 +271,8 @@ inline PairConsts MakePairConsts()
     alignas(64) static constexpr std::uint16_t kBefore[32] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
                                                               42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52,
                                                               53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
-    return {Splat16(0xD800), Splat16(0x800), Splat16(0x400),  Splat16(0x3FF),  Splat16(0x40),
-            Splat16(0x80F0), Splat16(0x30),  Splat16(0x0F),   Splat16(0x8080), _mm512_load_si512(kBefore)};
+    return {Splat16(0xD800), Splat16(0x800), Splat16(0x400), Splat16(0x3FF),  Splat16(0x40),
+            Splat16(0x80F0), Splat16(0x30),  Splat16(0x0F),  Splat16(0x8080), _mm512_load_si512(kBefore)};
 }
 
 // 32 units of U+0000..U+07FF and surrogate pairs, `before` each one's unit
