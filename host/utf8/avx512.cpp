@@ -7,8 +7,9 @@
 // that have any (a low one exactly where a high one is before it) and finds
 // the first U+0000. The writing pass takes one loop for the whole text, by
 // what was measured: ASCII packs the units; text up to U+07FF makes each unit
-// its two-byte form and compresses away the second byte of the ASCII ones;
-// any other text makes each unit its bytes in 32 bits (three-byte form; two
+// its two-byte form and compresses away the second byte of the ASCII ones,
+// and so does text of those with surrogate pairs (two bytes for each unit of
+// a pair); any other text makes each unit its bytes in 32 bits (three-byte form; two
 // bytes for each half of a pair, the low half taking two bits from the unit
 // before it) and compresses away the bytes it does not take (vpcompressb).
 #include <cstring>
