@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -58,7 +59,9 @@ bool kind_of_type(std::string_view type, bool has_super, Kind& kind)
         {"Enum", Kind::Enum},
         {"UserDefinedEnum", Kind::Enum},
     };
-    auto it = kinds.find(type);
+    // Each of them ends in "s", "t", "n" or "m": most objects' types (a class's name, "..._C") are not looked up.
+    const char last = type.empty() ? '\0' : type.back();
+    auto it = last == 's' || last == 't' || last == 'n' || last == 'm' ? kinds.find(type) : kinds.end();
     if (it != kinds.end()) {
         kind = it->second;
         return true;
@@ -93,18 +96,184 @@ private:
     std::size_t m_used = 0;
 };
 
+// Addresses to entry numbers: open addressing with linear probes; the
+// address 0 (never an entry's) marks a free slot.
+class AddressIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    std::size_t find(std::uint64_t address) const
+    {
+        if (address == 0 || m_slots.empty())
+            return npos;
+        for (std::size_t i = slot_of(address);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i].key == address)
+                return m_slots[i].value;
+            if (m_slots[i].key == 0)
+                return npos;
+        }
+    }
+    bool contains(std::uint64_t address) const { return find(address) != npos; }
+    // Adds an address not yet held (never 0).
+    void insert(std::uint64_t address, std::size_t value)
+    {
+        if ((m_size + 1) * 8 > m_slots.size() * 5)
+            grow();
+        place(address, value);
+        ++m_size;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::size_t value = 0;
+    };
+    // The low bits of addresses repeat (allocation alignment): a multiply spreads them to the top.
+    std::size_t slot_of(std::uint64_t address) const
+    {
+        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+    void place(std::uint64_t address, std::size_t value)
+    {
+        std::size_t i = slot_of(address);
+        while (m_slots[i].key != 0)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = {address, value};
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        std::size_t size = old.empty() ? 64 : old.size() * 2;
+        m_slots.assign(size, Slot{});
+        m_shift = 64;
+        for (std::size_t n = size; n > 1; n >>= 1)
+            --m_shift;
+        for (const Slot& s : old)
+            if (s.key != 0)
+                place(s.key, s.value);
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+    int m_shift = 64;
+};
+
+// A hash of text, eight bytes at a time; never 0 (0 marks a free slot below).
+std::uint64_t text_hash(std::string_view s)
+{
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = s.size() * kMul;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, s.data() + i, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 32;
+    }
+    if (i < s.size()) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, s.data() + i, s.size() - i);
+        h = (h ^ w) * kMul;
+        h ^= h >> 32;
+    }
+    return (h * kMul) | 1;
+}
+
+// Text (kept elsewhere for the table's life) to a value: open addressing with linear probes.
+template <typename V>
+class TextTable {
+public:
+    V* find(std::string_view key)
+    {
+        if (m_slots.empty())
+            return nullptr;
+        std::uint64_t h = text_hash(key);
+        for (std::size_t i = h >> m_shift;; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot& s = m_slots[i];
+            if (s.hash == 0)
+                return nullptr;
+            if (s.hash == h && std::string_view(s.data, s.size) == key)
+                return &s.value;
+        }
+    }
+    bool contains(std::string_view key) { return find(key) != nullptr; }
+    // Adds `key` unless held; false if it was.
+    bool insert(std::string_view key, V value)
+    {
+        if (find(key))
+            return false;
+        if ((m_size + 1) * 8 > m_slots.size() * 5)
+            grow();
+        place({text_hash(key), key.data(), key.size(), std::move(value)});
+        ++m_size;
+        return true;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        const char* data = nullptr;
+        std::size_t size = 0;
+        V value{};
+    };
+    void place(Slot slot)
+    {
+        std::size_t i = slot.hash >> m_shift;
+        while (m_slots[i].hash != 0)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = std::move(slot);
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        std::size_t size = old.empty() ? 64 : old.size() * 2;
+        m_slots.assign(size, Slot{});
+        m_shift = 64;
+        for (std::size_t n = size; n > 1; n >>= 1)
+            --m_shift;
+        for (Slot& s : old)
+            if (s.hash != 0)
+                place(std::move(s));
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+    int m_shift = 64;
+};
+
+struct SizeAlign {
+    std::int64_t size = 0; // 0: unknown
+    std::int64_t align = 1;
+};
+
+// What a dump type means to the importer, worked out once per type.
+struct TypeInfo {
+    std::string_view name;     // in the importer's arena
+    std::string_view modelled; // the scenario's type; empty: not modelled
+    SizeAlign fixed;           // of a member of this type; 0: not fixed
+    bool is_bool = false;      // modelled only without a bit mask
+    bool is_struct = false;    // sized by its struct
+    std::uint64_t not_modelled = 0; // members written as not modelled
+};
+
+struct EnumValue {
+    std::string_view name; // in the importer's arena
+    std::int64_t value = 0;
+};
+
 struct Entry {
     Kind kind = Kind::Object;
     std::uint64_t address = 0;
     std::uint64_t line = 0;
     std::string_view type; // in the importer's arena
+    TypeInfo* info = nullptr;
     std::string_view path;
     std::uint64_t cls = 0, outer = 0, super = 0, owner = 0, ref = 0;
     std::int64_t offset = 0;
     std::uint64_t field_mask = 0xFF;
     std::uint32_t fields = 0;
-    std::vector<std::pair<std::string, std::int64_t>> values; // an enum's
-    std::vector<std::size_t> children;                        // properties and functions, in line order
+    // An enum's values, and the properties and functions a struct, class, function or
+    // property owns (in line order): ranges of the importer's lists.
+    std::size_t first_value = 0, values = 0;
+    std::size_t first_child = 0, children = 0;
     // Filled when the world is written.
     std::string_view name;
     bool emitted = false;
@@ -159,11 +328,6 @@ std::string_view modelled_type(std::string_view type, const Entry& p)
     return {};
 }
 
-struct SizeAlign {
-    std::int64_t size = 0; // 0: unknown
-    std::int64_t align = 1;
-};
-
 SizeAlign fixed_size(std::string_view type, const Entry& p)
 {
     static const std::unordered_map<std::string_view, SizeAlign> sizes = {
@@ -208,24 +372,35 @@ SizeAlign fixed_size(std::string_view type, const Entry& p)
 void append_json_string(std::string& out, std::string_view s)
 {
     out += '"';
-    for (unsigned char ch : s) {
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += static_cast<char>(ch);
-        } else if (ch < 0x20) {
+    std::size_t plain = 0; // start of the run not yet written
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto ch = static_cast<unsigned char>(s[i]);
+        if (ch != '"' && ch != '\\' && ch >= 0x20)
+            continue;
+        out.append(s.data() + plain, i - plain);
+        plain = i + 1;
+        if (ch < 0x20) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", ch);
             out += buf;
         } else {
+            out += '\\';
             out += static_cast<char>(ch);
         }
     }
+    out.append(s.data() + plain, s.size() - plain);
     out += '"';
 }
 
 bool valid_utf8(std::string_view s)
 {
     std::size_t i = 0;
+    // ASCII eight bytes at a time.
+    for (std::uint64_t w = 0; i + 8 <= s.size(); i += 8) {
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & 0x8080808080808080ull)
+            break;
+    }
     while (i < s.size()) {
         auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
@@ -412,8 +587,6 @@ public:
     {
         m_src.open();
         m_sum.bytes = m_src.size();
-        if (m_opt.only.empty())
-            m_index.reserve(static_cast<std::size_t>(m_sum.bytes / 160)); // about one entry a line
         bool more = true;
         while (more) {
             ++m_sum.passes;
@@ -472,7 +645,7 @@ private:
     void need(std::uint64_t address)
     {
         // Without --only every line is kept in one pass: nothing to look for.
-        if (!m_opt.only.empty() && address && !m_index.count(address) && !m_absent.count(address))
+        if (!m_opt.only.empty() && address && !m_index.contains(address) && !m_absent.count(address))
             m_needed.insert(address);
     }
 
@@ -497,7 +670,7 @@ private:
         m_src.each_line(
             [&](std::string_view text, std::uint64_t number) {
                 std::uint64_t address = 0;
-                if (!first && leading_address(text, address) && address != 0 && m_index.count(address)) {
+                if (!first && leading_address(text, address) && address != 0 && m_index.contains(address)) {
                     last_enum = static_cast<std::size_t>(-1);
                     return;
                 }
@@ -519,7 +692,11 @@ private:
                 if (line.has(kV)) {
                     if (last_enum != static_cast<std::size_t>(-1)) {
                         check_text(line.path, number);
-                        m_entries[last_enum].values.emplace_back(std::string(line.path), line.enum_value);
+                        Entry& en = m_entries[last_enum];
+                        if (en.values == 0)
+                            en.first_value = m_values.size(); // one run: the values follow their enum
+                        m_values.push_back({m_arena.keep(line.path), line.enum_value});
+                        ++en.values;
                     } else if (first && m_opt.only.empty()) {
                         m_src.fail(number, "an enum value without its enum: expected it after an enum's line");
                     }
@@ -529,10 +706,10 @@ private:
                 if (line.address == 0)
                     m_src.fail(number, "the address 0000000000000000 on an object or property line; expected the "
                                        "address of the object");
-                if (m_index.count(line.address)) {
+                if (std::size_t at = m_index.find(line.address); at != AddressIndex::npos) {
                     if (first)
                         m_src.fail(number, "the address " + hex(line.address) + " is defined twice (first at line " +
-                                               std::to_string(m_entries[m_index[line.address]].line) + ")");
+                                               std::to_string(m_entries[at].line) + ")");
                     return;
                 }
                 Kind kind = Kind::Property;
@@ -546,9 +723,10 @@ private:
                                "a " + std::string(kind_text(kind)) +
                                    " line without [sps:]; expected its super struct (0000000000000000 for none)");
                 std::uint64_t owner = kind == Kind::Property ? line.owner : kind == Kind::Function ? line.outer : 0;
-                bool keep = under_only(line.path) || (!m_needed.empty() && m_needed.count(line.address) != 0) ||
-                            (owner && m_index.count(owner) && m_entries[m_index[owner]].kind != Kind::Object &&
-                             m_entries[m_index[owner]].kind != Kind::Enum);
+                bool keep = under_only(line.path) || (!m_needed.empty() && m_needed.count(line.address) != 0);
+                if (!keep && owner)
+                    if (const Entry* kept = find(owner))
+                        keep = kept->kind != Kind::Object && kept->kind != Kind::Enum;
                 if (!keep) {
                     if (owner)
                         m_skipped_owners.add(owner);
@@ -557,6 +735,7 @@ private:
                 if (kind != Kind::Object && kind != Kind::Enum && m_skipped_owners.may_hold(line.address))
                     m_missed_children = true;
                 keep_line(line, kind, number);
+                m_kept_bytes += text.size();
                 if (kind == Kind::Enum)
                     last_enum = m_entries.size() - 1;
             },
@@ -577,7 +756,8 @@ private:
         e.kind = kind;
         e.address = line.address;
         e.line = number;
-        e.type = intern(line.type);
+        e.info = intern(line.type);
+        e.type = e.info->name;
         e.path = m_arena.keep(line.path);
         e.cls = line.c;
         e.outer = line.outer;
@@ -609,23 +789,35 @@ private:
         case Kind::Enum:
             break;
         }
-        m_index.emplace(line.address, m_entries.size());
+        m_index.insert(line.address, m_entries.size());
         m_entries.push_back(std::move(e));
     }
 
-    // Type names repeat: each is kept once.
-    std::string_view intern(std::string_view type)
+    // Type names repeat: each is kept and worked out once.
+    TypeInfo* intern(std::string_view type)
     {
-        auto it = m_types.find(type);
-        if (it != m_types.end())
-            return *it;
-        return *m_types.insert(m_arena.keep(type)).first;
+        if (TypeInfo** known = m_types.find(type))
+            return *known;
+        TypeInfo& info = m_type_infos.emplace_back();
+        info.name = m_arena.keep(type);
+        const Entry plain; // a member without a bit mask
+        info.modelled = modelled_type(info.name, plain);
+        info.fixed = fixed_size(info.name, plain);
+        info.is_bool = info.name == "BoolProperty";
+        info.is_struct = info.name == "StructProperty";
+        m_types.insert(info.name, &info);
+        return &info;
     }
 
     Entry* find(std::uint64_t address)
     {
-        auto it = m_index.find(address);
-        return it == m_index.end() ? nullptr : &m_entries[it->second];
+        std::size_t at = m_index.find(address);
+        return at == AddressIndex::npos ? nullptr : &m_entries[at];
+    }
+
+    std::span<const std::size_t> children(const Entry& e) const
+    {
+        return std::span<const std::size_t>(m_children).subspan(e.first_child, e.children);
     }
 
     // A reference to an address no kept line defines: an error with --strict, else counted.
@@ -639,10 +831,13 @@ private:
 
     void resolve()
     {
+        constexpr std::size_t kNone = AddressIndex::npos;
+        std::vector<std::size_t> owner_of(m_entries.size(), kNone);
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             Entry& e = m_entries[i];
             if (e.kind == Kind::Property) {
-                Entry* owner = find(e.owner);
+                std::size_t at = m_index.find(e.owner);
+                Entry* owner = at == kNone ? nullptr : &m_entries[at];
                 if (!owner) {
                     unresolved(e, "owr", e.owner, "properties whose owner is not in the dump");
                     e.dropped = true;
@@ -653,15 +848,16 @@ private:
                                            "], line " + std::to_string(owner->line) + ") is " +
                                            (owner->kind == Kind::Enum ? "an enum" : "a plain object") +
                                            "; expected a class, a struct, a function or a property");
-                owner->children.push_back(i);
+                owner_of[i] = at;
                 if ((e.fields & (kSs | kEm)) && !find(e.ref))
                     unresolved(e, e.fields & kSs ? "ss" : "em", e.ref,
                                e.fields & kSs ? "members whose struct is not in the dump (kept, not modelled)"
                                               : "members whose enum is not in the dump (kept, not modelled)");
             } else if (e.kind == Kind::Function) {
-                Entry* owner = find(e.outer);
+                std::size_t at = m_index.find(e.outer);
+                Entry* owner = at == kNone ? nullptr : &m_entries[at];
                 if (owner && owner->kind == Kind::Class) {
-                    owner->children.push_back(i);
+                    owner_of[i] = at;
                 } else if (owner || e.outer == 0) {
                     ++m_sum.skipped["functions outside a class (delegate signatures)"];
                     e.dropped = true;
@@ -689,10 +885,30 @@ private:
                     unresolved(e, "or", e.outer, "outers not in the dump (the object kept without one)");
             }
         }
-        // Children in line order; an entry dropped drops what it owns.
-        for (auto& e : m_entries)
-            std::sort(e.children.begin(), e.children.end(),
-                      [&](std::size_t a, std::size_t b) { return m_entries[a].line < m_entries[b].line; });
+        // Each owner's children as one range of a single list, in line order
+        // (entry order unless a later pass kept lines before others).
+        for (std::size_t owner : owner_of)
+            if (owner != kNone)
+                ++m_entries[owner].children;
+        std::size_t next = 0;
+        for (auto& e : m_entries) {
+            e.first_child = next;
+            next += e.children;
+            e.children = 0;
+        }
+        m_children.assign(next, 0);
+        for (std::size_t i = 0; i < owner_of.size(); ++i)
+            if (owner_of[i] != kNone) {
+                Entry& owner = m_entries[owner_of[i]];
+                m_children[owner.first_child + owner.children++] = i;
+            }
+        auto by_line = [&](std::size_t a, std::size_t b) { return m_entries[a].line < m_entries[b].line; };
+        for (const auto& e : m_entries) {
+            auto begin = m_children.begin() + static_cast<std::ptrdiff_t>(e.first_child);
+            auto end = begin + static_cast<std::ptrdiff_t>(e.children);
+            if (!std::is_sorted(begin, end, by_line))
+                std::sort(begin, end, by_line);
+        }
     }
 
     void check_chain(const Entry& start)
@@ -717,7 +933,7 @@ private:
     // Size and alignment of a kept member; `struct_sizes` of the structs as derived.
     SizeAlign member_size(const Entry& p)
     {
-        if (p.type == "StructProperty") {
+        if (p.info->is_struct) {
             Entry* s = find(p.ref);
             if (s && s->kind == Kind::Struct) {
                 SizeAlign sa = struct_size(*s);
@@ -726,7 +942,7 @@ private:
             }
             return {};
         }
-        return fixed_size(p.type, p);
+        return p.info->fixed;
     }
 
     SizeAlign struct_size(Entry& s)
@@ -765,13 +981,18 @@ private:
     std::vector<Placed> layout(const Entry& owner)
     {
         std::vector<Placed> out;
-        for (std::size_t i : owner.children) {
+        out.reserve(owner.children);
+        bool estimated = false;
+        for (std::size_t i : children(owner)) {
             const Entry& p = m_entries[i];
             if (p.kind != Kind::Property || p.dropped)
                 continue;
             SizeAlign sa = member_size(p);
             out.push_back({&p, p.offset, sa.size, sa.align, sa.size == 0});
+            estimated = estimated || sa.size == 0;
         }
+        if (!estimated)
+            return out;
         std::vector<std::size_t> by_offset(out.size());
         for (std::size_t i = 0; i < out.size(); ++i)
             by_offset[i] = i;
@@ -797,23 +1018,22 @@ private:
         std::string_view name = cut == std::string_view::npos ? e.path : e.path.substr(cut + 1);
         if (e.kind == Kind::Class && name.find(':') != std::string_view::npos)
             name = {};
-        if (!name.empty() && m_names.insert(name).second)
+        if (!name.empty() && m_names.insert(name, true))
             return name; // a view into the kept path
         std::string longer(e.path);
         if (e.kind == Kind::Class)
             std::replace(longer.begin(), longer.end(), ':', '.');
-        while (m_names.count(longer))
+        while (m_names.contains(longer))
             longer += "~" + std::to_string(e.line);
         name = m_arena.keep(longer);
-        m_names.insert(name);
+        m_names.insert(name, true);
         return name;
     }
 
     bool imported(const Entry* e) const { return e && !e->dropped && e->emitted; }
 
-    void write_members(std::string& out, const Entry& owner, const char* indent, bool parameters)
+    void write_members(std::string& out, const std::vector<Placed>& members, const char* indent, bool parameters)
     {
-        auto members = layout(owner);
         bool first = true;
         for (const auto& m : members) {
             const Entry& p = *m.entry;
@@ -824,14 +1044,15 @@ private:
             out += "{ \"name\": ";
             auto cut = p.path.find_last_of(':');
             append_json_string(out, cut == std::string::npos ? p.path : p.path.substr(cut + 1));
-            std::string_view type = modelled_type(p.type, p);
+            std::string_view type =
+                p.info->is_bool && (p.fields & kFm) && p.field_mask != 0xFF ? std::string_view() : p.info->modelled;
             out += ", \"type\": ";
             if (!type.empty()) {
                 append_json_string(out, type);
             } else {
                 out += "\"notModelled\", \"dumpType\": ";
                 append_json_string(out, p.type);
-                ++m_not_modelled[p.type];
+                ++p.info->not_modelled;
             }
             append_number(out, "offset", m.offset);
             if (type.empty()) {
@@ -855,10 +1076,10 @@ private:
         }
     }
 
-    std::int64_t derived_size(const Entry& owner, bool round)
+    static std::int64_t derived_size(const std::vector<Placed>& members, bool round)
     {
         std::int64_t end = 0, align = 1;
-        for (const auto& m : layout(owner)) {
+        for (const auto& m : members) {
             end = std::max(end, m.offset + m.size);
             align = std::max(align, m.align);
         }
@@ -874,7 +1095,7 @@ private:
         if (Entry* super = find(e.super); super && super->kind == e.kind && super->visit != 4)
             order(*super, sequence);
         if (e.kind == Kind::Struct)
-            for (std::size_t i : e.children) {
+            for (std::size_t i : children(e)) {
                 Entry& p = m_entries[i];
                 if (p.kind == Kind::Property && (p.fields & kSs))
                     if (Entry* s = find(p.ref); s && s->kind == Kind::Struct && s->visit != 4)
@@ -948,6 +1169,8 @@ private:
             }
         }
         out.clear();
+        // About the size of the lines kept (names and numbers in place of addresses): one allocation.
+        out.reserve(static_cast<std::size_t>(m_kept_bytes + m_kept_bytes / 4 + 4096));
         out += "{\n  \"importedFrom\": ";
         append_json_string(out, m_src.label());
         out += ",\n  \"structs\": [";
@@ -967,7 +1190,7 @@ private:
             append_number(out, "size", struct_size(*s).size);
             append_number(out, "dumpLine", static_cast<std::int64_t>(s->line));
             out += ",\n      \"members\": [";
-            write_members(out, *s, "        ", false);
+            write_members(out, layout(*s), "        ", false);
             out += "] }";
         }
         out += "\n  ],\n  \"enums\": [";
@@ -983,7 +1206,8 @@ private:
             append_number(out, "dumpLine", static_cast<std::int64_t>(e->line));
             out += ", \"values\": [";
             bool first_value = true;
-            for (const auto& [name, value] : e->values) {
+            for (std::size_t v = e->first_value; v < e->first_value + e->values; ++v) {
+                const auto& [name, value] = m_values[v];
                 out += first_value ? "" : ", ";
                 first_value = false;
                 out += "{ \"name\": ";
@@ -1021,11 +1245,12 @@ private:
                         }
                 }
             }
-            append_number(out, "size", std::max<std::int64_t>(derived_size(*c, false), 0));
+            const auto properties = layout(*c);
+            append_number(out, "size", std::max<std::int64_t>(derived_size(properties, false), 0));
             append_number(out, "dumpLine", static_cast<std::int64_t>(c->line));
             out += ",\n      \"functions\": [";
             bool first_fn = true;
-            for (std::size_t i : c->children) {
+            for (std::size_t i : children(*c)) {
                 Entry& f = m_entries[i];
                 if (f.kind != Kind::Function || f.dropped)
                     continue;
@@ -1035,14 +1260,15 @@ private:
                 out += "        { \"name\": ";
                 auto cut = f.path.find_last_of(':');
                 append_json_string(out, cut == std::string::npos ? f.path : f.path.substr(cut + 1));
-                append_number(out, "size", derived_size(f, true));
+                const auto params = layout(f);
+                append_number(out, "size", derived_size(params, true));
                 append_number(out, "dumpLine", static_cast<std::int64_t>(f.line));
                 out += ",\n          \"params\": [";
-                write_members(out, f, "            ", true);
+                write_members(out, params, "            ", true);
                 out += "] }";
             }
             out += "],\n      \"properties\": [";
-            write_members(out, *c, "        ", false);
+            write_members(out, properties, "        ", false);
             out += "] }";
         }
         out += "\n  ],\n  \"objects\": [";
@@ -1067,22 +1293,26 @@ private:
             out += " }";
         }
         out += "\n  ]\n}\n";
-        for (const auto& [type, count] : m_not_modelled)
-            m_sum.not_modelled[std::string(type)] += count;
+        for (const TypeInfo& info : m_type_infos)
+            if (info.not_modelled)
+                m_sum.not_modelled[std::string(info.name)] += info.not_modelled;
     }
 
     Source& m_src;
     const Options& m_opt;
     Summary m_sum;
     std::deque<Entry> m_entries;
-    std::unordered_map<std::uint64_t, std::size_t> m_index;
+    AddressIndex m_index;
+    std::vector<std::size_t> m_children; // the owners' ranges
+    std::vector<EnumValue> m_values;     // the enums' ranges
+    std::uint64_t m_kept_bytes = 0;      // of the lines kept
     std::unordered_set<std::uint64_t> m_needed;
     std::unordered_set<std::uint64_t> m_absent; // needed, and on no line
     std::unordered_map<std::uint64_t, SizeAlign> m_struct_sizes;
-    std::unordered_set<std::string_view> m_names;
+    TextTable<bool> m_names;
     Arena m_arena;
-    std::unordered_set<std::string_view> m_types;
-    std::unordered_map<std::string_view, std::uint64_t> m_not_modelled;
+    TextTable<TypeInfo*> m_types;
+    std::deque<TypeInfo> m_type_infos;
     // The owners of the lines a pass skipped, as a filter of fixed size: whether an owner kept later may have missed
     // one.
     class OwnerFilter {
