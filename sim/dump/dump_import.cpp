@@ -246,11 +246,11 @@ struct SizeAlign {
 
 // What a dump type means to the importer, worked out once per type.
 struct TypeInfo {
-    std::string_view name;     // in the importer's arena
-    std::string_view modelled; // the scenario's type; empty: not modelled
-    SizeAlign fixed;           // of a member of this type; 0: not fixed
-    bool is_bool = false;      // modelled only without a bit mask
-    bool is_struct = false;    // sized by its struct
+    std::string_view name;          // in the importer's arena
+    std::string_view modelled;      // the scenario's type; empty: not modelled
+    SizeAlign fixed;                // of a member of this type; 0: not fixed
+    bool is_bool = false;           // modelled only without a bit mask
+    bool is_struct = false;         // sized by its struct
     std::uint64_t not_modelled = 0; // members written as not modelled
 };
 
@@ -1044,8 +1044,8 @@ private:
             out += "{ \"name\": ";
             auto cut = p.path.find_last_of(':');
             append_json_string(out, cut == std::string::npos ? p.path : p.path.substr(cut + 1));
-            std::string_view type =
-                p.info->is_bool && (p.fields & kFm) && p.field_mask != 0xFF ? std::string_view() : p.info->modelled;
+            std::string_view type = p.info->is_bool && (p.fields & kFm) && p.field_mask != 0xFF ? std::string_view()
+                                                                                                : p.info->modelled;
             out += ", \"type\": ";
             if (!type.empty()) {
                 append_json_string(out, type);
