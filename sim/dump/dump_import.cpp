@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t kMaxLine = 1 << 20;
 constexpr int kMaxPasses = 64;
 
-enum class Kind { Class, Struct, Function, Enum, Object, Property };
+enum class Kind : std::uint8_t { Class, Struct, Function, Enum, Object, Property };
 
 const char* kind_text(Kind kind)
 {
@@ -260,25 +260,66 @@ struct EnumValue {
 };
 
 struct Entry {
-    Kind kind = Kind::Object;
     std::uint64_t address = 0;
     std::uint64_t line = 0;
-    std::string_view type; // in the importer's arena
-    TypeInfo* info = nullptr;
-    std::string_view path;
-    std::uint64_t cls = 0, outer = 0, super = 0, owner = 0, ref = 0;
+    TypeInfo* info = nullptr; // the dump type
+    std::string_view path;    // in the importer's arena
+    // An object's class and outer, a class's or function's outer; a property's
+    // owner is in `outer`, the struct, enum or class it names in `cls`.
+    std::uint64_t cls = 0, outer = 0, super = 0;
     std::int64_t offset = 0;
     std::uint64_t field_mask = 0xFF;
-    std::uint32_t fields = 0;
-    // An enum's values, and the properties and functions a struct, class, function or
-    // property owns (in line order): ranges of the importer's lists.
-    std::size_t first_value = 0, values = 0;
-    std::size_t first_child = 0, children = 0;
+    // An enum's values, else the properties and functions a struct, class,
+    // function or property owns (in line order): a range of the importer's lists.
+    std::size_t first = 0, count = 0;
     // Filled when the world is written.
     std::string_view name;
+    std::uint32_t fields = 0;
+    Kind kind = Kind::Object;
     bool emitted = false;
     bool dropped = false;
-    int visit = 0;
+    std::uint8_t visit = 0;
+
+    std::string_view type() const { return info->name; }
+    std::uint64_t owner() const { return outer; }
+    std::uint64_t ref() const { return cls; }
+};
+
+// Entries in blocks of a fixed size: stable addresses, one allocation a block.
+class Entries {
+public:
+    std::size_t size() const { return m_size; }
+    Entry& operator[](std::size_t i) { return m_blocks[i >> kShift][i & (kBlock - 1)]; }
+    Entry& emplace_back()
+    {
+        if (m_size >> kShift == m_blocks.size())
+            m_blocks.push_back(std::make_unique<Entry[]>(kBlock));
+        return (*this)[m_size++];
+    }
+
+    class Iterator {
+    public:
+        Iterator(Entries& of, std::size_t i) : m_of(&of), m_i(i) {}
+        Entry& operator*() const { return (*m_of)[m_i]; }
+        Iterator& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_i != other.m_i; }
+
+    private:
+        Entries* m_of;
+        std::size_t m_i;
+    };
+    Iterator begin() { return {*this, 0}; }
+    Iterator end() { return {*this, m_size}; }
+
+private:
+    static constexpr int kShift = 12;
+    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+    std::vector<std::unique_ptr<Entry[]>> m_blocks;
+    std::size_t m_size = 0;
 };
 
 // The stand-in's own objects: a class or object of these paths is not imported.
@@ -693,10 +734,10 @@ private:
                     if (last_enum != static_cast<std::size_t>(-1)) {
                         check_text(line.path, number);
                         Entry& en = m_entries[last_enum];
-                        if (en.values == 0)
-                            en.first_value = m_values.size(); // one run: the values follow their enum
+                        if (en.count == 0)
+                            en.first = m_values.size(); // one run: the values follow their enum
                         m_values.push_back({m_arena.keep(line.path), line.enum_value});
-                        ++en.values;
+                        ++en.count;
                     } else if (first && m_opt.only.empty()) {
                         m_src.fail(number, "an enum value without its enum: expected it after an enum's line");
                     }
@@ -752,18 +793,16 @@ private:
     {
         check_text(line.type, number);
         check_text(line.path, number);
-        Entry e;
+        const std::size_t at = m_entries.size();
+        Entry& e = m_entries.emplace_back();
         e.kind = kind;
         e.address = line.address;
         e.line = number;
         e.info = intern(line.type);
-        e.type = e.info->name;
         e.path = m_arena.keep(line.path);
-        e.cls = line.c;
-        e.outer = line.outer;
+        e.cls = kind == Kind::Property ? line.ref : line.c;
+        e.outer = kind == Kind::Property ? line.owner : line.outer;
         e.super = line.super;
-        e.owner = kind == Kind::Property ? line.owner : 0;
-        e.ref = line.ref;
         e.offset = static_cast<std::int64_t>(line.offset);
         e.field_mask = line.field_mask;
         e.fields = line.fields;
@@ -789,8 +828,7 @@ private:
         case Kind::Enum:
             break;
         }
-        m_index.insert(line.address, m_entries.size());
-        m_entries.push_back(std::move(e));
+        m_index.insert(line.address, at);
     }
 
     // Type names repeat: each is kept and worked out once.
@@ -817,7 +855,7 @@ private:
 
     std::span<const std::size_t> children(const Entry& e) const
     {
-        return std::span<const std::size_t>(m_children).subspan(e.first_child, e.children);
+        return std::span<const std::size_t>(m_children).subspan(e.first, e.count);
     }
 
     // A reference to an address no kept line defines: an error with --strict, else counted.
@@ -836,21 +874,21 @@ private:
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             Entry& e = m_entries[i];
             if (e.kind == Kind::Property) {
-                std::size_t at = m_index.find(e.owner);
+                std::size_t at = m_index.find(e.owner());
                 Entry* owner = at == kNone ? nullptr : &m_entries[at];
                 if (!owner) {
-                    unresolved(e, "owr", e.owner, "properties whose owner is not in the dump");
+                    unresolved(e, "owr", e.owner(), "properties whose owner is not in the dump");
                     e.dropped = true;
                     continue;
                 }
                 if (owner->kind == Kind::Object || owner->kind == Kind::Enum)
-                    m_src.fail(e.line, "the owner of property " + std::string(e.path) + " ([owr: " + hex(e.owner) +
+                    m_src.fail(e.line, "the owner of property " + std::string(e.path) + " ([owr: " + hex(e.owner()) +
                                            "], line " + std::to_string(owner->line) + ") is " +
                                            (owner->kind == Kind::Enum ? "an enum" : "a plain object") +
                                            "; expected a class, a struct, a function or a property");
                 owner_of[i] = at;
-                if ((e.fields & (kSs | kEm)) && !find(e.ref))
-                    unresolved(e, e.fields & kSs ? "ss" : "em", e.ref,
+                if ((e.fields & (kSs | kEm)) && !find(e.ref()))
+                    unresolved(e, e.fields & kSs ? "ss" : "em", e.ref(),
                                e.fields & kSs ? "members whose struct is not in the dump (kept, not modelled)"
                                               : "members whose enum is not in the dump (kept, not modelled)");
             } else if (e.kind == Kind::Function) {
@@ -889,23 +927,27 @@ private:
         // (entry order unless a later pass kept lines before others).
         for (std::size_t owner : owner_of)
             if (owner != kNone)
-                ++m_entries[owner].children;
+                ++m_entries[owner].count;
         std::size_t next = 0;
         for (auto& e : m_entries) {
-            e.first_child = next;
-            next += e.children;
-            e.children = 0;
+            if (e.kind == Kind::Enum)
+                continue; // owns no member (refused above); its range is its values
+            e.first = next;
+            next += e.count;
+            e.count = 0;
         }
         m_children.assign(next, 0);
         for (std::size_t i = 0; i < owner_of.size(); ++i)
             if (owner_of[i] != kNone) {
                 Entry& owner = m_entries[owner_of[i]];
-                m_children[owner.first_child + owner.children++] = i;
+                m_children[owner.first + owner.count++] = i;
             }
         auto by_line = [&](std::size_t a, std::size_t b) { return m_entries[a].line < m_entries[b].line; };
-        for (const auto& e : m_entries) {
-            auto begin = m_children.begin() + static_cast<std::ptrdiff_t>(e.first_child);
-            auto end = begin + static_cast<std::ptrdiff_t>(e.children);
+        for (auto& e : m_entries) {
+            if (e.kind == Kind::Enum)
+                continue;
+            auto begin = m_children.begin() + static_cast<std::ptrdiff_t>(e.first);
+            auto end = begin + static_cast<std::ptrdiff_t>(e.count);
             if (!std::is_sorted(begin, end, by_line))
                 std::sort(begin, end, by_line);
         }
@@ -934,7 +976,7 @@ private:
     SizeAlign member_size(const Entry& p)
     {
         if (p.info->is_struct) {
-            Entry* s = find(p.ref);
+            Entry* s = find(p.ref());
             if (s && s->kind == Kind::Struct) {
                 SizeAlign sa = struct_size(*s);
                 if (sa.size > 0)
@@ -981,7 +1023,7 @@ private:
     std::vector<Placed> layout(const Entry& owner)
     {
         std::vector<Placed> out;
-        out.reserve(owner.children);
+        out.reserve(owner.count);
         bool estimated = false;
         for (std::size_t i : children(owner)) {
             const Entry& p = m_entries[i];
@@ -1051,7 +1093,7 @@ private:
                 append_json_string(out, type);
             } else {
                 out += "\"notModelled\", \"dumpType\": ";
-                append_json_string(out, p.type);
+                append_json_string(out, p.type());
                 ++p.info->not_modelled;
             }
             append_number(out, "offset", m.offset);
@@ -1062,7 +1104,7 @@ private:
                 if ((p.fields & kFm) && p.field_mask != 0xFF)
                     append_number(out, "bitMask", static_cast<std::int64_t>(p.field_mask));
                 if (p.fields & (kSs | kEm)) {
-                    const Entry* ref = find(p.ref);
+                    const Entry* ref = find(p.ref());
                     if (imported(ref)) {
                         out += p.fields & kSs ? ", \"struct\": " : ", \"enum\": ";
                         append_json_string(out, ref->name);
@@ -1098,7 +1140,7 @@ private:
             for (std::size_t i : children(e)) {
                 Entry& p = m_entries[i];
                 if (p.kind == Kind::Property && (p.fields & kSs))
-                    if (Entry* s = find(p.ref); s && s->kind == Kind::Struct && s->visit != 4)
+                    if (Entry* s = find(p.ref()); s && s->kind == Kind::Struct && s->visit != 4)
                         order(*s, sequence);
             }
         if (e.kind == Kind::Object)
@@ -1206,7 +1248,7 @@ private:
             append_number(out, "dumpLine", static_cast<std::int64_t>(e->line));
             out += ", \"values\": [";
             bool first_value = true;
-            for (std::size_t v = e->first_value; v < e->first_value + e->values; ++v) {
+            for (std::size_t v = e->first; v < e->first + e->count; ++v) {
                 const auto& [name, value] = m_values[v];
                 out += first_value ? "" : ", ";
                 first_value = false;
@@ -1301,7 +1343,7 @@ private:
     Source& m_src;
     const Options& m_opt;
     Summary m_sum;
-    std::deque<Entry> m_entries;
+    Entries m_entries;
     AddressIndex m_index;
     std::vector<std::size_t> m_children; // the owners' ranges
     std::vector<EnumValue> m_values;     // the enums' ranges
