@@ -114,6 +114,12 @@ public:
         }
     }
     bool contains(std::uint64_t address) const { return find(address) != npos; }
+    // Starts loading the slot of `address`: a lookup soon after does not wait for memory.
+    void prefetch(std::uint64_t address) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[slot_of(address)]);
+    }
     // Adds an address not yet held (never 0).
     void insert(std::uint64_t address, std::size_t value)
     {
@@ -711,10 +717,14 @@ private:
         m_src.each_line(
             [&](std::string_view text, std::uint64_t number) {
                 std::uint64_t address = 0;
-                if (!first && leading_address(text, address) && address != 0 && m_index.contains(address)) {
+                const bool addressed = leading_address(text, address);
+                if (!first && addressed && address != 0 && m_index.contains(address)) {
                     last_enum = static_cast<std::size_t>(-1);
                     return;
                 }
+                if (first && addressed)
+                    m_index.prefetch(address); // looked up once the line is read
+
                 LineForm form{};
                 if (auto problem = parse_line(text, line, form); !problem.empty())
                     m_src.fail(number, problem);
