@@ -517,6 +517,7 @@ public:
         m_line = 0;
         if (m_memory) {
             check_start(m_text.substr(0, 4));
+            m_nul = std::memchr(m_text.data(), 0, m_text.size()) != nullptr;
             std::size_t begin = 0;
             std::uint64_t next_tick = 1 << 22;
             while (begin < m_text.size()) {
@@ -552,6 +553,7 @@ public:
                 first = false;
             }
             std::string_view view(buffer.data(), filled);
+            m_nul = std::memchr(view.data(), 0, view.size()) != nullptr;
             std::size_t begin = 0;
             for (;;) {
                 auto end = view.find('\n', begin);
@@ -613,7 +615,7 @@ private:
             text.remove_prefix(3);
         if (text.size() > kMaxLine)
             fail(m_line, "a line longer than 1 MiB; not an object dump");
-        if (std::memchr(text.data(), 0, text.size()))
+        if (m_nul && std::memchr(text.data(), 0, text.size()))
             fail(m_line, "a NUL byte: UTF-16 text or binary data; expected the object dump as UTF-8 text");
         fn(text, m_line);
     }
@@ -624,6 +626,7 @@ private:
     bool m_memory = false;
     std::uint64_t m_size = 0;
     std::uint64_t m_line = 0;
+    bool m_nul = false; // the text being split holds a NUL byte: each line is checked
 };
 
 class Importer {

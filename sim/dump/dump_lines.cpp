@@ -225,8 +225,9 @@ std::string parse_line(std::string_view text, Line& out, LineForm& form)
             return problem;
         rest = trim_right(rest.substr(0, open));
     }
-    // A field opened and never closed: the line was cut.
-    if (auto open = rest.rfind(" ["); open != std::string_view::npos) {
+    // A field opened and never closed: the line was cut. (Most paths hold no "[": one fast scan says so.)
+    if (auto open = std::memchr(rest.data(), '[', rest.size()) ? rest.rfind(" [") : std::string_view::npos;
+        open != std::string_view::npos) {
         std::string_view after = rest.substr(open + 2);
         auto colon = after.find(':');
         if (colon != std::string_view::npos && is_key(after.substr(0, colon)) &&
