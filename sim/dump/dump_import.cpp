@@ -345,6 +345,8 @@ const char* engine_super(std::string_view path)
 }
 bool stand_in_own(std::string_view path)
 {
+    if (path.substr(0, 8) != "/Script/")
+        return false; // all of them are native classes and objects
     static const std::unordered_set<std::string_view> own = {
         "/Script/CoreUObject.Object",       "/Script/CoreUObject.Field",    "/Script/CoreUObject.Struct",
         "/Script/CoreUObject.ScriptStruct", "/Script/CoreUObject.Function", "/Script/CoreUObject.Class",
@@ -420,7 +422,17 @@ void append_json_string(std::string& out, std::string_view s)
 {
     out += '"';
     std::size_t plain = 0; // start of the run not yet written
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    std::size_t i = 0;
+    // Eight bytes at a time while none is a control character, a quote or a backslash.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    for (std::uint64_t w = 0; i + 8 <= s.size(); i += 8) {
+        std::memcpy(&w, s.data() + i, 8);
+        const std::uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+        const std::uint64_t special = ((w - kOnes * 0x20) | (quote - kOnes) | (backslash - kOnes)) & ~w & kHigh;
+        if (special)
+            break;
+    }
+    for (; i < s.size(); ++i) {
         auto ch = static_cast<unsigned char>(s[i]);
         if (ch != '"' && ch != '\\' && ch >= 0x20)
             continue;
@@ -1166,6 +1178,11 @@ private:
     void write(std::string& out)
     {
         std::vector<Entry*> structs, classes, enums, objects;
+        // What is imported, by kind in entry order.
+        std::vector<Entry*> kept[4]; // structs, enums, classes, objects
+        auto kept_of = [&](Kind kind) -> std::vector<Entry*>& {
+            return kept[kind == Kind::Struct ? 0 : kind == Kind::Enum ? 1 : kind == Kind::Class ? 2 : 3];
+        };
         // Names and what is imported first: references are written by name.
         for (auto& e : m_entries) {
             if (e.dropped || e.kind == Kind::Property || e.kind == Kind::Function)
@@ -1186,43 +1203,30 @@ private:
                 }
             }
             e.emitted = true;
+            kept_of(e.kind).push_back(&e);
         }
-        for (auto& e : m_entries)
-            if (e.emitted && e.kind == Kind::Object) {
-                const Entry* cls = find(e.cls);
-                if (!cls || !cls->emitted) {
-                    e.emitted = false;
-                    e.dropped = true;
-                }
-            }
+        std::erase_if(kept_of(Kind::Object), [&](Entry* e) {
+            const Entry* cls = find(e->cls);
+            if (cls && cls->emitted)
+                return false;
+            e->emitted = false;
+            e->dropped = true;
+            return true;
+        });
         // Short names to the types first: an object named like its class's package gets the longer name.
-        for (Kind kind : {Kind::Struct, Kind::Enum, Kind::Class, Kind::Object})
-            for (auto& e : m_entries) {
-                if (!e.emitted || e.kind != kind)
-                    continue;
-                e.name = unique_name(e);
-                e.visit = 0;
+        for (const auto& of_kind : kept)
+            for (Entry* e : of_kind) {
+                e->name = unique_name(*e);
+                e->visit = 0;
             }
-        for (auto& e : m_entries) {
-            if (!e.emitted)
-                continue;
-            switch (e.kind) {
-            case Kind::Struct:
-                order(e, structs);
-                break;
-            case Kind::Class:
-                order(e, classes);
-                break;
-            case Kind::Enum:
-                enums.push_back(&e);
-                break;
-            case Kind::Object:
-                order(e, objects);
-                break;
-            default:
-                break;
-            }
-        }
+        // Each kind in its own sequence: the order of one kind never depends on another's.
+        for (Entry* e : kept_of(Kind::Struct))
+            order(*e, structs);
+        for (Entry* e : kept_of(Kind::Class))
+            order(*e, classes);
+        enums = kept_of(Kind::Enum);
+        for (Entry* e : kept_of(Kind::Object))
+            order(*e, objects);
         out.clear();
         // About the size of the lines kept (names and numbers in place of addresses): one allocation.
         out.reserve(static_cast<std::size_t>(m_kept_bytes + m_kept_bytes / 4 + 4096));
