@@ -514,7 +514,8 @@ std::string hex(std::uint64_t v)
     return buf;
 }
 
-// Feeds a dump's lines, with their numbers, to a callback; once per pass.
+// Feeds a dump's lines to a callback with their numbers and the text read after them (the rest of
+// the chunk, for a look ahead); once per pass.
 class Source {
 public:
     Source(std::string label, std::string_view text) : m_label(std::move(label)), m_text(text), m_memory(true) {}
@@ -536,7 +537,7 @@ public:
                 auto end = m_text.find('\n', begin);
                 if (end == std::string_view::npos)
                     end = m_text.size();
-                line(m_text.substr(begin, end - begin), fn);
+                line(m_text.substr(begin, end - begin), m_text.substr(std::min(end + 1, m_text.size())), fn);
                 begin = end + 1;
                 if (begin >= next_tick && tick) {
                     tick(begin, m_line);
@@ -571,13 +572,13 @@ public:
                 auto end = view.find('\n', begin);
                 if (end == std::string_view::npos)
                     break;
-                line(view.substr(begin, end - begin), fn);
+                line(view.substr(begin, end - begin), view.substr(end + 1), fn);
                 begin = end + 1;
             }
             held = filled - begin;
             if (got == 0) {
                 if (held)
-                    line(view.substr(begin, held), fn);
+                    line(view.substr(begin, held), {}, fn);
                 break;
             }
             if (held > kMaxLine)
@@ -620,7 +621,7 @@ private:
     }
 
     template <typename Fn>
-    void line(std::string_view text, Fn& fn)
+    void line(std::string_view text, std::string_view ahead, Fn& fn)
     {
         ++m_line;
         if (m_line == 1 && text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -629,7 +630,7 @@ private:
             fail(m_line, "a line longer than 1 MiB; not an object dump");
         if (m_nul && std::memchr(text.data(), 0, text.size()))
             fail(m_line, "a NUL byte: UTF-16 text or binary data; expected the object dump as UTF-8 text");
-        fn(text, m_line);
+        fn(text, m_line, ahead);
     }
 
     std::string m_label;
@@ -730,15 +731,16 @@ private:
             m_opt.progress(p);
         };
         m_src.each_line(
-            [&](std::string_view text, std::uint64_t number) {
+            [&](std::string_view text, std::uint64_t number, std::string_view ahead) {
                 std::uint64_t address = 0;
                 const bool addressed = leading_address(text, address);
                 if (!first && addressed && address != 0 && m_index.contains(address)) {
                     last_enum = static_cast<std::size_t>(-1);
                     return;
                 }
-                if (first && addressed)
-                    m_index.prefetch(address); // looked up once the line is read
+                // The next line's address is looked up once this line is read: its slot starts loading now.
+                if (std::uint64_t next = 0; first && leading_address(ahead, next))
+                    m_index.prefetch(next);
 
                 LineForm form{};
                 if (auto problem = parse_line(text, line, form); !problem.empty())
