@@ -265,11 +265,14 @@ struct EnumValue {
     std::int64_t value = 0;
 };
 
+// In Entry::fields: the path is what follows the owner's path (`outer`) and ":".
+constexpr std::uint32_t kPathAfterOwner = 1u << 31;
+
 struct Entry {
     std::uint64_t address = 0;
     std::uint64_t line = 0;
     TypeInfo* info = nullptr; // the dump type
-    std::string_view path;    // in the importer's arena
+    std::string_view path;    // in the importer's arena; see kPathAfterOwner
     // An object's class and outer, a class's or function's outer; a property's
     // owner is in `outer`, the struct, enum or class it names in `cls`.
     std::uint64_t cls = 0, outer = 0, super = 0;
@@ -826,13 +829,26 @@ private:
         e.address = line.address;
         e.line = number;
         e.info = intern(line.type);
-        e.path = m_arena.keep(line.path);
         e.cls = kind == Kind::Property ? line.ref : line.c;
         e.outer = kind == Kind::Property ? line.owner : line.outer;
         e.super = line.super;
         e.offset = static_cast<std::int64_t>(line.offset);
         e.field_mask = line.field_mask;
         e.fields = line.fields;
+        // A member's path most often continues the path of the entry kept just before it (a class, a
+        // function): only the rest is kept.
+        std::string_view path = line.path;
+        const std::size_t prefix = m_last_owner_path.size();
+        if ((kind == Kind::Property || kind == Kind::Function) && e.outer != 0 && e.outer == m_last_owner &&
+            path.size() > prefix + 1 && path[prefix] == ':' && path.substr(0, prefix) == m_last_owner_path) {
+            path.remove_prefix(prefix + 1);
+            e.fields |= kPathAfterOwner;
+        }
+        e.path = m_arena.keep(path);
+        if (kind != Kind::Property) {
+            m_last_owner = line.address;
+            m_last_owner_path.assign(line.path);
+        }
         if (!m_needed.empty())
             m_needed.erase(line.address);
         switch (kind) {
@@ -880,6 +896,14 @@ private:
         return at == AddressIndex::npos ? nullptr : &m_entries[at];
     }
 
+    // The path as the dump writes it.
+    std::string full_path(const Entry& e)
+    {
+        if (!(e.fields & kPathAfterOwner))
+            return std::string(e.path);
+        return full_path(*find(e.outer)) + ":" + std::string(e.path);
+    }
+
     std::span<const std::size_t> children(const Entry& e) const
     {
         return std::span<const std::size_t>(m_children).subspan(e.first, e.count);
@@ -909,7 +933,7 @@ private:
                     continue;
                 }
                 if (owner->kind == Kind::Object || owner->kind == Kind::Enum)
-                    m_src.fail(e.line, "the owner of property " + std::string(e.path) + " ([owr: " + hex(e.owner()) +
+                    m_src.fail(e.line, "the owner of property " + full_path(e) + " ([owr: " + hex(e.owner()) +
                                            "], line " + std::to_string(owner->line) + ") is " +
                                            (owner->kind == Kind::Enum ? "an enum" : "a plain object") +
                                            "; expected a class, a struct, a function or a property");
@@ -1367,6 +1391,8 @@ private:
     std::vector<std::size_t> m_children; // the owners' ranges
     std::vector<EnumValue> m_values;     // the enums' ranges
     std::uint64_t m_kept_bytes = 0;      // of the lines kept
+    std::uint64_t m_last_owner = 0;      // the last entry kept that is not a property, and its path
+    std::string m_last_owner_path;
     std::unordered_set<std::uint64_t> m_needed;
     std::unordered_set<std::uint64_t> m_absent; // needed, and on no line
     std::unordered_map<std::uint64_t, SizeAlign> m_struct_sizes;
