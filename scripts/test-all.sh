@@ -4,7 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-echo "== Format check"
+# Each stage's heading says how long the run has taken so far.
+stage() { echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
+
+stage "Format check"
 # On from the commit that formatted the whole tree, which .git-blame-ignore-revs names.
 if grep -qE '^[0-9a-f]{40}' .git-blame-ignore-revs 2>/dev/null; then
   bash scripts/check-format.sh
@@ -12,34 +15,34 @@ else
   echo "off: .git-blame-ignore-revs names no formatting commit yet"
 fi
 
-echo "== clang-tidy (bugprone and performance checks)"
+stage "clang-tidy (bugprone and performance checks)"
 bash scripts/check-tidy.sh
 
 jobs=$(nproc)
 
-echo "== Linux: build and test"
+stage "Linux: build and test"
 cmake --preset linux
 cmake --build --preset linux -j "$jobs"
 ctest --preset linux
 
-echo "== Linux: AddressSanitizer + UndefinedBehaviorSanitizer build and test"
+stage "Linux: AddressSanitizer + UndefinedBehaviorSanitizer build and test"
 cmake --preset linux-asan
 cmake --build --preset linux-asan -j "$jobs"
 ctest --preset linux-asan
 
-echo "== Linux: ThreadSanitizer build of the thread tests and test"
+stage "Linux: ThreadSanitizer build of the thread tests and test"
 # Only the targets the thread tests need: the mod, the stand-in, the
 # collector-thread harness and the reload tests (the preset's build lists them).
 cmake --preset linux-tsan
 cmake --build --preset linux-tsan -j "$jobs"
 ctest --preset linux-tsan
 
-echo "== Linux: fuzz smoke (clang, libFuzzer)"
+stage "Linux: fuzz smoke (clang, libFuzzer)"
 cmake --preset linux-fuzz
 cmake --build --preset linux-fuzz -j "$jobs"
 ctest --preset linux-fuzz
 
-echo "== Windows: build and test under Wine"
+stage "Windows: build and test under Wine"
 # ctest starts and stops the Wine session itself (the wine_session test
 # fixture); the prefix is made ready while the build runs.
 export WINEPREFIX="$PWD/build/windows/wine-prefix"
@@ -50,3 +53,4 @@ cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 wait "$wine_prepare"
 ctest --preset windows
+stage "Done"

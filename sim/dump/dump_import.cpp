@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,7 +22,7 @@ namespace {
 constexpr std::size_t kMaxLine = 1 << 20;
 constexpr int kMaxPasses = 64;
 
-enum class Kind { Class, Struct, Function, Enum, Object, Property };
+enum class Kind : std::uint8_t { Class, Struct, Function, Enum, Object, Property };
 
 const char* kind_text(Kind kind)
 {
@@ -58,7 +59,9 @@ bool kind_of_type(std::string_view type, bool has_super, Kind& kind)
         {"Enum", Kind::Enum},
         {"UserDefinedEnum", Kind::Enum},
     };
-    auto it = kinds.find(type);
+    // Each of them ends in "s", "t", "n" or "m": most objects' types (a class's name, "..._C") are not looked up.
+    const char last = type.empty() ? '\0' : type.back();
+    auto it = last == 's' || last == 't' || last == 'n' || last == 'm' ? kinds.find(type) : kinds.end();
     if (it != kinds.end()) {
         kind = it->second;
         return true;
@@ -93,23 +96,239 @@ private:
     std::size_t m_used = 0;
 };
 
+// Addresses to entry numbers: open addressing with linear probes; the
+// address 0 (never an entry's) marks a free slot.
+class AddressIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    std::size_t find(std::uint64_t address) const
+    {
+        if (address == 0 || m_slots.empty())
+            return npos;
+        for (std::size_t i = slot_of(address);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i].key == address)
+                return m_slots[i].value;
+            if (m_slots[i].key == 0)
+                return npos;
+        }
+    }
+    bool contains(std::uint64_t address) const { return find(address) != npos; }
+    // Starts loading the slot of `address`: a lookup soon after does not wait for memory.
+    void prefetch(std::uint64_t address) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[slot_of(address)]);
+    }
+    // Adds an address not yet held (never 0).
+    void insert(std::uint64_t address, std::size_t value)
+    {
+        if ((m_size + 1) * 8 > m_slots.size() * 5)
+            grow();
+        place(address, value);
+        ++m_size;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::size_t value = 0;
+    };
+    // The low bits of addresses repeat (allocation alignment): a multiply spreads them to the top.
+    std::size_t slot_of(std::uint64_t address) const
+    {
+        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+    void place(std::uint64_t address, std::size_t value)
+    {
+        std::size_t i = slot_of(address);
+        while (m_slots[i].key != 0)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = {address, value};
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        std::size_t size = old.empty() ? 64 : old.size() * 2;
+        m_slots.assign(size, Slot{});
+        m_shift = 64;
+        for (std::size_t n = size; n > 1; n >>= 1)
+            --m_shift;
+        for (const Slot& s : old)
+            if (s.key != 0)
+                place(s.key, s.value);
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+    int m_shift = 64;
+};
+
+// A hash of text, eight bytes at a time; never 0 (0 marks a free slot below).
+std::uint64_t text_hash(std::string_view s)
+{
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = s.size() * kMul;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, s.data() + i, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 32;
+    }
+    if (i < s.size()) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, s.data() + i, s.size() - i);
+        h = (h ^ w) * kMul;
+        h ^= h >> 32;
+    }
+    return (h * kMul) | 1;
+}
+
+// Text (kept elsewhere for the table's life) to a value: open addressing with linear probes.
+template <typename V>
+class TextTable {
+public:
+    V* find(std::string_view key)
+    {
+        if (m_slots.empty())
+            return nullptr;
+        std::uint64_t h = text_hash(key);
+        for (std::size_t i = h >> m_shift;; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot& s = m_slots[i];
+            if (s.hash == 0)
+                return nullptr;
+            if (s.hash == h && std::string_view(s.data, s.size) == key)
+                return &s.value;
+        }
+    }
+    bool contains(std::string_view key) { return find(key) != nullptr; }
+    // Adds `key` unless held; false if it was.
+    bool insert(std::string_view key, V value)
+    {
+        if (find(key))
+            return false;
+        if ((m_size + 1) * 8 > m_slots.size() * 5)
+            grow();
+        place({text_hash(key), key.data(), key.size(), std::move(value)});
+        ++m_size;
+        return true;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        const char* data = nullptr;
+        std::size_t size = 0;
+        V value{};
+    };
+    void place(Slot slot)
+    {
+        std::size_t i = slot.hash >> m_shift;
+        while (m_slots[i].hash != 0)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = std::move(slot);
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        std::size_t size = old.empty() ? 64 : old.size() * 2;
+        m_slots.assign(size, Slot{});
+        m_shift = 64;
+        for (std::size_t n = size; n > 1; n >>= 1)
+            --m_shift;
+        for (Slot& s : old)
+            if (s.hash != 0)
+                place(std::move(s));
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+    int m_shift = 64;
+};
+
+struct SizeAlign {
+    std::int64_t size = 0; // 0: unknown
+    std::int64_t align = 1;
+};
+
+// What a dump type means to the importer, worked out once per type.
+struct TypeInfo {
+    std::string_view name;          // in the importer's arena
+    std::string_view modelled;      // the scenario's type; empty: not modelled
+    SizeAlign fixed;                // of a member of this type; 0: not fixed
+    bool is_bool = false;           // modelled only without a bit mask
+    bool is_struct = false;         // sized by its struct
+    std::uint64_t not_modelled = 0; // members written as not modelled
+};
+
+struct EnumValue {
+    std::string_view name; // in the importer's arena
+    std::int64_t value = 0;
+};
+
+// In Entry::fields: the path is what follows the owner's path (`outer`) and ":".
+constexpr std::uint32_t kPathAfterOwner = 1u << 31;
+
 struct Entry {
-    Kind kind = Kind::Object;
     std::uint64_t address = 0;
     std::uint64_t line = 0;
-    std::string_view type; // in the importer's arena
-    std::string_view path;
-    std::uint64_t cls = 0, outer = 0, super = 0, owner = 0, ref = 0;
+    TypeInfo* info = nullptr; // the dump type
+    std::string_view path;    // in the importer's arena; see kPathAfterOwner
+    // An object's class and outer, a class's or function's outer; a property's
+    // owner is in `outer`, the struct, enum or class it names in `cls`.
+    std::uint64_t cls = 0, outer = 0, super = 0;
     std::int64_t offset = 0;
     std::uint64_t field_mask = 0xFF;
-    std::uint32_t fields = 0;
-    std::vector<std::pair<std::string, std::int64_t>> values; // an enum's
-    std::vector<std::size_t> children;                        // properties and functions, in line order
+    // An enum's values, else the properties and functions a struct, class,
+    // function or property owns (in line order): a range of the importer's lists.
+    std::size_t first = 0, count = 0;
     // Filled when the world is written.
     std::string_view name;
+    std::uint32_t fields = 0;
+    Kind kind = Kind::Object;
     bool emitted = false;
     bool dropped = false;
-    int visit = 0;
+    std::uint8_t visit = 0;
+
+    std::string_view type() const { return info->name; }
+    std::uint64_t owner() const { return outer; }
+    std::uint64_t ref() const { return cls; }
+};
+
+// Entries in blocks of a fixed size: stable addresses, one allocation a block.
+class Entries {
+public:
+    std::size_t size() const { return m_size; }
+    Entry& operator[](std::size_t i) { return m_blocks[i >> kShift][i & (kBlock - 1)]; }
+    Entry& emplace_back()
+    {
+        if (m_size >> kShift == m_blocks.size())
+            m_blocks.push_back(std::make_unique<Entry[]>(kBlock));
+        return (*this)[m_size++];
+    }
+
+    class Iterator {
+    public:
+        Iterator(Entries& of, std::size_t i) : m_of(&of), m_i(i) {}
+        Entry& operator*() const { return (*m_of)[m_i]; }
+        Iterator& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_i != other.m_i; }
+
+    private:
+        Entries* m_of;
+        std::size_t m_i;
+    };
+    Iterator begin() { return {*this, 0}; }
+    Iterator end() { return {*this, m_size}; }
+
+private:
+    static constexpr int kShift = 12;
+    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+    std::vector<std::unique_ptr<Entry[]>> m_blocks;
+    std::size_t m_size = 0;
 };
 
 // The stand-in's own objects: a class or object of these paths is not imported.
@@ -129,6 +348,8 @@ const char* engine_super(std::string_view path)
 }
 bool stand_in_own(std::string_view path)
 {
+    if (path.substr(0, 8) != "/Script/")
+        return false; // all of them are native classes and objects
     static const std::unordered_set<std::string_view> own = {
         "/Script/CoreUObject.Object",       "/Script/CoreUObject.Field",    "/Script/CoreUObject.Struct",
         "/Script/CoreUObject.ScriptStruct", "/Script/CoreUObject.Function", "/Script/CoreUObject.Class",
@@ -158,11 +379,6 @@ std::string_view modelled_type(std::string_view type, const Entry& p)
         return "object";
     return {};
 }
-
-struct SizeAlign {
-    std::int64_t size = 0; // 0: unknown
-    std::int64_t align = 1;
-};
 
 SizeAlign fixed_size(std::string_view type, const Entry& p)
 {
@@ -208,24 +424,45 @@ SizeAlign fixed_size(std::string_view type, const Entry& p)
 void append_json_string(std::string& out, std::string_view s)
 {
     out += '"';
-    for (unsigned char ch : s) {
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += static_cast<char>(ch);
-        } else if (ch < 0x20) {
+    std::size_t plain = 0; // start of the run not yet written
+    std::size_t i = 0;
+    // Eight bytes at a time while none is a control character, a quote or a backslash.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    for (std::uint64_t w = 0; i + 8 <= s.size(); i += 8) {
+        std::memcpy(&w, s.data() + i, 8);
+        const std::uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+        const std::uint64_t special = ((w - kOnes * 0x20) | (quote - kOnes) | (backslash - kOnes)) & ~w & kHigh;
+        if (special)
+            break;
+    }
+    for (; i < s.size(); ++i) {
+        auto ch = static_cast<unsigned char>(s[i]);
+        if (ch != '"' && ch != '\\' && ch >= 0x20)
+            continue;
+        out.append(s.data() + plain, i - plain);
+        plain = i + 1;
+        if (ch < 0x20) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", ch);
             out += buf;
         } else {
+            out += '\\';
             out += static_cast<char>(ch);
         }
     }
+    out.append(s.data() + plain, s.size() - plain);
     out += '"';
 }
 
 bool valid_utf8(std::string_view s)
 {
     std::size_t i = 0;
+    // ASCII eight bytes at a time.
+    for (std::uint64_t w = 0; i + 8 <= s.size(); i += 8) {
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & 0x8080808080808080ull)
+            break;
+    }
     while (i < s.size()) {
         auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
@@ -280,7 +517,8 @@ std::string hex(std::uint64_t v)
     return buf;
 }
 
-// Feeds a dump's lines, with their numbers, to a callback; once per pass.
+// Feeds a dump's lines to a callback with their numbers and the text read after them (the rest of
+// the chunk, for a look ahead); once per pass.
 class Source {
 public:
     Source(std::string label, std::string_view text) : m_label(std::move(label)), m_text(text), m_memory(true) {}
@@ -295,13 +533,14 @@ public:
         m_line = 0;
         if (m_memory) {
             check_start(m_text.substr(0, 4));
+            m_nul = std::memchr(m_text.data(), 0, m_text.size()) != nullptr;
             std::size_t begin = 0;
             std::uint64_t next_tick = 1 << 22;
             while (begin < m_text.size()) {
                 auto end = m_text.find('\n', begin);
                 if (end == std::string_view::npos)
                     end = m_text.size();
-                line(m_text.substr(begin, end - begin), fn);
+                line(m_text.substr(begin, end - begin), m_text.substr(std::min(end + 1, m_text.size())), fn);
                 begin = end + 1;
                 if (begin >= next_tick && tick) {
                     tick(begin, m_line);
@@ -330,18 +569,19 @@ public:
                 first = false;
             }
             std::string_view view(buffer.data(), filled);
+            m_nul = std::memchr(view.data(), 0, view.size()) != nullptr;
             std::size_t begin = 0;
             for (;;) {
                 auto end = view.find('\n', begin);
                 if (end == std::string_view::npos)
                     break;
-                line(view.substr(begin, end - begin), fn);
+                line(view.substr(begin, end - begin), view.substr(end + 1), fn);
                 begin = end + 1;
             }
             held = filled - begin;
             if (got == 0) {
                 if (held)
-                    line(view.substr(begin, held), fn);
+                    line(view.substr(begin, held), {}, fn);
                 break;
             }
             if (held > kMaxLine)
@@ -384,16 +624,16 @@ private:
     }
 
     template <typename Fn>
-    void line(std::string_view text, Fn& fn)
+    void line(std::string_view text, std::string_view ahead, Fn& fn)
     {
         ++m_line;
         if (m_line == 1 && text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
             text.remove_prefix(3);
         if (text.size() > kMaxLine)
             fail(m_line, "a line longer than 1 MiB; not an object dump");
-        if (std::memchr(text.data(), 0, text.size()))
+        if (m_nul && std::memchr(text.data(), 0, text.size()))
             fail(m_line, "a NUL byte: UTF-16 text or binary data; expected the object dump as UTF-8 text");
-        fn(text, m_line);
+        fn(text, m_line, ahead);
     }
 
     std::string m_label;
@@ -402,6 +642,7 @@ private:
     bool m_memory = false;
     std::uint64_t m_size = 0;
     std::uint64_t m_line = 0;
+    bool m_nul = false; // the text being split holds a NUL byte: each line is checked
 };
 
 class Importer {
@@ -412,8 +653,6 @@ public:
     {
         m_src.open();
         m_sum.bytes = m_src.size();
-        if (m_opt.only.empty())
-            m_index.reserve(static_cast<std::size_t>(m_sum.bytes / 160)); // about one entry a line
         bool more = true;
         while (more) {
             ++m_sum.passes;
@@ -472,7 +711,7 @@ private:
     void need(std::uint64_t address)
     {
         // Without --only every line is kept in one pass: nothing to look for.
-        if (!m_opt.only.empty() && address && !m_index.count(address) && !m_absent.count(address))
+        if (!m_opt.only.empty() && address && !m_index.contains(address) && !m_absent.count(address))
             m_needed.insert(address);
     }
 
@@ -495,12 +734,17 @@ private:
             m_opt.progress(p);
         };
         m_src.each_line(
-            [&](std::string_view text, std::uint64_t number) {
+            [&](std::string_view text, std::uint64_t number, std::string_view ahead) {
                 std::uint64_t address = 0;
-                if (!first && leading_address(text, address) && address != 0 && m_index.count(address)) {
+                const bool addressed = leading_address(text, address);
+                if (!first && addressed && address != 0 && m_index.contains(address)) {
                     last_enum = static_cast<std::size_t>(-1);
                     return;
                 }
+                // The next line's address is looked up once this line is read: its slot starts loading now.
+                if (std::uint64_t next = 0; first && leading_address(ahead, next))
+                    m_index.prefetch(next);
+
                 LineForm form{};
                 if (auto problem = parse_line(text, line, form); !problem.empty())
                     m_src.fail(number, problem);
@@ -519,7 +763,11 @@ private:
                 if (line.has(kV)) {
                     if (last_enum != static_cast<std::size_t>(-1)) {
                         check_text(line.path, number);
-                        m_entries[last_enum].values.emplace_back(std::string(line.path), line.enum_value);
+                        Entry& en = m_entries[last_enum];
+                        if (en.count == 0)
+                            en.first = m_values.size(); // one run: the values follow their enum
+                        m_values.push_back({m_arena.keep(line.path), line.enum_value});
+                        ++en.count;
                     } else if (first && m_opt.only.empty()) {
                         m_src.fail(number, "an enum value without its enum: expected it after an enum's line");
                     }
@@ -529,10 +777,10 @@ private:
                 if (line.address == 0)
                     m_src.fail(number, "the address 0000000000000000 on an object or property line; expected the "
                                        "address of the object");
-                if (m_index.count(line.address)) {
+                if (std::size_t at = m_index.find(line.address); at != AddressIndex::npos) {
                     if (first)
                         m_src.fail(number, "the address " + hex(line.address) + " is defined twice (first at line " +
-                                               std::to_string(m_entries[m_index[line.address]].line) + ")");
+                                               std::to_string(m_entries[at].line) + ")");
                     return;
                 }
                 Kind kind = Kind::Property;
@@ -546,9 +794,10 @@ private:
                                "a " + std::string(kind_text(kind)) +
                                    " line without [sps:]; expected its super struct (0000000000000000 for none)");
                 std::uint64_t owner = kind == Kind::Property ? line.owner : kind == Kind::Function ? line.outer : 0;
-                bool keep = under_only(line.path) || (!m_needed.empty() && m_needed.count(line.address) != 0) ||
-                            (owner && m_index.count(owner) && m_entries[m_index[owner]].kind != Kind::Object &&
-                             m_entries[m_index[owner]].kind != Kind::Enum);
+                bool keep = under_only(line.path) || (!m_needed.empty() && m_needed.count(line.address) != 0);
+                if (!keep && owner)
+                    if (const Entry* kept = find(owner))
+                        keep = kept->kind != Kind::Object && kept->kind != Kind::Enum;
                 if (!keep) {
                     if (owner)
                         m_skipped_owners.add(owner);
@@ -557,6 +806,7 @@ private:
                 if (kind != Kind::Object && kind != Kind::Enum && m_skipped_owners.may_hold(line.address))
                     m_missed_children = true;
                 keep_line(line, kind, number);
+                m_kept_bytes += text.size();
                 if (kind == Kind::Enum)
                     last_enum = m_entries.size() - 1;
             },
@@ -573,20 +823,32 @@ private:
     {
         check_text(line.type, number);
         check_text(line.path, number);
-        Entry e;
+        const std::size_t at = m_entries.size();
+        Entry& e = m_entries.emplace_back();
         e.kind = kind;
         e.address = line.address;
         e.line = number;
-        e.type = intern(line.type);
-        e.path = m_arena.keep(line.path);
-        e.cls = line.c;
-        e.outer = line.outer;
+        e.info = intern(line.type);
+        e.cls = kind == Kind::Property ? line.ref : line.c;
+        e.outer = kind == Kind::Property ? line.owner : line.outer;
         e.super = line.super;
-        e.owner = kind == Kind::Property ? line.owner : 0;
-        e.ref = line.ref;
         e.offset = static_cast<std::int64_t>(line.offset);
         e.field_mask = line.field_mask;
         e.fields = line.fields;
+        // A member's path most often continues the path of the entry kept just before it (a class, a
+        // function): only the rest is kept.
+        std::string_view path = line.path;
+        const std::size_t prefix = m_last_owner_path.size();
+        if ((kind == Kind::Property || kind == Kind::Function) && e.outer != 0 && e.outer == m_last_owner &&
+            path.size() > prefix + 1 && path[prefix] == ':' && path.substr(0, prefix) == m_last_owner_path) {
+            path.remove_prefix(prefix + 1);
+            e.fields |= kPathAfterOwner;
+        }
+        e.path = m_arena.keep(path);
+        if (kind != Kind::Property) {
+            m_last_owner = line.address;
+            m_last_owner_path.assign(line.path);
+        }
         if (!m_needed.empty())
             m_needed.erase(line.address);
         switch (kind) {
@@ -609,23 +871,42 @@ private:
         case Kind::Enum:
             break;
         }
-        m_index.emplace(line.address, m_entries.size());
-        m_entries.push_back(std::move(e));
+        m_index.insert(line.address, at);
     }
 
-    // Type names repeat: each is kept once.
-    std::string_view intern(std::string_view type)
+    // Type names repeat: each is kept and worked out once.
+    TypeInfo* intern(std::string_view type)
     {
-        auto it = m_types.find(type);
-        if (it != m_types.end())
-            return *it;
-        return *m_types.insert(m_arena.keep(type)).first;
+        if (TypeInfo** known = m_types.find(type))
+            return *known;
+        TypeInfo& info = m_type_infos.emplace_back();
+        info.name = m_arena.keep(type);
+        const Entry plain; // a member without a bit mask
+        info.modelled = modelled_type(info.name, plain);
+        info.fixed = fixed_size(info.name, plain);
+        info.is_bool = info.name == "BoolProperty";
+        info.is_struct = info.name == "StructProperty";
+        m_types.insert(info.name, &info);
+        return &info;
     }
 
     Entry* find(std::uint64_t address)
     {
-        auto it = m_index.find(address);
-        return it == m_index.end() ? nullptr : &m_entries[it->second];
+        std::size_t at = m_index.find(address);
+        return at == AddressIndex::npos ? nullptr : &m_entries[at];
+    }
+
+    // The path as the dump writes it.
+    std::string full_path(const Entry& e)
+    {
+        if (!(e.fields & kPathAfterOwner))
+            return std::string(e.path);
+        return full_path(*find(e.outer)) + ":" + std::string(e.path);
+    }
+
+    std::span<const std::size_t> children(const Entry& e) const
+    {
+        return std::span<const std::size_t>(m_children).subspan(e.first, e.count);
     }
 
     // A reference to an address no kept line defines: an error with --strict, else counted.
@@ -639,29 +920,33 @@ private:
 
     void resolve()
     {
+        constexpr std::size_t kNone = AddressIndex::npos;
+        std::vector<std::size_t> owner_of(m_entries.size(), kNone);
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             Entry& e = m_entries[i];
             if (e.kind == Kind::Property) {
-                Entry* owner = find(e.owner);
+                std::size_t at = m_index.find(e.owner());
+                Entry* owner = at == kNone ? nullptr : &m_entries[at];
                 if (!owner) {
-                    unresolved(e, "owr", e.owner, "properties whose owner is not in the dump");
+                    unresolved(e, "owr", e.owner(), "properties whose owner is not in the dump");
                     e.dropped = true;
                     continue;
                 }
                 if (owner->kind == Kind::Object || owner->kind == Kind::Enum)
-                    m_src.fail(e.line, "the owner of property " + std::string(e.path) + " ([owr: " + hex(e.owner) +
+                    m_src.fail(e.line, "the owner of property " + full_path(e) + " ([owr: " + hex(e.owner()) +
                                            "], line " + std::to_string(owner->line) + ") is " +
                                            (owner->kind == Kind::Enum ? "an enum" : "a plain object") +
                                            "; expected a class, a struct, a function or a property");
-                owner->children.push_back(i);
-                if ((e.fields & (kSs | kEm)) && !find(e.ref))
-                    unresolved(e, e.fields & kSs ? "ss" : "em", e.ref,
+                owner_of[i] = at;
+                if ((e.fields & (kSs | kEm)) && !find(e.ref()))
+                    unresolved(e, e.fields & kSs ? "ss" : "em", e.ref(),
                                e.fields & kSs ? "members whose struct is not in the dump (kept, not modelled)"
                                               : "members whose enum is not in the dump (kept, not modelled)");
             } else if (e.kind == Kind::Function) {
-                Entry* owner = find(e.outer);
+                std::size_t at = m_index.find(e.outer);
+                Entry* owner = at == kNone ? nullptr : &m_entries[at];
                 if (owner && owner->kind == Kind::Class) {
-                    owner->children.push_back(i);
+                    owner_of[i] = at;
                 } else if (owner || e.outer == 0) {
                     ++m_sum.skipped["functions outside a class (delegate signatures)"];
                     e.dropped = true;
@@ -689,10 +974,34 @@ private:
                     unresolved(e, "or", e.outer, "outers not in the dump (the object kept without one)");
             }
         }
-        // Children in line order; an entry dropped drops what it owns.
-        for (auto& e : m_entries)
-            std::sort(e.children.begin(), e.children.end(),
-                      [&](std::size_t a, std::size_t b) { return m_entries[a].line < m_entries[b].line; });
+        // Each owner's children as one range of a single list, in line order
+        // (entry order unless a later pass kept lines before others).
+        for (std::size_t owner : owner_of)
+            if (owner != kNone)
+                ++m_entries[owner].count;
+        std::size_t next = 0;
+        for (auto& e : m_entries) {
+            if (e.kind == Kind::Enum)
+                continue; // owns no member (refused above); its range is its values
+            e.first = next;
+            next += e.count;
+            e.count = 0;
+        }
+        m_children.assign(next, 0);
+        for (std::size_t i = 0; i < owner_of.size(); ++i)
+            if (owner_of[i] != kNone) {
+                Entry& owner = m_entries[owner_of[i]];
+                m_children[owner.first + owner.count++] = i;
+            }
+        auto by_line = [&](std::size_t a, std::size_t b) { return m_entries[a].line < m_entries[b].line; };
+        for (auto& e : m_entries) {
+            if (e.kind == Kind::Enum)
+                continue;
+            auto begin = m_children.begin() + static_cast<std::ptrdiff_t>(e.first);
+            auto end = begin + static_cast<std::ptrdiff_t>(e.count);
+            if (!std::is_sorted(begin, end, by_line))
+                std::sort(begin, end, by_line);
+        }
     }
 
     void check_chain(const Entry& start)
@@ -717,8 +1026,8 @@ private:
     // Size and alignment of a kept member; `struct_sizes` of the structs as derived.
     SizeAlign member_size(const Entry& p)
     {
-        if (p.type == "StructProperty") {
-            Entry* s = find(p.ref);
+        if (p.info->is_struct) {
+            Entry* s = find(p.ref());
             if (s && s->kind == Kind::Struct) {
                 SizeAlign sa = struct_size(*s);
                 if (sa.size > 0)
@@ -726,7 +1035,7 @@ private:
             }
             return {};
         }
-        return fixed_size(p.type, p);
+        return p.info->fixed;
     }
 
     SizeAlign struct_size(Entry& s)
@@ -765,13 +1074,18 @@ private:
     std::vector<Placed> layout(const Entry& owner)
     {
         std::vector<Placed> out;
-        for (std::size_t i : owner.children) {
+        out.reserve(owner.count);
+        bool estimated = false;
+        for (std::size_t i : children(owner)) {
             const Entry& p = m_entries[i];
             if (p.kind != Kind::Property || p.dropped)
                 continue;
             SizeAlign sa = member_size(p);
             out.push_back({&p, p.offset, sa.size, sa.align, sa.size == 0});
+            estimated = estimated || sa.size == 0;
         }
+        if (!estimated)
+            return out;
         std::vector<std::size_t> by_offset(out.size());
         for (std::size_t i = 0; i < out.size(); ++i)
             by_offset[i] = i;
@@ -797,23 +1111,22 @@ private:
         std::string_view name = cut == std::string_view::npos ? e.path : e.path.substr(cut + 1);
         if (e.kind == Kind::Class && name.find(':') != std::string_view::npos)
             name = {};
-        if (!name.empty() && m_names.insert(name).second)
+        if (!name.empty() && m_names.insert(name, true))
             return name; // a view into the kept path
         std::string longer(e.path);
         if (e.kind == Kind::Class)
             std::replace(longer.begin(), longer.end(), ':', '.');
-        while (m_names.count(longer))
+        while (m_names.contains(longer))
             longer += "~" + std::to_string(e.line);
         name = m_arena.keep(longer);
-        m_names.insert(name);
+        m_names.insert(name, true);
         return name;
     }
 
     bool imported(const Entry* e) const { return e && !e->dropped && e->emitted; }
 
-    void write_members(std::string& out, const Entry& owner, const char* indent, bool parameters)
+    void write_members(std::string& out, const std::vector<Placed>& members, const char* indent, bool parameters)
     {
-        auto members = layout(owner);
         bool first = true;
         for (const auto& m : members) {
             const Entry& p = *m.entry;
@@ -824,14 +1137,15 @@ private:
             out += "{ \"name\": ";
             auto cut = p.path.find_last_of(':');
             append_json_string(out, cut == std::string::npos ? p.path : p.path.substr(cut + 1));
-            std::string_view type = modelled_type(p.type, p);
+            std::string_view type = p.info->is_bool && (p.fields & kFm) && p.field_mask != 0xFF ? std::string_view()
+                                                                                                : p.info->modelled;
             out += ", \"type\": ";
             if (!type.empty()) {
                 append_json_string(out, type);
             } else {
                 out += "\"notModelled\", \"dumpType\": ";
-                append_json_string(out, p.type);
-                ++m_not_modelled[p.type];
+                append_json_string(out, p.type());
+                ++p.info->not_modelled;
             }
             append_number(out, "offset", m.offset);
             if (type.empty()) {
@@ -841,7 +1155,7 @@ private:
                 if ((p.fields & kFm) && p.field_mask != 0xFF)
                     append_number(out, "bitMask", static_cast<std::int64_t>(p.field_mask));
                 if (p.fields & (kSs | kEm)) {
-                    const Entry* ref = find(p.ref);
+                    const Entry* ref = find(p.ref());
                     if (imported(ref)) {
                         out += p.fields & kSs ? ", \"struct\": " : ", \"enum\": ";
                         append_json_string(out, ref->name);
@@ -855,10 +1169,10 @@ private:
         }
     }
 
-    std::int64_t derived_size(const Entry& owner, bool round)
+    static std::int64_t derived_size(const std::vector<Placed>& members, bool round)
     {
         std::int64_t end = 0, align = 1;
-        for (const auto& m : layout(owner)) {
+        for (const auto& m : members) {
             end = std::max(end, m.offset + m.size);
             align = std::max(align, m.align);
         }
@@ -874,10 +1188,10 @@ private:
         if (Entry* super = find(e.super); super && super->kind == e.kind && super->visit != 4)
             order(*super, sequence);
         if (e.kind == Kind::Struct)
-            for (std::size_t i : e.children) {
+            for (std::size_t i : children(e)) {
                 Entry& p = m_entries[i];
                 if (p.kind == Kind::Property && (p.fields & kSs))
-                    if (Entry* s = find(p.ref); s && s->kind == Kind::Struct && s->visit != 4)
+                    if (Entry* s = find(p.ref()); s && s->kind == Kind::Struct && s->visit != 4)
                         order(*s, sequence);
             }
         if (e.kind == Kind::Object)
@@ -890,6 +1204,11 @@ private:
     void write(std::string& out)
     {
         std::vector<Entry*> structs, classes, enums, objects;
+        // What is imported, by kind in entry order.
+        std::vector<Entry*> kept[4]; // structs, enums, classes, objects
+        auto kept_of = [&](Kind kind) -> std::vector<Entry*>& {
+            return kept[kind == Kind::Struct ? 0 : kind == Kind::Enum ? 1 : kind == Kind::Class ? 2 : 3];
+        };
         // Names and what is imported first: references are written by name.
         for (auto& e : m_entries) {
             if (e.dropped || e.kind == Kind::Property || e.kind == Kind::Function)
@@ -910,44 +1229,33 @@ private:
                 }
             }
             e.emitted = true;
+            kept_of(e.kind).push_back(&e);
         }
-        for (auto& e : m_entries)
-            if (e.emitted && e.kind == Kind::Object) {
-                const Entry* cls = find(e.cls);
-                if (!cls || !cls->emitted) {
-                    e.emitted = false;
-                    e.dropped = true;
-                }
-            }
+        std::erase_if(kept_of(Kind::Object), [&](Entry* e) {
+            const Entry* cls = find(e->cls);
+            if (cls && cls->emitted)
+                return false;
+            e->emitted = false;
+            e->dropped = true;
+            return true;
+        });
         // Short names to the types first: an object named like its class's package gets the longer name.
-        for (Kind kind : {Kind::Struct, Kind::Enum, Kind::Class, Kind::Object})
-            for (auto& e : m_entries) {
-                if (!e.emitted || e.kind != kind)
-                    continue;
-                e.name = unique_name(e);
-                e.visit = 0;
+        for (const auto& of_kind : kept)
+            for (Entry* e : of_kind) {
+                e->name = unique_name(*e);
+                e->visit = 0;
             }
-        for (auto& e : m_entries) {
-            if (!e.emitted)
-                continue;
-            switch (e.kind) {
-            case Kind::Struct:
-                order(e, structs);
-                break;
-            case Kind::Class:
-                order(e, classes);
-                break;
-            case Kind::Enum:
-                enums.push_back(&e);
-                break;
-            case Kind::Object:
-                order(e, objects);
-                break;
-            default:
-                break;
-            }
-        }
+        // Each kind in its own sequence: the order of one kind never depends on another's.
+        for (Entry* e : kept_of(Kind::Struct))
+            order(*e, structs);
+        for (Entry* e : kept_of(Kind::Class))
+            order(*e, classes);
+        enums = kept_of(Kind::Enum);
+        for (Entry* e : kept_of(Kind::Object))
+            order(*e, objects);
         out.clear();
+        // About the size of the lines kept (names and numbers in place of addresses): one allocation.
+        out.reserve(static_cast<std::size_t>(m_kept_bytes + m_kept_bytes / 4 + 4096));
         out += "{\n  \"importedFrom\": ";
         append_json_string(out, m_src.label());
         out += ",\n  \"structs\": [";
@@ -967,7 +1275,7 @@ private:
             append_number(out, "size", struct_size(*s).size);
             append_number(out, "dumpLine", static_cast<std::int64_t>(s->line));
             out += ",\n      \"members\": [";
-            write_members(out, *s, "        ", false);
+            write_members(out, layout(*s), "        ", false);
             out += "] }";
         }
         out += "\n  ],\n  \"enums\": [";
@@ -983,7 +1291,8 @@ private:
             append_number(out, "dumpLine", static_cast<std::int64_t>(e->line));
             out += ", \"values\": [";
             bool first_value = true;
-            for (const auto& [name, value] : e->values) {
+            for (std::size_t v = e->first; v < e->first + e->count; ++v) {
+                const auto& [name, value] = m_values[v];
                 out += first_value ? "" : ", ";
                 first_value = false;
                 out += "{ \"name\": ";
@@ -1021,11 +1330,12 @@ private:
                         }
                 }
             }
-            append_number(out, "size", std::max<std::int64_t>(derived_size(*c, false), 0));
+            const auto properties = layout(*c);
+            append_number(out, "size", std::max<std::int64_t>(derived_size(properties, false), 0));
             append_number(out, "dumpLine", static_cast<std::int64_t>(c->line));
             out += ",\n      \"functions\": [";
             bool first_fn = true;
-            for (std::size_t i : c->children) {
+            for (std::size_t i : children(*c)) {
                 Entry& f = m_entries[i];
                 if (f.kind != Kind::Function || f.dropped)
                     continue;
@@ -1035,14 +1345,15 @@ private:
                 out += "        { \"name\": ";
                 auto cut = f.path.find_last_of(':');
                 append_json_string(out, cut == std::string::npos ? f.path : f.path.substr(cut + 1));
-                append_number(out, "size", derived_size(f, true));
+                const auto params = layout(f);
+                append_number(out, "size", derived_size(params, true));
                 append_number(out, "dumpLine", static_cast<std::int64_t>(f.line));
                 out += ",\n          \"params\": [";
-                write_members(out, f, "            ", true);
+                write_members(out, params, "            ", true);
                 out += "] }";
             }
             out += "],\n      \"properties\": [";
-            write_members(out, *c, "        ", false);
+            write_members(out, properties, "        ", false);
             out += "] }";
         }
         out += "\n  ],\n  \"objects\": [";
@@ -1067,22 +1378,28 @@ private:
             out += " }";
         }
         out += "\n  ]\n}\n";
-        for (const auto& [type, count] : m_not_modelled)
-            m_sum.not_modelled[std::string(type)] += count;
+        for (const TypeInfo& info : m_type_infos)
+            if (info.not_modelled)
+                m_sum.not_modelled[std::string(info.name)] += info.not_modelled;
     }
 
     Source& m_src;
     const Options& m_opt;
     Summary m_sum;
-    std::deque<Entry> m_entries;
-    std::unordered_map<std::uint64_t, std::size_t> m_index;
+    Entries m_entries;
+    AddressIndex m_index;
+    std::vector<std::size_t> m_children; // the owners' ranges
+    std::vector<EnumValue> m_values;     // the enums' ranges
+    std::uint64_t m_kept_bytes = 0;      // of the lines kept
+    std::uint64_t m_last_owner = 0;      // the last entry kept that is not a property, and its path
+    std::string m_last_owner_path;
     std::unordered_set<std::uint64_t> m_needed;
     std::unordered_set<std::uint64_t> m_absent; // needed, and on no line
     std::unordered_map<std::uint64_t, SizeAlign> m_struct_sizes;
-    std::unordered_set<std::string_view> m_names;
+    TextTable<bool> m_names;
     Arena m_arena;
-    std::unordered_set<std::string_view> m_types;
-    std::unordered_map<std::string_view, std::uint64_t> m_not_modelled;
+    TextTable<TypeInfo*> m_types;
+    std::deque<TypeInfo> m_type_infos;
     // The owners of the lines a pass skipped, as a filter of fixed size: whether an owner kept later may have missed
     // one.
     class OwnerFilter {

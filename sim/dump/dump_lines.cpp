@@ -82,53 +82,95 @@ std::string quoted(std::string_view s)
     return out;
 }
 
-// Stores one field; returns what was expected, or an empty string.
-std::string store(std::string_view key, std::string_view value, Line& out)
+// A key of up to three letters as one number.
+constexpr std::uint32_t key_code(std::string_view key)
 {
-    struct Known {
-        const char* key;
-        std::uint32_t bit;
-        std::uint64_t Line::*slot;
-    };
-    static const Known known[] = {
-        {"n", kN, &Line::n},
-        {"c", kC, &Line::c},
-        {"or", kOr, &Line::outer},
-        {"sps", kSps, &Line::super},
-        {"f", kF, nullptr},
-        {"o", kO, &Line::offset},
-        {"owr", kOwr, &Line::owner},
-        {"pc", kPc, &Line::ref},
-        {"ss", kSs, &Line::ref},
-        {"mc", kMc, &Line::ref},
-        {"df", kDf, &Line::ref},
-        {"ic", kIc, &Line::ref},
-        {"em", kEm, &Line::ref},
-        {"ai", kAi, &Line::inner},
-        {"kp", kKp, &Line::key},
-        {"vp", kVp, &Line::value},
-        {"fm", kFm, &Line::field_mask},
-        {"bm", kBm, nullptr},
-    };
-    if (key == "v") {
-        if (!parse_decimal(value, out.enum_value))
-            return "the field [v:] holds " + quoted(value) + "; expected a decimal integer";
+    std::uint32_t code = 0;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        code |= static_cast<std::uint32_t>(static_cast<unsigned char>(key[i])) << (8 * i);
+    return code;
+}
+
+// Stores one field (a key of up to three letters); false with what was expected in `problem`.
+bool store(std::string_view key, std::string_view value, Line& out, std::string& problem)
+{
+    std::uint32_t bit = 0;
+    std::uint64_t Line::*slot = nullptr;
+    switch (key_code(key)) {
+    case key_code("v"):
+        if (!parse_decimal(value, out.enum_value)) {
+            problem = "the field [v:] holds " + quoted(value) + "; expected a decimal integer";
+            return false;
+        }
         out.fields |= kV;
-        return {};
+        return true;
+    case key_code("n"):
+        bit = kN, slot = &Line::n;
+        break;
+    case key_code("c"):
+        bit = kC, slot = &Line::c;
+        break;
+    case key_code("or"):
+        bit = kOr, slot = &Line::outer;
+        break;
+    case key_code("sps"):
+        bit = kSps, slot = &Line::super;
+        break;
+    case key_code("f"):
+        bit = kF;
+        break;
+    case key_code("o"):
+        bit = kO, slot = &Line::offset;
+        break;
+    case key_code("owr"):
+        bit = kOwr, slot = &Line::owner;
+        break;
+    case key_code("pc"):
+        bit = kPc, slot = &Line::ref;
+        break;
+    case key_code("ss"):
+        bit = kSs, slot = &Line::ref;
+        break;
+    case key_code("mc"):
+        bit = kMc, slot = &Line::ref;
+        break;
+    case key_code("df"):
+        bit = kDf, slot = &Line::ref;
+        break;
+    case key_code("ic"):
+        bit = kIc, slot = &Line::ref;
+        break;
+    case key_code("em"):
+        bit = kEm, slot = &Line::ref;
+        break;
+    case key_code("ai"):
+        bit = kAi, slot = &Line::inner;
+        break;
+    case key_code("kp"):
+        bit = kKp, slot = &Line::key;
+        break;
+    case key_code("vp"):
+        bit = kVp, slot = &Line::value;
+        break;
+    case key_code("fm"):
+        bit = kFm, slot = &Line::field_mask;
+        break;
+    case key_code("bm"):
+        bit = kBm;
+        break;
+    default:
+        return true; // a field this importer does not read
     }
-    for (const auto& k : known) {
-        if (key != k.key)
-            continue;
-        std::uint64_t v = 0;
-        if (!parse_hex(value, v))
-            return "the field [" + std::string(key) + ":] holds " + quoted(value) +
-                   "; expected 1 to 16 hexadecimal digits";
-        if (k.slot)
-            out.*k.slot = v;
-        out.fields |= k.bit;
-        return {};
+    std::uint64_t v = 0;
+    if (!parse_hex(value, v)) {
+        problem = "the field [" + std::string(key) + ":] holds " + quoted(value) +
+                  "; expected 1 to 16 hexadecimal digits";
+        return false;
     }
-    return {}; // a field this importer does not read
+    if (slot)
+        out.*slot = v;
+    out.fields |= bit;
+    return true;
 }
 
 } // namespace
@@ -179,12 +221,13 @@ std::string parse_line(std::string_view text, Line& out, LineForm& form)
         std::string_view value = body.substr(colon + 1);
         while (!value.empty() && value.front() == ' ')
             value.remove_prefix(1);
-        if (auto problem = store(body.substr(0, colon), value, out); !problem.empty())
+        if (std::string problem; !store(body.substr(0, colon), value, out, problem))
             return problem;
         rest = trim_right(rest.substr(0, open));
     }
-    // A field opened and never closed: the line was cut.
-    if (auto open = rest.rfind(" ["); open != std::string_view::npos) {
+    // A field opened and never closed: the line was cut. (Most paths hold no "[": one fast scan says so.)
+    if (auto open = std::memchr(rest.data(), '[', rest.size()) ? rest.rfind(" [") : std::string_view::npos;
+        open != std::string_view::npos) {
         std::string_view after = rest.substr(open + 2);
         auto colon = after.find(':');
         if (colon != std::string_view::npos && is_key(after.substr(0, colon)) &&

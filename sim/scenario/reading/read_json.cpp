@@ -64,33 +64,59 @@ std::string json_message(const std::string& what, const char* after)
 }
 
 // Builds the document, refusing a key that an object already holds: JSON
-// readers disagree on which of the two counts, so neither does.
+// readers disagree on which of the two counts, so neither does. The events of
+// the parse go to nlohmann's own document builder through this one (a parse
+// callback would do, but nlohmann's callback parser looks through the
+// enclosing array at each element's end: quadratic in a long array, such as a
+// world file of thousands of classes).
 class DuplicateKeyCheck {
+    using Builder = nlohmann::detail::json_sax_dom_parser<json>;
+
 public:
-    bool operator()(int, json::parse_event_t event, json& parsed)
+    explicit DuplicateKeyCheck(json& document) : m_builder(document) {}
+
+    bool null() { return done(m_builder.null()); }
+    bool boolean(bool value) { return done(m_builder.boolean(value)); }
+    bool number_integer(json::number_integer_t value) { return done(m_builder.number_integer(value)); }
+    bool number_unsigned(json::number_unsigned_t value) { return done(m_builder.number_unsigned(value)); }
+    bool number_float(json::number_float_t value, const json::string_t& text)
     {
-        switch (event) {
-        case json::parse_event_t::object_start:
-        case json::parse_event_t::array_start:
-            m_frames.push_back({event == json::parse_event_t::object_start, {}, 0, {}});
-            break;
-        case json::parse_event_t::key: {
-            auto& frame = m_frames.back();
-            frame.key = parsed.get<std::string>();
-            if (!frame.keys.insert(frame.key).second)
-                throw PathError{path(), "the key " + quote_text(frame.key) + " appears twice in this object"};
-            break;
-        }
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-            m_frames.pop_back();
-            [[fallthrough]];
-        case json::parse_event_t::value:
-            if (!m_frames.empty() && !m_frames.back().object)
-                ++m_frames.back().index;
-            break;
-        }
-        return true;
+        return done(m_builder.number_float(value, text));
+    }
+    bool string(json::string_t& value) { return done(m_builder.string(value)); }
+    bool binary(json::binary_t& value) { return done(m_builder.binary(value)); }
+    bool start_object(std::size_t elements)
+    {
+        m_frames.push_back({true, {}, 0, {}});
+        return m_builder.start_object(elements);
+    }
+    bool key(json::string_t& key)
+    {
+        auto& frame = m_frames.back();
+        frame.key = key;
+        if (!frame.keys.insert(frame.key).second)
+            throw PathError{path(), "the key " + quote_text(frame.key) + " appears twice in this object"};
+        return m_builder.key(key);
+    }
+    bool end_object()
+    {
+        m_frames.pop_back();
+        return done(m_builder.end_object());
+    }
+    bool start_array(std::size_t elements)
+    {
+        m_frames.push_back({false, {}, 0, {}});
+        return m_builder.start_array(elements);
+    }
+    bool end_array()
+    {
+        m_frames.pop_back();
+        return done(m_builder.end_array());
+    }
+    template <typename Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error)
+    {
+        return m_builder.parse_error(position, token, error);
     }
 
 private:
@@ -114,6 +140,14 @@ private:
             out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
         return out;
     }
+    // A value ended: in an array, the next one has the next index.
+    bool done(bool go_on)
+    {
+        if (!m_frames.empty() && !m_frames.back().object)
+            ++m_frames.back().index;
+        return go_on;
+    }
+    Builder m_builder;
     std::vector<Frame> m_frames;
 };
 
@@ -144,7 +178,8 @@ json parse_document(std::string_view text, const std::string& label)
     }
     json document;
     try {
-        document = json::parse(text.begin(), text.end(), DuplicateKeyCheck{});
+        DuplicateKeyCheck builder(document);
+        json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const PathError& e) {
         throw ReadError(label + ": at " + place(e.path) + ": " + e.message);
     } catch (const json::parse_error& e) {

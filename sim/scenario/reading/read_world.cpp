@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string_view>
 #include <set>
+#include <unordered_set>
 
 #include "scenario/model/folder_path.hpp"
 #include "scenario/model/targets.hpp"
@@ -379,9 +382,36 @@ private:
     {
         list.expect_array();
         std::vector<Member> members;
+        // The names as the engine compares them (ASCII letters without case),
+        // and every member by its offset: a member is checked against a few
+        // neighbours, not all before it (a class of the game may hold
+        // thousands).
+        std::unordered_set<std::string> names;
+        std::multimap<std::int64_t, std::size_t> by_offset;
+        std::optional<std::size_t> return_value;
         std::int64_t end = start;
         std::int64_t align_all = 1;
         const bool parameters = std::string(what) == "parameter";
+        auto overlap = [](const Member& m, const Member& other) {
+            const std::int64_t a = m.offset, b = other.offset;
+            if (m.bit_mask && other.bit_mask && a == b && (m.bit_mask & other.bit_mask) == 0)
+                return false; // bits of one byte
+            return a < b + size_of(other) && b < a + size_of(m);
+        };
+        // Members laid out so far do not overlap one another (but for bits of
+        // one byte), so only the first member after m's offset and those at
+        // the last offset up to it can overlap it.
+        auto overlaps_any = [&](const Member& m) {
+            auto after = by_offset.upper_bound(m.offset);
+            if (after != by_offset.end() && overlap(m, members[after->second]))
+                return true;
+            if (after == by_offset.begin())
+                return false;
+            for (auto [at, last] = by_offset.equal_range(std::prev(after)->first); at != last; ++at)
+                if (overlap(m, members[at->second]))
+                    return true;
+            return false;
+        };
         for (std::size_t i = 0; i < list.size(); ++i) {
             Node n = list.at(i);
             n.expect_keys({"name", "type", "offset", "dumpType", "size", "sizeEstimated", "bitMask", "struct", "enum",
@@ -389,9 +419,12 @@ private:
             Member m;
             m.where = n.where();
             m.name = n.at("name").nonempty_str();
-            for (const auto& other : members)
-                if (other.name == m.name)
-                    n.at("name").fail(std::string("the ") + what + " " + quote_text(m.name) + " is declared twice");
+            std::string folded = m.name;
+            for (char& c : folded)
+                if (c >= 'a' && c <= 'z')
+                    c = static_cast<char>(c - ('a' - 'A'));
+            if (!names.insert(std::move(folded)).second)
+                n.at("name").fail(std::string("the ") + what + " " + quote_text(m.name) + " is declared twice");
             if (n.at("type").is_string() && n.at("type").str() == "notModelled") {
                 m.not_modelled = n.at("dumpType").nonempty_str();
                 m.kind = Kind::Byte;
@@ -415,9 +448,8 @@ private:
                 if (!parameters)
                     n.at("return").fail("only a function's parameter is its return value");
                 m.is_return = n.at("return").boolean();
-                for (const auto& other : members)
-                    if (other.is_return && m.is_return)
-                        n.at("return").fail("a second return value; \"" + other.name + "\" is one");
+                if (return_value && m.is_return)
+                    n.at("return").fail("a second return value; \"" + members[*return_value].name + "\" is one");
             }
             if (n.has("offset")) {
                 m.offset = static_cast<std::int32_t>(n.at("offset").integer(0, 1 << 24));
@@ -430,17 +462,17 @@ private:
                                         std::to_string(start) +
                                         (start == kObjectSize ? ", in the object's own members"
                                                               : ", in the members of the super struct"));
-                for (const auto& other : members) {
-                    const std::int64_t a = m.offset, b = other.offset;
-                    if (m.bit_mask && other.bit_mask && a == b && (m.bit_mask & other.bit_mask) == 0)
-                        continue; // bits of one byte
-                    if (a < b + size_of(other) && b < a + size_of(m))
-                        n.at("offset").fail(std::string("the ") + what + " at bytes " + std::to_string(a) + " to " +
-                                            std::to_string(a + size_of(m) - 1) + " overlaps " + quote_text(other.name) +
-                                            " at bytes " + std::to_string(b) + " to " +
-                                            std::to_string(b + size_of(other) - 1) +
-                                            "; the engine never lays out members that overlap");
-                }
+                // The message names the first member declared that it overlaps.
+                if (overlaps_any(m))
+                    for (const auto& other : members) {
+                        const std::int64_t a = m.offset, b = other.offset;
+                        if (overlap(m, other))
+                            n.at("offset").fail(std::string("the ") + what + " at bytes " + std::to_string(a) + " to " +
+                                                std::to_string(a + size_of(m) - 1) + " overlaps " +
+                                                quote_text(other.name) + " at bytes " + std::to_string(b) + " to " +
+                                                std::to_string(b + size_of(other) - 1) +
+                                                "; the engine never lays out members that overlap");
+                    }
             } else {
                 const std::int32_t a = align_of(m.kind);
                 m.offset = static_cast<std::int32_t>((end + a - 1) / a * a);
@@ -452,6 +484,9 @@ private:
             if (parameters && size >= kMaxParmsSize)
                 n.fail("the parameter block would be " + std::to_string(size) + " bytes; the engine's blocks are " +
                        "under 64 KiB (UFunction::GetParmsSize() is a uint16)");
+            if (m.is_return)
+                return_value = members.size();
+            by_offset.emplace(m.offset, members.size());
             members.push_back(std::move(m));
         }
         return members;
