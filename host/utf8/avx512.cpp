@@ -107,8 +107,17 @@ inline bool Ascii256(const RC::CharType* p)
 template <bool UntilNul, bool Few>
 Measured MeasureText(const RC::CharType* text, std::size_t limit)
 {
-    const Z x80 = Kept(_mm512_set1_epi16(0x80)), x800 = Kept(_mm512_set1_epi16(0x800));
-    const Z d800 = Kept(_mm512_set1_epi16(static_cast<short>(0xD800))), one = Kept(_mm512_set1_epi16(1));
+    // Broadcast from memory, through a pointer the compiler cannot see
+    // through (from an immediate each takes two instructions).
+    static constexpr std::uint16_t kConsts[4] = {0x80, 0x800, 0xD800, 1};
+    const std::uint16_t* c = kConsts;
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+r"(c));
+#endif
+    const Z x80 = Kept(_mm512_set1_epi16(static_cast<short>(c[0]))),
+            x800 = Kept(_mm512_set1_epi16(static_cast<short>(c[1])));
+    const Z d800 = Kept(_mm512_set1_epi16(static_cast<short>(c[2]))),
+            one = Kept(_mm512_set1_epi16(static_cast<short>(c[3])));
     // Per lane, the units from U+0080, from U+0800 and surrogates; summed
     // before a lane could reach 2^16.
     Z from80s = _mm512_setzero_si512(), threes = from80s, surrogates = from80s;
