@@ -7,8 +7,9 @@
 // that have any (a low one exactly where a high one is before it) and finds
 // the first U+0000. The writing pass takes one loop for the whole text, by
 // what was measured: ASCII packs the units; text up to U+07FF makes each unit
-// its two-byte form and compresses away the second byte of the ASCII ones;
-// any other text makes each unit its bytes in 32 bits (three-byte form; two
+// its two-byte form and compresses away the second byte of the ASCII ones,
+// and so does text of those with surrogate pairs (two bytes for each unit of
+// a pair); any other text makes each unit its bytes in 32 bits (three-byte form; two
 // bytes for each half of a pair, the low half taking two bits from the unit
 // before it) and compresses away the bytes it does not take (vpcompressb).
 #include <cstring>
@@ -106,9 +107,18 @@ inline bool Ascii256(const RC::CharType* p)
 template <bool UntilNul, bool Few>
 Measured MeasureText(const RC::CharType* text, std::size_t limit)
 {
-    const Z x80 = Kept(_mm512_set1_epi16(0x80)), x800 = Kept(_mm512_set1_epi16(0x800));
-    const Z d800 = Kept(_mm512_set1_epi16(static_cast<short>(0xD800))), one = Kept(_mm512_set1_epi16(1));
-    // Per lane, the units from U+0080, of three bytes and surrogates; summed
+    // Broadcast from memory, through a pointer the compiler cannot see
+    // through (from an immediate each takes two instructions).
+    static constexpr std::uint16_t kConsts[4] = {0x80, 0x800, 0xD800, 1};
+    const std::uint16_t* c = kConsts;
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+r"(c));
+#endif
+    const Z x80 = Kept(_mm512_set1_epi16(static_cast<short>(c[0]))),
+            x800 = Kept(_mm512_set1_epi16(static_cast<short>(c[1])));
+    const Z d800 = Kept(_mm512_set1_epi16(static_cast<short>(c[2]))),
+            one = Kept(_mm512_set1_epi16(static_cast<short>(c[3])));
+    // Per lane, the units from U+0080, from U+0800 and surrogates; summed
     // before a lane could reach 2^16.
     Z from80s = _mm512_setzero_si512(), threes = from80s, surrogates = from80s;
     Measured m{0, 0, 0, 0, 0, true};
@@ -127,10 +137,10 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
         }
         if constexpr (Few) {
             m.from80 += _mm_popcnt_u32(from80);
-            m.three += _mm_popcnt_u32(from800 & ~surrogate);
+            m.three += _mm_popcnt_u32(from800);
         } else {
             from80s = _mm512_mask_add_epi16(from80s, from80, from80s, one);
-            threes = _mm512_mask_add_epi16(threes, static_cast<__mmask32>(from800 & ~surrogate), threes, one);
+            threes = _mm512_mask_add_epi16(threes, from800, threes, one);
         }
     };
     auto sum = [&](Z& counts) {
@@ -176,7 +186,7 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
                     BadConversion();
                 carry = high ? 1 : 0;
                 m.from80 += c >= 0x80 ? 1 : 0;
-                m.three += c >= 0x800 && !surrogate ? 1 : 0;
+                m.three += c >= 0x800 ? 1 : 0;
                 m.surrogates += surrogate ? 1 : 0;
             }
             if (!ended && i < limit) {
@@ -202,6 +212,8 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
             m.surrogates += sum(surrogates);
         }
     }
+    // The units from U+0800 were counted with the surrogates among them.
+    m.three -= m.surrogates;
     m.bytes = i + m.from80 + m.three;
     if constexpr (UntilNul) {
         // No U+0000 among the readable units: on one unit at a time, taken
@@ -236,11 +248,11 @@ inline Z TwoForms(Z u, __mmask32 valid, std::size_t& count, const TwoConsts& k)
     return _mm512_maskz_compress_epi8(keep, forms);
 }
 
-void WriteTwo(const RC::CharType* text, std::size_t n, char*& o, const char* end)
+void WriteTwo(const RC::CharType* text, std::size_t n, char*& o)
 {
     const TwoConsts k = MakeTwoConsts();
     std::size_t i = 0, count = 0;
-    for (; n - i >= 32 && end - o >= 64; i += 32) {
+    for (; n - i >= 64; i += 32) {
         _mm512_storeu_si512(o, TwoForms(Units(text + i), 0xFFFFFFFFu, count, k));
         o += count;
     }
@@ -249,6 +261,73 @@ void WriteTwo(const RC::CharType* text, std::size_t n, char*& o, const char* end
         Z bytes = TwoForms(n - i >= 32 ? Units(text + i) : UnitsMasked(text + i, valid), valid, count, k);
         _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
         o += count;
+    }
+}
+
+inline Z Splat16(int v)
+{
+    return Kept(_mm512_set1_epi16(static_cast<short>(v)));
+}
+
+// The constants of PairForms besides TwoConsts, kept in registers.
+struct PairConsts {
+    Z d800, x800, x400, x3ff, x40, x80f0, x30, x0f, x8080, before;
+};
+
+inline PairConsts MakePairConsts()
+{
+    // Each lane's unit before it: the last lane of the vector before, then
+    // the lanes of this one moved up one.
+    alignas(64) static constexpr std::uint16_t kBefore[32] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+                                                              42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52,
+                                                              53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
+    return {Splat16(0xD800), Splat16(0x800), Splat16(0x400), Splat16(0x3FF),  Splat16(0x40),
+            Splat16(0x80F0), Splat16(0x30),  Splat16(0x0F),  Splat16(0x8080), _mm512_load_si512(kBefore)};
+}
+
+// 32 units of U+0000..U+07FF and surrogate pairs, `before` each one's unit
+// before it: each unit takes one byte or two (a pair's high unit the first
+// two of its four, the low unit the last two), compressed as TwoForms does.
+inline Z PairForms(Z u, Z before, __mmask32 valid, std::size_t& count, const TwoConsts& k, const PairConsts& p)
+{
+    __mmask32 from80 = _mm512_mask_cmpge_epu16_mask(valid, u, k.x80);
+    Z s = _mm512_sub_epi16(u, p.d800);
+    __mmask32 surrogate = _mm512_cmplt_epu16_mask(s, p.x800), high = _mm512_cmplt_epu16_mask(s, p.x400);
+    Z forms = _mm512_mask_mov_epi16(u, from80, TwoWords(u, k));
+    // A high unit, v = (u & 0x3FF) + 0x40: 0xF0 | v >> 8, 0x80 | (v >> 2 & 0x3F).
+    Z v = _mm512_add_epi16(_mm512_and_si512(u, p.x3ff), p.x40);
+    Z upper = _mm512_ternarylogic_epi32(_mm512_srli_epi16(v, 8), _mm512_slli_epi16(v, 6), k.x3f00, 0xF8);
+    forms = _mm512_mask_mov_epi16(forms, high, _mm512_or_si512(upper, p.x80f0));
+    // A low unit: 0x80 | (before & 3) << 4 | (u >> 6 & 0xF), 0x80 | (u & 0x3F).
+    Z lower = _mm512_ternarylogic_epi32(_mm512_and_si512(_mm512_slli_epi16(before, 4), p.x30), _mm512_srli_epi16(u, 6),
+                                        p.x0f, 0xF8);
+    lower = _mm512_ternarylogic_epi32(lower, _mm512_slli_epi16(u, 8), k.x3f00, 0xF8);
+    forms = _mm512_mask_mov_epi16(forms, static_cast<__mmask32>(surrogate & ~high), _mm512_or_si512(lower, p.x8080));
+    std::uint64_t keep = _pdep_u64(from80, 0xAAAAAAAAAAAAAAAAull) | _pdep_u64(valid, 0x5555555555555555ull);
+    count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
+    return _mm512_maskz_compress_epi8(keep, forms);
+}
+
+// Text of U+0000..U+07FF and surrogate pairs (no unit of three bytes).
+void WriteTwoPairs(const RC::CharType* text, std::size_t n, char*& o)
+{
+    const TwoConsts k = MakeTwoConsts();
+    const PairConsts p = MakePairConsts();
+    std::size_t i = 0, count = 0;
+    Z last = _mm512_setzero_si512();
+    for (; n - i >= 64; i += 32) {
+        Z u = Units(text + i);
+        _mm512_storeu_si512(o, PairForms(u, _mm512_permutex2var_epi16(last, p.before, u), 0xFFFFFFFFu, count, k, p));
+        o += count;
+        last = u;
+    }
+    for (; i < n; i += 32) {
+        __mmask32 valid = n - i >= 32 ? 0xFFFFFFFFu : First32(n - i);
+        Z u = n - i >= 32 ? Units(text + i) : UnitsMasked(text + i, valid);
+        Z bytes = PairForms(u, _mm512_permutex2var_epi16(last, p.before, u), valid, count, k, p);
+        _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
+        o += count;
+        last = u;
     }
 }
 
@@ -318,12 +397,12 @@ MLOAF_ALWAYS_INLINE Z AnyForms(Z u, Z before, __mmask16 valid, std::size_t& coun
 }
 
 template <bool NulFree>
-void WriteAny(const RC::CharType* text, std::size_t n, char*& o, const char* end, Unit before = 0)
+void WriteAny(const RC::CharType* text, std::size_t n, char*& o, Unit before = 0)
 {
     std::size_t i = 0, count = 0;
     const AnyConsts k = MakeAnyConsts();
     Z last = _mm512_set1_epi32(before);
-    for (; n - i >= 16 && end - o >= 64; i += 16) {
+    for (; n - i >= 64; i += 16) {
         Z u = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i)));
         _mm512_storeu_si512(o, AnyForms<NulFree>(u, _mm512_alignr_epi32(u, last, 15), 0xFFFF, count, k));
         o += count;
@@ -356,13 +435,15 @@ std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
         if (!any && m.from80 == 0)
             WriteAscii(text, m.units, out);
         else if (!any && m.three == 0 && m.surrogates == 0)
-            m.from80 == m.units ? WriteTwoOnly(text, m.units, out) : WriteTwo(text, m.units, o, end);
+            m.from80 == m.units ? WriteTwoOnly(text, m.units, out) : WriteTwo(text, m.units, o);
         else if (!any && m.three == m.units)
             WriteThreeOnly(text, m.units, out, end);
         else if (!any && m.surrogates == m.units)
             WritePairsOnly(text, m.units, out);
+        else if (!any && m.three == 0)
+            WriteTwoPairs(text, m.units, o);
         else
-            WriteAny<UntilNul>(text, m.units, o, end);
+            WriteAny<UntilNul>(text, m.units, o);
     };
     return MakeString(m.bytes, [&put](char* out) { put(out); });
 }
@@ -379,7 +460,7 @@ std::string Convert(const RC::CharType* text, std::size_t limit)
     // (avx512_short.cpp).
     if (limit < 128) {
         bool ascii = limit > 0 && At(text, 0) < 0x80;
-        if (limit >= 16) {
+        if (ascii && limit >= 16) {
             __m256i any = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
             for (std::size_t k = 16; k + 16 <= limit && k < 64; k += 16)
                 any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + k)));

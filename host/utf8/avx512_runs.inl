@@ -25,8 +25,13 @@ struct TwoConsts {
 
 inline TwoConsts MakeTwoConsts()
 {
-    return {Kept(_mm512_set1_epi16(0x80)), Kept(_mm512_set1_epi16(0x3F00)),
-            Kept(_mm512_set1_epi16(static_cast<short>(0x80C0)))};
+    static constexpr std::uint16_t kConsts[3] = {0x80, 0x3F00, 0x80C0};
+    const std::uint16_t* c = kConsts;
+#if defined(__GNUC__) || defined(__clang__)
+    asm("" : "+r"(c));
+#endif
+    return {Kept(_mm512_set1_epi16(static_cast<short>(c[0]))), Kept(_mm512_set1_epi16(static_cast<short>(c[1]))),
+            Kept(_mm512_set1_epi16(static_cast<short>(c[2])))};
 }
 
 inline Z TwoWords(Z u, const TwoConsts& k)

@@ -41,6 +41,30 @@ inline void PutTwo(Y u, __mmask16 valid, char*& o)
     o += _mm_popcnt_u32(keep);
 }
 
+// 16 units of U+0000..U+07FF and surrogate pairs (`valid` of them), `before`
+// each one's unit before it: each unit's one or two bytes (two for each unit
+// of a pair, as in avx512.cpp) compressed into `o`, which moves past them
+// (32 bytes written).
+inline void PutTwoPairs(Y u, Y before, __mmask16 valid, char*& o)
+{
+    __mmask16 from80 = _mm256_mask_cmpge_epu16_mask(valid, u, Set16(0x80));
+    Y s = _mm256_sub_epi16(u, Set16(0xD800));
+    __mmask16 surrogate = _mm256_cmplt_epu16_mask(s, Set16(0x800)), high = _mm256_cmplt_epu16_mask(s, Set16(0x400));
+    Y two = _mm256_ternarylogic_epi32(_mm256_srli_epi16(u, 6), _mm256_slli_epi16(u, 8), Set16(0x3F00), 0xF8);
+    Y forms = _mm256_mask_mov_epi16(u, from80, _mm256_or_si256(two, Set16(0x80C0)));
+    Y v = _mm256_add_epi16(_mm256_and_si256(u, Set16(0x3FF)), Set16(0x40));
+    Y upper = _mm256_ternarylogic_epi32(_mm256_srli_epi16(v, 8), _mm256_slli_epi16(v, 6), Set16(0x3F00), 0xF8);
+    forms = _mm256_mask_mov_epi16(forms, high, _mm256_or_si256(upper, Set16(0x80F0)));
+    Y lower = _mm256_ternarylogic_epi32(_mm256_and_si256(_mm256_slli_epi16(before, 4), Set16(0x30)),
+                                        _mm256_srli_epi16(u, 6), Set16(0x0F), 0xF8);
+    lower = _mm256_ternarylogic_epi32(lower, _mm256_slli_epi16(u, 8), Set16(0x3F00), 0xF8);
+    forms =
+        _mm256_mask_mov_epi16(forms, static_cast<__mmask16>(surrogate & ~high), _mm256_or_si256(lower, Set16(0x8080)));
+    auto keep = static_cast<__mmask32>(_pdep_u32(from80, 0xAAAAAAAAu) | _pdep_u32(valid, 0x55555555u));
+    _mm256_storeu_si256(reinterpret_cast<Y*>(o), _mm256_maskz_compress_epi8(keep, forms));
+    o += _mm_popcnt_u32(keep);
+}
+
 // PutAny's constants, broadcast from memory once for the text (from an
 // immediate each takes two instructions, at every use).
 struct AnyConsts {
@@ -200,6 +224,14 @@ template <bool UntilNul>
         // Pairs only (from the first unit, checked above): 32 bytes each 16.
         _mm256_store_si256(reinterpret_cast<Y*>(buffer), PairBytes(a));
         _mm256_store_si256(reinterpret_cast<Y*>(buffer + 32), PairBytes(b));
+    } else if ((from800 & ~surrogate) == 0) {
+        // No unit of three bytes: each unit's unit before it, the lanes moved up one.
+        alignas(32) static constexpr std::uint16_t kBefore[16] = {15, 16, 17, 18, 19, 20, 21, 22,
+                                                                  23, 24, 25, 26, 27, 28, 29, 30};
+        const Y before = _mm256_load_si256(reinterpret_cast<const Y*>(kBefore));
+        PutTwoPairs(a, _mm256_permutex2var_epi16(_mm256_setzero_si256(), before, a), lo, o);
+        if (n > 16)
+            PutTwoPairs(b, _mm256_permutex2var_epi16(a, before, b), hi, o);
     } else {
         // Each unit's unit before it: the lanes moved up one, across the quarters.
         Y q0 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(a));
