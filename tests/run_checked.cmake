@@ -16,16 +16,30 @@
 #                   failures needs updating); skipped as in scenario mode
 #         regex     the output matches PASS
 #   PASS (regex mode): a regular expression
-set(closing "")
-set(problem "")
 if(MODE MATCHES "^scenario")
   include("${CMAKE_CURRENT_LIST_DIR}/../sim/package/UE4SSSimVerdict.cmake")
-  ue4sssim_run_with_verdict(out status closing problem ${EMULATOR} ${PROGRAM} ${ARGS})
-else()
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  string(REPLACE "\r" "" out "${out}")
 endif()
+# Under an emulator, a run that failed without a single byte of output is
+# Wine failing to start the program (seen once in seven full runs here), not
+# the program's verdict: it runs once more (a scenario with a new nonce), and
+# the second run is judged as any run. Every test program writes before it can fail.
+set(retried "")
+foreach(attempt 1 2)
+  set(closing "")
+  set(problem "")
+  if(MODE MATCHES "^scenario")
+    ue4sssim_run_with_verdict(out status closing problem ${EMULATOR} ${PROGRAM} ${ARGS})
+  else()
+    execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    string(REPLACE "\r" "" out "${out}")
+  endif()
+  if(EMULATOR STREQUAL "" OR NOT out STREQUAL "" OR status STREQUAL "0" OR attempt EQUAL 2)
+    break()
+  endif()
+  set(retried "run_checked: the first run under ${EMULATOR} ended with status ${status} and no output; run again\n")
+endforeach()
+set(out "${retried}${out}")
 
 set(verdict "")
 set(skip_reason "")

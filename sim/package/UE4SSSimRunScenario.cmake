@@ -7,7 +7,18 @@
 # "ue4ss-sim: skipped:" (the test's SKIP_REGULAR_EXPRESSION).
 #   PROGRAM, EMULATOR (may be empty), ARGS (list)
 include("${CMAKE_CURRENT_LIST_DIR}/UE4SSSimVerdict.cmake")
-ue4sssim_run_with_verdict(out status closing problem ${EMULATOR} ${PROGRAM} ${ARGS})
+# Under an emulator, a run that failed without a single byte of output is
+# Wine failing to start the program, not ue4ss-sim's verdict (which always
+# writes first): it runs once more, with a new nonce, and is judged as any run.
+set(retried "")
+foreach(attempt 1 2)
+  ue4sssim_run_with_verdict(out status closing problem ${EMULATOR} ${PROGRAM} ${ARGS})
+  if(EMULATOR STREQUAL "" OR NOT out STREQUAL "" OR status STREQUAL "0" OR attempt EQUAL 2)
+    break()
+  endif()
+  set(retried "ue4ss-sim: the first run under ${EMULATOR} ended with status ${status} and no output; run again\n")
+endforeach()
+set(out "${retried}${out}")
 set(verdict "")
 if(NOT problem STREQUAL "")
   set(verdict "${problem}")
