@@ -454,6 +454,18 @@ void append_json_string(std::string& out, std::string_view s)
     out += '"';
 }
 
+// Opens the next entry of one of the world's lists: the separator after the
+// one before it, then its name and path.
+void open_entry(std::string& out, bool& first, const Entry& e)
+{
+    out += first ? "\n" : ",\n";
+    first = false;
+    out += "    { \"name\": ";
+    append_json_string(out, e.name);
+    out += ", \"path\": ";
+    append_json_string(out, e.path);
+}
+
 bool valid_utf8(std::string_view s)
 {
     std::size_t i = 0;
@@ -1262,12 +1274,7 @@ private:
         bool first = true;
         for (Entry* s : structs) {
             ++m_sum.structs;
-            out += first ? "\n" : ",\n";
-            first = false;
-            out += "    { \"name\": ";
-            append_json_string(out, s->name);
-            out += ", \"path\": ";
-            append_json_string(out, s->path);
+            open_entry(out, first, *s);
             if (const Entry* super = find(s->super); imported(super)) {
                 out += ", \"super\": ";
                 append_json_string(out, super->name);
@@ -1282,12 +1289,7 @@ private:
         first = true;
         for (Entry* e : enums) {
             ++m_sum.enums;
-            out += first ? "\n" : ",\n";
-            first = false;
-            out += "    { \"name\": ";
-            append_json_string(out, e->name);
-            out += ", \"path\": ";
-            append_json_string(out, e->path);
+            open_entry(out, first, *e);
             append_number(out, "dumpLine", static_cast<std::int64_t>(e->line));
             out += ", \"values\": [";
             bool first_value = true;
@@ -1306,12 +1308,7 @@ private:
         first = true;
         for (Entry* c : classes) {
             ++m_sum.classes;
-            out += first ? "\n" : ",\n";
-            first = false;
-            out += "    { \"name\": ";
-            append_json_string(out, c->name);
-            out += ", \"path\": ";
-            append_json_string(out, c->path);
+            open_entry(out, first, *c);
             if (const Entry* super = find(c->super)) {
                 if (const char* engine = engine_super(super->path)) {
                     out += ", \"super\": ";
@@ -1360,12 +1357,7 @@ private:
         first = true;
         for (Entry* o : objects) {
             ++m_sum.objects;
-            out += first ? "\n" : ",\n";
-            first = false;
-            out += "    { \"name\": ";
-            append_json_string(out, o->name);
-            out += ", \"path\": ";
-            append_json_string(out, o->path);
+            open_entry(out, first, *o);
             out += ", \"class\": ";
             append_json_string(out, find(o->cls)->name);
             if (const Entry* outer = find(o->outer); imported(outer)) {
