@@ -73,10 +73,7 @@ struct AnyConsts {
 
 inline AnyConsts MakeAnyConsts()
 {
-    static constexpr std::uint32_t kValues[16] = {0x80,     0x800, 0xD800,   0x400,   0x3F00,      0x3F0000,
-                                                  0x8080E0, 0xFF,  0x4000,   0x3000,  0xFFFFFF00u, 0x3FF,
-                                                  0x40,     0x700, 0x80F000, 0xFF0000};
-    const std::uint32_t* v = kValues;
+    const std::uint32_t* v = kAnyFormConstants;
 #if defined(__GNUC__) || defined(__clang__)
     asm("" : "+r"(v));
 #endif

@@ -4,6 +4,7 @@
 // chosen at run time by dispatch.cpp. Each converts text of `limit` units
 // (to_bytes), or up to its first U+0000 (UntilNul; `limit` units readable).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "host/host.hpp"
@@ -42,6 +43,11 @@ template <bool UntilNul>
 std::string ConvertShort(const RC::CharType* text, std::size_t limit);
 template <bool UntilNul>
 std::string ConvertLong(const RC::CharType* text, std::size_t limit);
+// The 32-bit constants from which both sources make the bytes of units of any
+// width (AnyConsts, in its order), broadcast from memory.
+inline constexpr std::uint32_t kAnyFormConstants[16] = {0x80,     0x800, 0xD800,   0x400,   0x3F00,      0x3F0000,
+                                                        0x8080E0, 0xFF,  0x4000,   0x3000,  0xFFFFFF00u, 0x3FF,
+                                                        0x40,     0x700, 0x80F000, 0xFF0000};
 } // namespace avx512
 
 } // namespace MLoaf::utf8
