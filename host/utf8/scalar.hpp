@@ -115,19 +115,20 @@ inline std::size_t EncodeOne(const RC::CharType* text, std::size_t i, char*& o)
 template <typename Write>
 std::string MakeString(std::size_t size, Write write)
 {
+    // One named result, made in the caller's slot: with one for each way of
+    // sizing it, the one returned was moved there.
 #if defined(__cpp_lib_string_resize_and_overwrite)
     // Growing an empty string to under twice its inline capacity rounds the
     // allocation up; the sized constructor does not.
-    if (size >= 2 * std::string().capacity()) {
-        std::string out;
-        // The size, not the one the operation is given: GCC 12's library
-        // gives it the rounded-up capacity.
+    const bool grow = size >= 2 * std::string().capacity();
+    std::string out = grow ? std::string() : std::string(size, '\0');
+    // The size, not the one the operation is given: GCC 12's library gives
+    // it the rounded-up capacity.
+    if (grow)
         out.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
-        write(out.data());
-        return out;
-    }
-#endif
+#else
     std::string out(size, '\0');
+#endif
     write(out.data());
     return out;
 }
