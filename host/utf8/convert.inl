@@ -154,8 +154,12 @@ MLOAF_UTF8_SHORT std::string ShortText(const RC::CharType* text, std::size_t lim
         }
     }
     std::size_t n = ascii;
-    for (; n < limit && At(text, n) < 0x80 && (!UntilNul || At(text, n) != 0); ++n)
-        packed[n] = static_cast<char>(At(text, n));
+    for (; n < limit; ++n) {
+        Unit u = At(text, n);
+        if (u >= 0x80 || (UntilNul && u == 0))
+            break;
+        packed[n] = static_cast<char>(u);
+    }
     // Past the ASCII: a U+0000 that ends it, the end of a given length, or more to measure.
     if (n < limit ? !UntilNul || At(text, n) != 0 : UntilNul)
         return ConvertShortRest<UntilNul>(text, ascii, limit, packed);
