@@ -68,20 +68,6 @@ inline bool Ascii16(V a, V b)
     return _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF;
 }
 
-// A short text's units [0, n), its first `ascii` ASCII, converted in place
-// into a result of `bytes`. Out of line: ConvertShortRest keeps fewer
-// registers for its buffer's path.
-[[gnu::noinline]] inline std::string ConvertShortInPlace(const RC::CharType* text, std::size_t ascii, std::size_t n,
-                                                         std::size_t bytes)
-{
-    return MakeString(bytes, [&](char* o) {
-        const char* end = o + bytes;
-        EncodeAscii<false>(text, ascii, o);
-        o += ascii;
-        EncodeMixed(text, ascii, n, o, end, n);
-    });
-}
-
 // A short text from `ascii` (a multiple of 8; ASCII before it, packed into
 // `packed`) on: measured in vectors, then one unit at a time, and converted
 // (with SSSE3 into `packed`, of which the result is made).
@@ -104,7 +90,12 @@ template <bool UntilNul>
     // 8 units, zero-filled. (A scan for U+0000 may have gone on past the
     // buffer's 2 * kBlock units: then in place.)
     if (n > 2 * kBlock)
-        return ConvertShortInPlace(text, ascii, n, s.bytes);
+        return MakeString(s.bytes, [&](char* o) {
+            const char* end = o + s.bytes;
+            EncodeAscii<false>(text, ascii, o);
+            o += ascii;
+            EncodeMixed(text, ascii, n, o, end, n);
+        });
     const Consts& c = MakeConsts();
     std::size_t k = ascii;
     char* o = packed + ascii;
@@ -121,7 +112,12 @@ template <bool UntilNul>
     return std::string(packed, s.bytes);
 #else
     (void)packed;
-    return ConvertShortInPlace(text, ascii, n, s.bytes);
+    return MakeString(s.bytes, [&](char* o) {
+        const char* end = o + s.bytes;
+        EncodeAscii<false>(text, ascii, o);
+        o += ascii;
+        EncodeMixed(text, ascii, n, o, end, n);
+    });
 #endif
 }
 
