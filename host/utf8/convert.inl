@@ -149,6 +149,7 @@ MLOAF_UTF8_SHORT std::string ShortText(const RC::CharType* text, std::size_t lim
             ascii += 8;
         }
     }
+    // Then one unit at a time, each read once.
     std::size_t n = ascii;
     for (; n < limit; ++n) {
         Unit u = At(text, n);
