@@ -398,14 +398,14 @@ template <bool UntilNul>
     } else if (from800 == valid && surrogate == 0) {
         const Z pack = _mm512_load_si512(kPack);
         const Quarters u = QuartersOf(a, b);
-        for (int q = 0; q < 4; ++q)
+        for (std::size_t q = 0; q < 4; ++q)
             _mm512_storeu_si512(buffer + 48 * q, _mm512_permutexvar_epi8(pack, ThreeWords(u.q[q])));
     } else {
         // Each unit's unit before it: the lanes moved up one, across the quarters.
         const AnyConsts c = MakeAnyConsts();
         const Quarters u = QuartersOf(a, b);
         Z before = _mm512_setzero_si512();
-        for (int q = 0; q < 4; ++q) {
+        for (std::size_t q = 0; q < 4; ++q) {
             const auto lanes = static_cast<__mmask16>(valid >> 16 * q);
             _mm512_storeu_si512(o, AnyForms<false>(u.q[q], _mm512_alignr_epi32(u.q[q], before, 15), lanes, count, c));
             o += count;
