@@ -337,11 +337,11 @@ TEST(Utf8Converter, RunsOfOneKindConvertAtEveryLengthAndAlignmentAroundTheBlockS
         {static_cast<RC::CharType>(0xDC00)},
         {0, STR('x')},
     };
-    // Around one, two and three blocks every length from 9 below to 8 above;
+    // Around 32 units, one, two and three blocks every length from 9 below to 8 above;
     // around the AVX-512 ASCII chunk and counts (256, 512), the ASCII chunk
     // (1,024) and a block past it, the ends only.
     std::vector<std::size_t> lengths;
-    for (std::size_t base : {0, 64, 128, 192})
+    for (std::size_t base : {0, 32, 64, 128, 192})
         for (std::size_t d = 0; d < 18; ++d)
             if (base + d >= 9)
                 lengths.push_back(base + d - 9);

@@ -12,6 +12,8 @@
 // a pair); any other text makes each unit its bytes in 32 bits (three-byte form; two
 // bytes for each half of a pair, the low half taking two bits from the unit
 // before it) and compresses away the bytes it does not take (vpcompressb).
+// Texts of 33 to 64 units are measured and written in one go, from two
+// vectors, into a buffer (ConvertMedium).
 #include <cstring>
 
 #include "host/utf8/avx512_target.inl"
@@ -237,16 +239,7 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
 
 #include "host/utf8/avx512_runs.inl"
 
-// 32 units of U+0000..U+07FF: their bytes, and how many.
-inline Z TwoForms(Z u, __mmask32 valid, std::size_t& count, const TwoConsts& k)
-{
-    __mmask32 from80 = _mm512_mask_cmpge_epu16_mask(valid, u, k.x80);
-    Z forms = _mm512_mask_mov_epi16(u, from80, TwoWords(u, k));
-    // Both bytes of each unit but the second of the ASCII ones.
-    std::uint64_t keep = _pdep_u64(from80, 0xAAAAAAAAAAAAAAAAull) | _pdep_u64(valid, 0x5555555555555555ull);
-    count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
-    return _mm512_maskz_compress_epi8(keep, forms);
-}
+#include "host/utf8/avx512_forms.inl"
 
 void WriteTwo(const RC::CharType* text, std::size_t n, char*& o)
 {
@@ -262,50 +255,6 @@ void WriteTwo(const RC::CharType* text, std::size_t n, char*& o)
         _mm512_mask_storeu_epi8(o, FirstBytes(count), bytes);
         o += count;
     }
-}
-
-inline Z Splat16(int v)
-{
-    return Kept(_mm512_set1_epi16(static_cast<short>(v)));
-}
-
-// The constants of PairForms besides TwoConsts, kept in registers.
-struct PairConsts {
-    Z d800, x800, x400, x3ff, x40, x80f0, x30, x0f, x8080, before;
-};
-
-inline PairConsts MakePairConsts()
-{
-    // Each lane's unit before it: the last lane of the vector before, then
-    // the lanes of this one moved up one.
-    alignas(64) static constexpr std::uint16_t kBefore[32] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
-                                                              42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52,
-                                                              53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
-    return {Splat16(0xD800), Splat16(0x800), Splat16(0x400), Splat16(0x3FF),  Splat16(0x40),
-            Splat16(0x80F0), Splat16(0x30),  Splat16(0x0F),  Splat16(0x8080), _mm512_load_si512(kBefore)};
-}
-
-// 32 units of U+0000..U+07FF and surrogate pairs, `before` each one's unit
-// before it: each unit takes one byte or two (a pair's high unit the first
-// two of its four, the low unit the last two), compressed as TwoForms does.
-inline Z PairForms(Z u, Z before, __mmask32 valid, std::size_t& count, const TwoConsts& k, const PairConsts& p)
-{
-    __mmask32 from80 = _mm512_mask_cmpge_epu16_mask(valid, u, k.x80);
-    Z s = _mm512_sub_epi16(u, p.d800);
-    __mmask32 surrogate = _mm512_cmplt_epu16_mask(s, p.x800), high = _mm512_cmplt_epu16_mask(s, p.x400);
-    Z forms = _mm512_mask_mov_epi16(u, from80, TwoWords(u, k));
-    // A high unit, v = (u & 0x3FF) + 0x40: 0xF0 | v >> 8, 0x80 | (v >> 2 & 0x3F).
-    Z v = _mm512_add_epi16(_mm512_and_si512(u, p.x3ff), p.x40);
-    Z upper = _mm512_ternarylogic_epi32(_mm512_srli_epi16(v, 8), _mm512_slli_epi16(v, 6), k.x3f00, 0xF8);
-    forms = _mm512_mask_mov_epi16(forms, high, _mm512_or_si512(upper, p.x80f0));
-    // A low unit: 0x80 | (before & 3) << 4 | (u >> 6 & 0xF), 0x80 | (u & 0x3F).
-    Z lower = _mm512_ternarylogic_epi32(_mm512_and_si512(_mm512_slli_epi16(before, 4), p.x30), _mm512_srli_epi16(u, 6),
-                                        p.x0f, 0xF8);
-    lower = _mm512_ternarylogic_epi32(lower, _mm512_slli_epi16(u, 8), k.x3f00, 0xF8);
-    forms = _mm512_mask_mov_epi16(forms, static_cast<__mmask32>(surrogate & ~high), _mm512_or_si512(lower, p.x8080));
-    std::uint64_t keep = _pdep_u64(from80, 0xAAAAAAAAAAAAAAAAull) | _pdep_u64(valid, 0x5555555555555555ull);
-    count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
-    return _mm512_maskz_compress_epi8(keep, forms);
 }
 
 // Text of U+0000..U+07FF and surrogate pairs (no unit of three bytes).
@@ -331,68 +280,6 @@ void WriteTwoPairs(const RC::CharType* text, std::size_t n, char*& o)
     }
 }
 
-// The constants of AnyForms, kept in registers across its loop.
-struct AnyConsts {
-    Z x80, x800, d800, x400, x3f00, x3f0000, x8080e0, xff, x4000, x3000, xffffff00, x3ff, x40, x700, x80f000, xff0000;
-};
-
-// Each broadcast from memory (one instruction; from an immediate it takes
-// two), through a pointer the compiler cannot see through.
-inline AnyConsts MakeAnyConsts()
-{
-    const std::uint32_t* v = kAnyFormConstants;
-#if defined(__GNUC__) || defined(__clang__)
-    asm("" : "+r"(v));
-#endif
-    auto at = [v](int k) { return _mm512_set1_epi32(static_cast<int>(v[k])); };
-    return {at(0), at(1), at(2),  at(3),  at(4),  at(5),  at(6),  at(7),
-            at(8), at(9), at(10), at(11), at(12), at(13), at(14), at(15)};
-}
-
-// 16 units in 32-bit lanes, `before` each one's unit before it: their
-// bytes, and how many.
-// NulFree: no unit is U+0000 (the lanes past `valid` hold 0).
-template <bool NulFree>
-MLOAF_ALWAYS_INLINE Z AnyForms(Z u, Z before, __mmask16 valid, std::size_t& count, const AnyConsts& k)
-{
-    __mmask16 ascii = NulFree ? _mm512_cmplt_epu32_mask(u, k.x80) : _mm512_mask_cmplt_epu32_mask(valid, u, k.x80);
-    __mmask16 below800 = _mm512_cmplt_epu32_mask(u, k.x800);
-    Z s = _mm512_sub_epi32(u, k.d800);
-    __mmask16 surrogate = _mm512_cmplt_epu32_mask(s, k.x800);
-    __mmask16 high = _mm512_cmplt_epu32_mask(s, k.x400);
-    // The three-byte form: 0xE0 | u >> 12, 0x80 | (u >> 6 & 0x3F), 0x80 | (u & 0x3F).
-    Z forms = _mm512_ternarylogic_epi32(_mm512_srli_epi32(u, 12), _mm512_slli_epi32(u, 2), k.x3f00, 0xF8);
-    forms = _mm512_ternarylogic_epi32(forms, _mm512_slli_epi32(u, 16), k.x3f0000, 0xF8);
-    forms = _mm512_or_si512(forms, k.x8080e0);
-    // Two bytes, from the second: the first byte cleared, the lead 0xC0 | u >> 6.
-    forms = _mm512_mask_ternarylogic_epi32(forms, below800, k.xff, k.x4000, 0xBA); // (a & ~b) | c
-    // A low surrogate, from the second byte: 0x80 | (before & 3) << 4 |
-    // (u >> 6 & 0xF), from the two bits of the high one before it.
-    Z fix = _mm512_andnot_si512(_mm512_slli_epi32(before, 12), k.x3000);
-    forms = _mm512_mask_ternarylogic_epi32(forms, static_cast<__mmask16>(surrogate & ~high), fix, k.xffffff00,
-                                           0x28); // (a ^ b) & c
-    // A high surrogate, v = (u & 0x3FF) + 0x40, from the second byte:
-    // 0xF0 | v >> 8, 0x80 | (v >> 2 & 0x3F).
-    Z v = _mm512_add_epi32(_mm512_and_si512(u, k.x3ff), k.x40);
-    Z pair = _mm512_ternarylogic_epi32(_mm512_and_si512(v, k.x700), _mm512_slli_epi32(v, 14), k.x3f0000, 0xF8);
-    forms = _mm512_mask_or_epi32(forms, high, pair, k.x80f000);
-    // Every byte a unit takes is now its only nonzero ones, but an ASCII
-    // unit's (its third byte, which U+0000 leaves zero); lanes past `valid`
-    // take none.
-    __mmask64 bytes = 0;
-    if constexpr (NulFree) {
-        // Past `valid`, U+0000 as ASCII: no byte.
-        forms = _mm512_mask_slli_epi32(forms, ascii, u, 16);
-        bytes = _mm512_test_epi8_mask(forms, forms);
-    } else {
-        Z taken = _mm512_maskz_mov_epi32(valid, _mm512_mask_mov_epi32(forms, ascii, k.xff0000));
-        forms = _mm512_mask_slli_epi32(forms, ascii, u, 16);
-        bytes = _mm512_test_epi8_mask(taken, taken);
-    }
-    count = static_cast<std::size_t>(_mm_popcnt_u64(bytes));
-    return _mm512_maskz_compress_epi8(bytes, forms);
-}
-
 template <bool NulFree>
 void WriteAny(const RC::CharType* text, std::size_t n, char*& o, Unit before = 0)
 {
@@ -414,6 +301,118 @@ void WriteAny(const RC::CharType* text, std::size_t n, char*& o, Unit before = 0
         o += count;
         last = u;
     }
+}
+
+// Copies n bytes (at most 256) from a buffer of 256 to `to`, with stores
+// that stay inside [to, to + n): 64 bytes each, the last overlapping.
+inline void CopyOut(char* to, const char* from, std::size_t n)
+{
+    if (n < 64) {
+        _mm512_mask_storeu_epi8(to, FirstBytes(n), _mm512_load_si512(from));
+        return;
+    }
+    for (std::size_t k = 0; k + 64 < n; k += 64)
+        _mm512_storeu_si512(to + k, _mm512_load_si512(from + k));
+    _mm512_storeu_si512(to + n - 64, _mm512_loadu_si512(from + n - 64));
+}
+
+// Of the `valid` lanes of two vectors of units, those at least `x` (Below:
+// under it), a bit each.
+template <bool Below = false>
+inline std::uint64_t Lanes(Z a, Z b, std::uint64_t valid, Z x)
+{
+    auto one = [x](__mmask32 m, Z u) {
+        return Below ? _mm512_mask_cmplt_epu16_mask(m, u, x) : _mm512_mask_cmpge_epu16_mask(m, u, x);
+    };
+    return std::uint64_t{one(static_cast<__mmask32>(valid), a)} |
+           std::uint64_t{one(static_cast<__mmask32>(valid >> 32), b)} << 32;
+}
+
+// The quarters of two vectors of units, in 32-bit lanes.
+struct Quarters {
+    Z q[4];
+};
+
+inline Quarters QuartersOf(Z a, Z b)
+{
+    return {{_mm512_cvtepu16_epi32(_mm512_castsi512_si256(a)), _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(a, 1)),
+             _mm512_cvtepu16_epi32(_mm512_castsi512_si256(b)), _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(b, 1))}};
+}
+
+// Texts of 33 to 64 units, or, UntilNul, with U+0000 among the first 65:
+// two vectors, measured and written into a buffer in one go (no second
+// pass over the text), then copied into the result, made once its size is
+// known.
+template <bool UntilNul>
+[[gnu::noinline]] std::string ConvertMedium(const RC::CharType* text, std::size_t limit)
+{
+    const std::size_t rest = limit - 32 >= 32 ? 32 : limit - 32;
+    const Z a = Units(text), b = rest == 32 ? Units(text + 32) : UnitsMasked(text + 32, First32(rest));
+    std::size_t n = 32 + rest;
+    std::uint64_t valid = FirstBytes(n);
+    if constexpr (UntilNul) {
+        const std::uint64_t nul =
+            (std::uint64_t{_mm512_testn_epi16_mask(a, a)} | std::uint64_t{_mm512_testn_epi16_mask(b, b)} << 32) & valid;
+        if (nul != 0) {
+            n = _tzcnt_u64(nul);
+            valid = FirstBytes(n);
+        } else if (n == limit || At(text, n) != 0) {
+            // U+0000 further on, or not among the readable units.
+            return ConvertLong<UntilNul>(text, limit);
+        }
+    }
+    const TwoConsts k = MakeTwoConsts();
+    const Z d800 = Splat16(0xD800), x800 = Splat16(0x800);
+    const Z sa = _mm512_sub_epi16(a, d800), sb = _mm512_sub_epi16(b, d800);
+    const std::uint64_t from80 = Lanes(a, b, valid, k.x80), from800 = Lanes(a, b, valid, x800);
+    const std::uint64_t surrogate = Lanes<true>(sa, sb, valid, x800);
+    if (surrogate != 0) {
+        // A low surrogate exactly after each high one, none last.
+        const std::uint64_t high = Lanes<true>(sa, sb, valid, Splat16(0x400));
+        if ((surrogate & ~high) != (high << 1 & valid) || (high & ~(valid >> 1) & valid) != 0)
+            BadConversion();
+    }
+    const std::size_t bytes = n + _mm_popcnt_u64(from80) + _mm_popcnt_u64(from800 & ~surrogate);
+    // Each store writes 64 bytes from where the bytes so far end.
+    alignas(64) char buffer[256];
+    char* o = buffer;
+    std::size_t count = 0;
+    const auto va = static_cast<__mmask32>(valid), vb = static_cast<__mmask32>(valid >> 32);
+    if (from80 == 0) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(buffer), _mm512_cvtepi16_epi8(a));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(buffer + 32), _mm512_cvtepi16_epi8(b));
+    } else if (from800 == 0) {
+        _mm512_store_si512(o, TwoForms(a, va, count, k));
+        o += count;
+        _mm512_storeu_si512(o, TwoForms(b, vb, count, k));
+    } else if (surrogate == valid) {
+        // Pairs only (from the first unit, checked above).
+        _mm512_store_si512(buffer, PairBytes(a));
+        _mm512_store_si512(buffer + 64, PairBytes(b));
+    } else if ((from800 & ~surrogate) == 0) {
+        const PairConsts p = MakePairConsts();
+        const Z first = _mm512_permutex2var_epi16(_mm512_setzero_si512(), p.before, a);
+        _mm512_store_si512(o, PairForms(a, first, va, count, k, p));
+        o += count;
+        _mm512_storeu_si512(o, PairForms(b, _mm512_permutex2var_epi16(a, p.before, b), vb, count, k, p));
+    } else if (from800 == valid && surrogate == 0) {
+        const Z pack = _mm512_load_si512(kPack);
+        const Quarters u = QuartersOf(a, b);
+        for (std::size_t q = 0; q < 4; ++q)
+            _mm512_storeu_si512(buffer + 48 * q, _mm512_permutexvar_epi8(pack, ThreeWords(u.q[q])));
+    } else {
+        // Each unit's unit before it: the lanes moved up one, across the quarters.
+        const AnyConsts c = MakeAnyConsts();
+        const Quarters u = QuartersOf(a, b);
+        Z before = _mm512_setzero_si512();
+        for (std::size_t q = 0; q < 4; ++q) {
+            const auto lanes = static_cast<__mmask16>(valid >> 16 * q);
+            _mm512_storeu_si512(o, AnyForms<false>(u.q[q], _mm512_alignr_epi32(u.q[q], before, 15), lanes, count, c));
+            o += count;
+            before = u.q[q];
+        }
+    }
+    return MakeString(bytes, [&buffer, bytes](char* out) { CopyOut(out, buffer, bytes); });
 }
 
 // Measured in one pass of 32 units a step, then written by one loop, by
@@ -467,6 +466,8 @@ std::string Convert(const RC::CharType* text, std::size_t limit)
             return sse41::ConvertShort<UntilNul>(text, limit);
         if (limit <= 32)
             return ConvertShort<UntilNul>(text, limit);
+        if (limit <= (UntilNul ? 65 : 64))
+            return ConvertMedium<UntilNul>(text, limit);
     }
     return ConvertLong<UntilNul>(text, limit);
 }

@@ -63,14 +63,15 @@ void WriteTwoOnly(const RC::CharType* text, std::size_t n, char* o)
     }
 }
 
+// The first three bytes of each 32 bits.
+alignas(64) inline constexpr std::uint8_t kPack[64] = {0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 16, 17, 18, 20,
+                                                       21, 22, 24, 25, 26, 28, 29, 30, 32, 33, 34, 36, 37, 38, 40, 41,
+                                                       42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57, 58, 60, 61, 62,
+                                                       0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+
 // Text of U+0800..U+FFFF without surrogates only.
 void WriteThreeOnly(const RC::CharType* text, std::size_t n, char* o, const char* end)
 {
-    // The first three bytes of each 32 bits.
-    alignas(64) static constexpr std::uint8_t kPack[64] = {
-        0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28,
-        29, 30, 32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57,
-        58, 60, 61, 62, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
     const Z pack = _mm512_load_si512(kPack);
     std::size_t i = 0;
     for (; n - i >= 16 && end - o >= 64; i += 16, o += 48) {

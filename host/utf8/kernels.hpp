@@ -38,7 +38,8 @@ std::string Convert(const RC::CharType* text, std::size_t limit);
 namespace avx512 {
 template <bool UntilNul>
 std::string Convert(const RC::CharType* text, std::size_t limit);
-// Texts of at most 32 units (avx512_short.cpp), and of more (avx512.cpp).
+// Texts of at most 32 units (avx512_short.cpp), and of more (avx512.cpp:
+// up to 64 in one go, longer ones measured, then written).
 template <bool UntilNul>
 std::string ConvertShort(const RC::CharType* text, std::size_t limit);
 template <bool UntilNul>
