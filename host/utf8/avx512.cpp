@@ -241,7 +241,12 @@ Measured MeasureText(const RC::CharType* text, std::size_t limit)
 
 #include "host/utf8/avx512_forms.inl"
 
-void WriteTwo(const RC::CharType* text, std::size_t n, char*& o)
+// The writing loops of mixed text take the result's pointer by value: one
+// reached through a reference is reloaded and stored again at every step (a
+// char store may alias it), a dependency through memory.
+
+// Text up to U+07FF.
+void WriteTwo(const RC::CharType* text, std::size_t n, char* o)
 {
     const TwoConsts k = MakeTwoConsts();
     std::size_t i = 0, count = 0;
@@ -258,7 +263,7 @@ void WriteTwo(const RC::CharType* text, std::size_t n, char*& o)
 }
 
 // Text of U+0000..U+07FF and surrogate pairs (no unit of three bytes).
-void WriteTwoPairs(const RC::CharType* text, std::size_t n, char*& o)
+void WriteTwoPairs(const RC::CharType* text, std::size_t n, char* o)
 {
     const TwoConsts k = MakeTwoConsts();
     const PairConsts p = MakePairConsts();
@@ -281,7 +286,7 @@ void WriteTwoPairs(const RC::CharType* text, std::size_t n, char*& o)
 }
 
 template <bool NulFree>
-void WriteAny(const RC::CharType* text, std::size_t n, char*& o, Unit before = 0)
+void WriteAny(const RC::CharType* text, std::size_t n, char* o, Unit before = 0)
 {
     std::size_t i = 0, count = 0;
     const AnyConsts k = MakeAnyConsts();
@@ -424,22 +429,21 @@ std::string ConvertMeasured(const RC::CharType* text, std::size_t limit)
                                    : MeasureText<UntilNul, false>(text, limit);
     // The writing, through one pointer (as in avx512_short.cpp).
     const auto put = [&](char* out) {
-        char* o = out;
         const char* end = out + m.bytes;
         // Units measured one at a time are of any kind.
         const bool any = !m.counted;
         if (!any && m.from80 == 0)
             WriteAscii(text, m.units, out);
         else if (!any && m.three == 0 && m.surrogates == 0)
-            m.from80 == m.units ? WriteTwoOnly(text, m.units, out) : WriteTwo(text, m.units, o);
+            m.from80 == m.units ? WriteTwoOnly(text, m.units, out) : WriteTwo(text, m.units, out);
         else if (!any && m.three == m.units)
             WriteThreeOnly(text, m.units, out, end);
         else if (!any && m.surrogates == m.units)
             WritePairsOnly(text, m.units, out);
         else if (!any && m.three == 0)
-            WriteTwoPairs(text, m.units, o);
+            WriteTwoPairs(text, m.units, out);
         else
-            WriteAny<UntilNul>(text, m.units, o);
+            WriteAny<UntilNul>(text, m.units, out);
     };
     return MakeString(m.bytes, [&put](char* out) { put(out); });
 }
