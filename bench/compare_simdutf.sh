@@ -47,9 +47,12 @@ echo "nproc $(nproc); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-)"
 echo "flags: $(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' |
   grep -E '^(sse4_2|avx|avx2|bmi2|avx512(f|bw|vl|dq|_vbmi2|vbmi))$' | tr '\n' ' ')"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Every placement twice, in turn: a burst of load in one run is not taken
-# for a placement's cost (each placement's time is the lower of its two).
-for round in 1 2; do
+# Every placement three times, in turn: a slow run is not taken for a
+# placement's cost (each placement's time is the lowest of its three). A run
+# can be slow as a whole: a burst of load, or, on this virtual machine, the
+# slower of two times that some texts take from one run of the same binary
+# to the next (address randomisation off too), simdutf's kernels as well.
+for round in 1 2 3; do
   for pad in "${paddings[@]}"; do
     "$work/compare$pad" >"$work/times$pad.$round.tsv"
     echo "placement +$pad bytes, run $round done; load $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -62,7 +65,7 @@ work, pads = sys.argv[1], sys.argv[2:]
 times, kernels, order = {}, [], []
 for pad in pads:
     best = {}
-    for round in (1, 2):
+    for round in (1, 2, 3):
         for line in open("%s/times%s.%d.tsv" % (work, pad, round)):
             if line.startswith("#"):
                 continue
@@ -77,7 +80,7 @@ for pad in pads:
         times.setdefault(key, {}).setdefault(kernel, []).append(ns)
 theirs = [k for k in kernels if not k.startswith("ours")]
 mine = [k for k in kernels if k.startswith("ours-")]
-print("Times: ns a call, each placement's the lower of its two runs; the median over the %d placements "
+print("Times: ns a call, each placement's the lowest of its three runs; the median over the %d placements "
       "(ours: worst and best placement); ratio: ours at its worst placement / the best simdutf kernel at its "
       "median." % len(pads))
 print()
