@@ -70,9 +70,7 @@ void Brio_Anim_Core::NoteDeleted(const RC::Unreal::UObjectBase* object) noexcept
 void Brio_Anim_Core::TakeDeaths()
 {
     AnimDiscovery.ClearSignal();
-    for (std::size_t slot : {kLibrarySlot, kFunctionSlot})
-        if (const void* dead = AnimWatch.Take(slot))
-            ObjectDeleted(static_cast<const RC::Unreal::UObjectBase*>(dead));
+    AnimWatch.TakeEach([this](const void* dead) { ObjectDeleted(static_cast<const RC::Unreal::UObjectBase*>(dead)); });
 }
 
 void Brio_Anim_Core::DropAll()
@@ -101,9 +99,7 @@ void DiscoveryPass(Brio_Anim_Core& core, MLoaf::Discovery::IterationData& Iterat
         });
     PublishHeld(core);
 }
-} // namespace
 
-namespace {
 [[gnu::noinline]] void OtherTick(RC::Unreal::Hook::TCallbackIterationData<void>& IterationData,
                                  float DeltaSeconds) noexcept
 {

@@ -90,9 +90,8 @@ void MapleLoaf::NoteDeleted(const RC::Unreal::UObjectBase* object) noexcept
 void MapleLoaf::TakeDeaths()
 {
     BridgeDiscovery.ClearSignal();
-    for (std::size_t slot = 0; slot < BridgeSlot::kCount; ++slot)
-        if (const void* dead = BridgeWatch.Take(slot))
-            ObjectDeleted(static_cast<const RC::Unreal::UObjectBase*>(dead));
+    BridgeWatch.TakeEach(
+        [this](const void* dead) { ObjectDeleted(static_cast<const RC::Unreal::UObjectBase*>(dead)); });
 }
 
 void MapleLoaf::DropAll()

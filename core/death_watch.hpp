@@ -45,8 +45,15 @@ public:
             }
         return held;
     }
-    // Game thread: the object noted dead in that slot since the last take, or null.
-    const void* Take(std::size_t slot) noexcept { return m_slots[slot].dead.exchange(nullptr); }
+    // Game thread: calls `dropped` with each object noted dead since the last
+    // take, slot by slot.
+    template <typename Dropped>
+    void TakeEach(Dropped&& dropped)
+    {
+        for (Slot& s : m_slots)
+            if (const void* dead = s.dead.exchange(nullptr))
+                dropped(dead);
+    }
     // Game thread: nothing held, nothing noted.
     void Clear() noexcept
     {
