@@ -51,6 +51,18 @@ inline W Patterns(const ShuffleTable& table, unsigned a, unsigned b)
                                    _mm_load_si128(reinterpret_cast<const V*>(table.shuffle[b])), 1);
 }
 
+// 16 units of U+0000..U+07FF, `ascii` the movemask of their packed ASCII
+// lanes: their one or two bytes each into `o`, which moves past them.
+MLOAF_ALWAYS_INLINE void PutTwo16(W u, W below80, unsigned ascii, char*& o, const Consts2& k)
+{
+    unsigned a = ascii & 0xFF, b = (ascii >> 16) & 0xFF;
+    W bytes = _mm256_shuffle_epi8(_mm256_blendv_epi8(Two2(u, k), u, below80), Patterns(kTwoTable, a, b));
+    _mm_storeu_si128(reinterpret_cast<V*>(o), Low(bytes));
+    o += kTwoTable.length[a];
+    _mm_storeu_si128(reinterpret_cast<V*>(o), High(bytes));
+    o += kTwoTable.length[b];
+}
+
 // As EncodeGroup, for 16 units.
 template <int Widest = 4>
 MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i, char*& o, const Consts2& k)
@@ -64,12 +76,7 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
             _mm_storeu_si128(reinterpret_cast<V*>(o), _mm_packus_epi16(Low(u), High(u)));
             o += 16;
         } else {
-            unsigned a = ascii & 0xFF, b = (ascii >> 16) & 0xFF;
-            W bytes = _mm256_shuffle_epi8(_mm256_blendv_epi8(Two2(u, k), u, below80), Patterns(kTwoTable, a, b));
-            _mm_storeu_si128(reinterpret_cast<V*>(o), Low(bytes));
-            o += kTwoTable.length[a];
-            _mm_storeu_si128(reinterpret_cast<V*>(o), High(bytes));
-            o += kTwoTable.length[b];
+            PutTwo16(u, below80, ascii, o, k);
         }
         i += 16;
         return;
@@ -88,13 +95,7 @@ MLOAF_ALWAYS_INLINE void EncodeGroup16(const RC::CharType* text, std::size_t& i,
         return;
     }
     if ((widths & 0xAAAAAAAAu) == 0xAAAAAAAAu && !surrogates) {
-        unsigned ascii = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, below80)));
-        unsigned a = ascii & 0xFF, b = (ascii >> 16) & 0xFF;
-        W bytes = _mm256_shuffle_epi8(_mm256_blendv_epi8(Two2(u, k), u, below80), Patterns(kTwoTable, a, b));
-        _mm_storeu_si128(reinterpret_cast<V*>(o), Low(bytes));
-        o += kTwoTable.length[a];
-        _mm_storeu_si128(reinterpret_cast<V*>(o), High(bytes));
-        o += kTwoTable.length[b];
+        PutTwo16(u, below80, static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, below80))), o, k);
         i += 16;
         return;
     }
