@@ -619,25 +619,28 @@ void* ModLoader::symbol(const RC::StringType& name, const char* export_name) con
     return mod && mod->m_dl_handle ? os::find_symbol(mod->m_dl_handle, export_name) : nullptr;
 }
 
-RC::StringType ModLoader::mod_at(const void* address) const
+const RC::CppMod* ModLoader::live_mod_at(const void* address) const
 {
     auto a = reinterpret_cast<std::uintptr_t>(address);
     for (const auto& [library, range] : m_live)
         if (a >= range.begin && a < range.end)
             for (const auto& mod : m_mods)
                 if (library_of(*mod) == library)
-                    return RC::StringType(mod->get_name());
-    return {};
+                    return mod.get();
+    return nullptr;
+}
+
+RC::StringType ModLoader::mod_at(const void* address) const
+{
+    const RC::CppMod* mod = live_mod_at(address);
+    return mod ? RC::StringType(mod->get_name()) : RC::StringType();
 }
 
 RC::StringViewType ModLoader::mod_name_at(const void* address) const
 {
+    if (const RC::CppMod* mod = live_mod_at(address))
+        return mod->get_name();
     auto a = reinterpret_cast<std::uintptr_t>(address);
-    for (const auto& [library, range] : m_live)
-        if (a >= range.begin && a < range.end)
-            for (const auto& mod : m_mods)
-                if (library_of(*mod) == library)
-                    return mod->get_name();
     for (std::size_t i = m_dead.size(); i-- > 0;)
         if (a >= m_dead[i].begin && a < m_dead[i].end)
             return m_dead_mods[i];

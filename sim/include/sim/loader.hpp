@@ -126,6 +126,8 @@ public:
     RC::StringViewType mod_name_at(const void* address) const;
 
 private:
+    // The mod whose loaded library holds the address, or null.
+    const RC::CppMod* live_mod_at(const void* address) const;
     struct Range {
         std::uintptr_t begin;
         std::uintptr_t end;
