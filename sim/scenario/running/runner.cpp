@@ -367,33 +367,27 @@ private:
         for (std::size_t i = m_reported_errors; i < all.size(); ++i)
             errors += "  " + all[i] + "\n";
         m_run.add("the host reported no errors", "/", errors.empty(), "the host reported:\n" + errors);
+        // The first five lines of a list, then how many more.
+        auto first_five = [](const std::vector<std::string>& lines) {
+            std::string shown;
+            for (std::size_t i = 0; i < lines.size() && i < 5; ++i)
+                shown += "  " + lines[i] + "\n";
+            if (lines.size() > 5)
+                shown += "  ... " + std::to_string(lines.size() - 5) + " more\n";
+            return shown;
+        };
         const auto& violations = World::get().violations();
-        std::string shown;
-        for (std::size_t i = 0; i < violations.size() && i < 5; ++i)
-            shown += "  " + violations[i] + "\n";
-        if (violations.size() > 5)
-            shown += "  ... " + std::to_string(violations.size() - 5) + " more\n";
         m_run.add("no call into code of an unloaded library", "/", violations.empty(),
-                  std::to_string(violations.size()) + " refused:\n" + shown);
+                  std::to_string(violations.size()) + " refused:\n" + first_five(violations));
         const auto& unmodelled = World::get().not_modelled_calls();
-        shown.clear();
-        for (std::size_t i = 0; i < unmodelled.size() && i < 5; ++i)
-            shown += "  " + unmodelled[i] + "\n";
-        if (unmodelled.size() > 5)
-            shown += "  ... " + std::to_string(unmodelled.size() - 5) + " more\n";
         if (!unmodelled.empty())
             m_run.add("every host function the mods called is modelled by the stand-in", "/", false,
                       std::to_string(unmodelled.size()) + " call(s) of functions the stand-in only declares:\n" +
-                          shown);
+                          first_five(unmodelled));
         const auto& misreads = World::get().misreads();
-        shown.clear();
-        for (std::size_t i = 0; i < misreads.size() && i < 5; ++i)
-            shown += "  " + misreads[i] + "\n";
-        if (misreads.size() > 5)
-            shown += "  ... " + std::to_string(misreads.size() - 5) + " more\n";
         if (!misreads.empty())
             m_run.add("every typed read the mods made fits its property and its object", "/", false,
-                      std::to_string(misreads.size()) + " typed read(s) that do not fit:\n" + shown);
+                      std::to_string(misreads.size()) + " typed read(s) that do not fit:\n" + first_five(misreads));
     }
 
     const Scenario& m_scenario;
